@@ -1,0 +1,88 @@
+#include "appcore.h"
+
+#include <QCoreApplication>
+
+namespace tikvane {
+
+bool isRussianUi = false;
+bool isExitRequested = false;
+
+namespace {
+template <typename F>
+void run(const F &hook) {
+    if (hook)
+        hook();
+}
+} // namespace
+
+AppCore::AppCore(const QString &programFolder, QObject *parent)
+    : QObject(parent), paths(ProgramPaths::Build(programFolder)) {
+    makeAlarms = [](const QString &storePath) { return std::make_unique<TAlarms>(storePath); };
+}
+
+AppCore::~AppCore() = default;
+
+void AppCore::InitForControls() {
+    isClockStarted = false;
+    isLoaded = false;
+    run(hooks.AllowTrayMessages);
+    EnsureDataFolder(paths);
+    EnsureServersFile(paths);
+    run(hooks.FillTimeZoneLists);
+    run(hooks.FillLanguageList);
+    run(hooks.LoadSettings);
+    run(hooks.ApplyLanguage);
+    run(hooks.ListSkins);
+    CreateAlarms();
+    // The load raises an added event per alarm and starts the monitor at
+    // its end: nothing fires before every alarm is in.
+    Alarms->LoadAlarmsFromIniFile(paths.FileNameAlarms);
+    OldVolume = kNoSavedVolume;
+    run(hooks.LayoutWindows);
+    run(hooks.InitEditorAndCalendar);
+    run(hooks.ShowSkinsPage);
+    run(hooks.RemoveXpClickAction);
+    if (settings.Chimes)
+        run(hooks.StartChime);
+    run(hooks.StartTrayClock);
+    isAudioReady = hooks.InitAudio ? hooks.InitAudio() : false;
+    if (hooks.InitAudio && !isAudioReady)
+        run(hooks.AudioFailed);
+    isClockStarted = true;
+}
+
+void AppCore::CreateAlarms() {
+    Alarms = makeAlarms(paths.FileNameAlarms);
+    Alarms->FOnAlarm = [this](TAlarms *sender, const QString &id) {
+        if (alarmHandlers.HandleAlarm)
+            alarmHandlers.HandleAlarm(sender, id);
+    };
+    Alarms->FOnAlarmAdded = [this](TAlarms *sender, const TAlarmEventData &data) {
+        if (alarmHandlers.AlarmAdded)
+            alarmHandlers.AlarmAdded(sender, data);
+    };
+    Alarms->FOnAlarmEdited = [this](TAlarms *sender, const TAlarmEventData &data) {
+        if (alarmHandlers.AlarmEdited)
+            alarmHandlers.AlarmEdited(sender, data);
+    };
+    Alarms->FOnAlarmDeleted = [this](TAlarms *sender, const QString &id) {
+        if (alarmHandlers.AlarmDeleted)
+            alarmHandlers.AlarmDeleted(sender, id);
+    };
+}
+
+void AppCore::Exit() {
+    if (m_exited)
+        return;
+    m_exited = true;
+    isExitRequested = true;
+    run(hooks.ReleaseSkinPreviews);
+    run(hooks.SaveSettings);
+    run(hooks.StopTrayClock);
+    Alarms.reset();
+    run(hooks.ReleaseAudio);
+    emit exited();
+    QCoreApplication::exit(0);
+}
+
+} // namespace tikvane

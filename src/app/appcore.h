@@ -1,0 +1,91 @@
+#pragma once
+// The program's resident core: folders, settings, the alarm collection and
+// the fixed order in which every subsystem starts and ends. Later windows
+// (main window, tray) bind to it; the subsystems plug their steps in as
+// hooks so that this file keeps the order and nothing else.
+
+#include "alarms/alarms.h"
+#include "programpaths.h"
+#include "settings.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+
+namespace tikvane {
+
+// Process-wide flags.
+extern bool isRussianUi;       // the user's UI language is Russian, Ukrainian or Belarusian
+extern bool isExitRequested;   // closing the main window ends the program
+
+inline constexpr quint32 kNoSavedVolume = 99999;
+
+// Steps of later subsystems, run by InitForControls and the exit path in
+// their fixed places. An unset hook is skipped.
+struct StartupHooks {
+    std::function<void()> AllowTrayMessages;
+    std::function<void()> FillTimeZoneLists;
+    std::function<void()> FillLanguageList;
+    std::function<void()> LoadSettings;
+    std::function<void()> ApplyLanguage;
+    std::function<void()> ListSkins;
+    std::function<void()> LayoutWindows;
+    std::function<void()> InitEditorAndCalendar;
+    std::function<void()> ShowSkinsPage;
+    std::function<void()> RemoveXpClickAction;
+    std::function<void()> StartChime;
+    std::function<void()> StartTrayClock;
+    // False when the audio cannot be initialised; the program runs on.
+    std::function<bool()> InitAudio;
+    std::function<void()> AudioFailed;
+
+    // Exit path, in order.
+    std::function<void()> ReleaseSkinPreviews;
+    std::function<void()> SaveSettings;
+    std::function<void()> StopTrayClock;
+    std::function<void()> ReleaseAudio;
+};
+
+// Handlers of the collection's four events.
+struct AlarmHandlers {
+    TAlarmEvent HandleAlarm;
+    TAlarmAddedEvent AlarmAdded;
+    TAlarmEditedEvent AlarmEdited;
+    TAlarmDeletedEvent AlarmDeleted;
+};
+
+class AppCore : public QObject {
+    Q_OBJECT
+public:
+    explicit AppCore(const QString &programFolder, QObject *parent = nullptr);
+    ~AppCore() override;
+
+    StartupHooks hooks;
+    AlarmHandlers alarmHandlers;
+
+    // The loading sequence, once, before the event loop runs.
+    void InitForControls();
+    // Ends the program in order: settings saved, clock stopped, alarms
+    // freed, audio released; then the event loop quits with 0.
+    void Exit();
+
+    ProgramPaths paths;
+    TSettings settings;
+    std::unique_ptr<TAlarms> Alarms;
+    quint32 OldVolume = kNoSavedVolume;
+    bool isClockStarted = false;
+    bool isLoaded = false;
+    bool isAudioReady = false;
+
+    // Makes the collection; tests hand in their own clock and wake timers.
+    std::function<std::unique_ptr<TAlarms>(const QString &storePath)> makeAlarms;
+
+signals:
+    void exited();
+
+private:
+    void CreateAlarms();
+    bool m_exited = false;
+};
+
+} // namespace tikvane

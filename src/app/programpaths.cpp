@@ -1,0 +1,53 @@
+#include "programpaths.h"
+
+#include "platform/specialfolders.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace tikvane {
+
+const char *const kDefaultTimeServers[4] = {
+    "pool.ntp.org",
+    "time.google.com",
+    "time.cloudflare.com",
+    "time.nist.gov",
+};
+
+ProgramPaths ProgramPaths::Build(const QString &programFolder) {
+    ProgramPaths p;
+    p.PathExe = QDir::cleanPath(programFolder);
+    p.PathSounds = p.PathExe + QStringLiteral("/Sounds/");
+    p.PathSkins = p.PathExe + QStringLiteral("/Skins/");
+    p.PathCalendar = p.PathExe + QStringLiteral("/Calendars/");
+    p.PathLanguage = p.PathExe + QStringLiteral("/Language/");
+    p.DataFolder = GetSpecialFolder(kFolderUserAppData) + QLatin1Char('/') + QLatin1String(kDataFolderName);
+    p.FileNameAlarms = p.DataFolder + QStringLiteral("/alarms.ini");
+    p.FileNameSettings = p.DataFolder + QStringLiteral("/settings.ini");
+    p.FileNameServers = p.DataFolder + QStringLiteral("/servers.ini");
+    p.FileNameSyncTime = GetSpecialFolder(kFolderCommonAppData) + QStringLiteral("/time.tmp");
+    return p;
+}
+
+bool EnsureDataFolder(const ProgramPaths &paths) {
+    QDir dir(paths.DataFolder);
+    if (dir.exists())
+        return true;
+    return QDir().mkdir(paths.DataFolder);   // one level only
+}
+
+void EnsureServersFile(const ProgramPaths &paths) {
+    if (QFileInfo::exists(paths.FileNameServers))
+        return;
+    QSaveFile file(paths.FileNameServers);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    for (const char *server : kDefaultTimeServers) {
+        file.write(server);
+        file.write("\n");
+    }
+    file.commit();
+}
+
+} // namespace tikvane

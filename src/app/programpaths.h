@@ -1,0 +1,36 @@
+#pragma once
+// Folders and file names the program works with, worked out at start-up.
+
+#include <QString>
+
+namespace tikvane {
+
+struct ProgramPaths {
+    QString PathExe;            // folder of the program file, no trailing separator
+    QString PathSounds;         // each program folder ends with a separator
+    QString PathSkins;
+    QString PathCalendar;
+    QString PathLanguage;
+    QString DataFolder;         // <user application data>/Tikvane 6
+    QString FileNameAlarms;
+    QString FileNameSettings;
+    QString FileNameServers;
+    QString FileNameSyncTime;   // <all users' application data>/time.tmp
+
+    // From the program's folder and the special folders.
+    static ProgramPaths Build(const QString &programFolder);
+};
+
+inline constexpr char kDataFolderName[] = "Tikvane 6";
+
+// The four time servers a new servers.ini lists.
+extern const char *const kDefaultTimeServers[4];
+
+// Creates the data folder (one level) when absent; false when it is missing
+// afterwards. Failure is not reported to the user.
+bool EnsureDataFolder(const ProgramPaths &paths);
+// Writes servers.ini with the default servers when it does not exist;
+// an existing file is never touched.
+void EnsureServersFile(const ProgramPaths &paths);
+
+} // namespace tikvane

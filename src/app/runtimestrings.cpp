@@ -1,0 +1,116 @@
+#include "runtimestrings.h"
+
+#include <QHash>
+
+namespace tikvane {
+
+namespace {
+
+constexpr RuntimeStringEntry kAlarmList[] = {
+    {lng_sDone, "done"},
+    {lng_sLessMin, "less than a minute"},
+    {lng_sAfter, "left"},
+    {lng_sDays, "days"},
+    {lng_sToday, "today!"},
+    {lng_sTomorrow, "tomorrow"},
+    {lng_sOnWeekends, "on weekends"},
+    {lng_sWeekdays, "on weekdays"},
+    {lng_sEveryDay, "every day"},
+    {lng_sWeeks, "weeks"},
+    {lng_sHours, "hours"},
+    {lng_sMin, "min"},
+    {lng_sEvery, "every"},
+    {lng_sOnce, "Once"},
+    {lng_sHourly, "Hourly"},
+    {lng_sDaily, "Daily"},
+    {lng_sWeekly, "Weekly"},
+    {lng_sMonthly, "Monthly"},
+    {lng_sAnnualy, "Annualy"},
+    {lng_sRegular, "Regular"},
+    {lng_sOff, "Off"},
+};
+
+constexpr RuntimeStringEntry kGeneral[] = {
+    {lng_All_Alarms, "ALL ALARMS"},
+    {lng_Active_Alarms, "ACTIVE ALARMS"},
+    {lng_Inactive_Alarms, "INACTIVE ALARMS"},
+    {lng_Can_I_Help_Fill_List_Reminders, "Hello.\rCan I help you fill out the list of reminders?"},
+    {lng_Select_Skin, "Select skin for clock"},
+    {lng_Time_Was_Adjusted, "Time was successfully adjusted"},
+    {lng_Failed, "Failed to get atomic time"},
+    {lng_AddServer, "Add server"},
+    {lng_Server, "Server"},
+    {lng_Remove, "Remove"},
+    {lng_Delete, "Delete"},
+    {lng_Run_This_Alarm, "Run this alarm"},
+    {lng_Volume, "Volume:"},
+    {lng_FadeIn, "Fade in:"},
+    {lng_Sec, "sec."},
+    {lng_Dont_Forget_About, "Don't forget about"},
+    {lng_Error, "Error"},
+    {lng_You_Cant_Disable_Message,
+     "You can't disable the message alarm and enable option \"Until alarm message is closed\""},
+    {lng_Incorrect_Time, "Incorrect time"},
+    {lng_This_Alarm_Past, "The time you've set up for this alarm is in the past"},
+    {lng_Please_Check_Your_Settings, "Please check your settings."},
+    {lng_Error_Before_After, "Error in Active during time."},
+    {lng_Not_Selected_Day_Of_Week, "Not selected day of week"},
+    {lng_Music_File_Not_Exists, "Music file for alarm not exists"},
+    {lng_Select_Sound_For_Alarm, "Please, select sound for alarm"},
+    {lng_After, "After"},
+    {lng_Postpone, "Postpone"},
+    {lng_Remind_Me_Later, "Remind me later"},
+    {lng_at, "at"},
+};
+
+struct Tables {
+    QHash<QByteArray, QString> general;
+    QHash<QByteArray, QString> list;
+    Tables() { reset(); }
+    void reset() {
+        general.clear();
+        list.clear();
+        for (const auto &e : kGeneral)
+            general.insert(e.key, QString::fromUtf8(e.english));
+        for (const auto &e : kAlarmList)
+            list.insert(e.key, QString::fromUtf8(e.english));
+    }
+};
+
+Tables &tables() {
+    static Tables t;
+    return t;
+}
+
+} // namespace
+
+std::span<const RuntimeStringEntry> RuntimeStrings::alarmListPhrases() { return kAlarmList; }
+std::span<const RuntimeStringEntry> RuntimeStrings::generalStrings() { return kGeneral; }
+
+QString RuntimeStrings::text(const char *key) { return tables().general.value(key); }
+
+void RuntimeStrings::setText(const char *key, const QString &value) {
+    if (tables().general.contains(key))
+        tables().general[key] = value;
+}
+
+QString RuntimeStrings::listPhrase(const char *key) { return tables().list.value(key); }
+
+void RuntimeStrings::setListPhrase(const char *key, const QString &value) {
+    if (tables().list.contains(key))
+        tables().list[key] = value;
+}
+
+QString RuntimeStrings::english(const char *key) {
+    for (const auto &e : kGeneral)
+        if (qstrcmp(e.key, key) == 0)
+            return QString::fromUtf8(e.english);
+    for (const auto &e : kAlarmList)
+        if (qstrcmp(e.key, key) == 0)
+            return QString::fromUtf8(e.english);
+    return {};
+}
+
+void RuntimeStrings::resetToEnglish() { tables().reset(); }
+
+} // namespace tikvane

@@ -1,0 +1,90 @@
+#pragma once
+// Texts the program builds at run time, named after their language-file
+// keys. They start in English; the language loader replaces them.
+//
+//   RuntimeStrings::text(lng_Error)
+//   RuntimeStrings::listPhrase(lng_sDone)
+
+#include <QString>
+#include <span>
+
+namespace tikvane {
+
+struct RuntimeStringEntry {
+    const char *key;
+    const char *english;
+};
+
+// Alarm-list phrases (language-file section "AlarmListView").
+inline constexpr char lng_sDone[] = "lng_sDone";
+inline constexpr char lng_sLessMin[] = "lng_sLessMin";
+inline constexpr char lng_sAfter[] = "lng_sAfter";
+inline constexpr char lng_sDays[] = "lng_sDays";
+inline constexpr char lng_sToday[] = "lng_sToday";
+inline constexpr char lng_sTomorrow[] = "lng_sTomorrow";
+inline constexpr char lng_sOnWeekends[] = "lng_sOnWeekends";
+inline constexpr char lng_sWeekdays[] = "lng_sWeekdays";
+inline constexpr char lng_sEveryDay[] = "lng_sEveryDay";
+inline constexpr char lng_sWeeks[] = "lng_sWeeks";
+inline constexpr char lng_sHours[] = "lng_sHours";
+inline constexpr char lng_sMin[] = "lng_sMin";
+inline constexpr char lng_sEvery[] = "lng_sEvery";
+inline constexpr char lng_sOnce[] = "lng_sOnce";
+inline constexpr char lng_sHourly[] = "lng_sHourly ";   // the key really ends in a space
+inline constexpr char lng_sDaily[] = "lng_sDaily";
+inline constexpr char lng_sWeekly[] = "lng_sWeekly";
+inline constexpr char lng_sMonthly[] = "lng_sMonthly";
+inline constexpr char lng_sAnnualy[] = "lng_sAnnualy";
+inline constexpr char lng_sRegular[] = "lng_sRegular";
+inline constexpr char lng_sOff[] = "lng_sOff";
+
+// General strings (language-file section "text").
+inline constexpr char lng_All_Alarms[] = "lng_All_Alarms";
+inline constexpr char lng_Active_Alarms[] = "lng_Active_Alarms";
+inline constexpr char lng_Inactive_Alarms[] = "lng_Inactive_Alarms";
+inline constexpr char lng_Can_I_Help_Fill_List_Reminders[] = "lng_Can_I_Help_Fill_List_Reminders";
+inline constexpr char lng_Select_Skin[] = "lng_Select_Skin";
+inline constexpr char lng_Time_Was_Adjusted[] = "lng_Time_Was_Adjusted";
+inline constexpr char lng_Failed[] = "lng_Failed";
+inline constexpr char lng_AddServer[] = "lng_AddServer";
+inline constexpr char lng_Server[] = "lng_Server";
+inline constexpr char lng_Remove[] = "lng_Remove";
+inline constexpr char lng_Delete[] = "lng_Delete";
+inline constexpr char lng_Run_This_Alarm[] = "lng_Run_This_Alarm";
+inline constexpr char lng_Volume[] = "lng_Volume";
+inline constexpr char lng_FadeIn[] = "lng_FadeIn";
+inline constexpr char lng_Sec[] = "lng_Sec";
+inline constexpr char lng_Dont_Forget_About[] = "lng_Dont_Forget_About";
+inline constexpr char lng_Error[] = "lng_Error";
+inline constexpr char lng_You_Cant_Disable_Message[] = "lng_You_Cant_Disable_Message";
+inline constexpr char lng_Incorrect_Time[] = "lng_Incorrect_Time";
+inline constexpr char lng_This_Alarm_Past[] = "lng_This_Alarm_Past";
+inline constexpr char lng_Please_Check_Your_Settings[] = "lng_Please_Check_Your_Settings";
+inline constexpr char lng_Error_Before_After[] = "lng_Error_Before_After";
+inline constexpr char lng_Not_Selected_Day_Of_Week[] = "lng_Not_Selected_Day_Of_Week";
+inline constexpr char lng_Music_File_Not_Exists[] = "lng_Music_File_Not_Exists";
+inline constexpr char lng_Select_Sound_For_Alarm[] = "lng_Select_Sound_For_Alarm";
+inline constexpr char lng_After[] = "lng_After";
+inline constexpr char lng_Postpone[] = "lng_Postpone";
+inline constexpr char lng_Remind_Me_Later[] = "lng_Remind_Me_Later";
+inline constexpr char lng_at[] = "lng_at";
+
+class RuntimeStrings {
+public:
+    // Both tables in their language-file order.
+    static std::span<const RuntimeStringEntry> alarmListPhrases();
+    static std::span<const RuntimeStringEntry> generalStrings();
+
+    // A general string's present text; empty for an unknown key.
+    static QString text(const char *key);
+    static void setText(const char *key, const QString &value);
+    // An alarm-list phrase's present text; empty for an unknown key.
+    static QString listPhrase(const char *key);
+    static void setListPhrase(const char *key, const QString &value);
+
+    static QString english(const char *key);
+    // Back to the built-in English texts (program start, tests).
+    static void resetToEnglish();
+};
+
+} // namespace tikvane

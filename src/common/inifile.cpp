@@ -1,0 +1,326 @@
+#include "inifile.h"
+
+#include "valuetext.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <sys/stat.h>
+
+namespace tikvane {
+
+namespace {
+
+QByteArray lowerAscii(QByteArrayView text) {
+    QByteArray out(text.data(), text.size());
+    for (char &c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return out;
+}
+
+bool equalsIgnoreCase(QByteArrayView a, QByteArrayView b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+QByteArrayView trimmed(QByteArrayView s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+    return s.sliced(b, e - b);
+}
+
+QByteArray unquoted(QByteArrayView v) {
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.sliced(1, v.size() - 2);
+    return v.toByteArray();
+}
+
+bool statFile(const QString &path, struct stat &st) {
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+} // namespace
+
+IniFile::IniFile(QString path) : m_path(std::move(path)) {}
+
+bool IniFile::diskChanged() const {
+    struct stat st {};
+    if (!statFile(m_path, st))
+        return m_diskSize != -1;
+    const qint64 mtime = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return st.st_size != m_diskSize || mtime != m_diskMtimeNs || st.st_ino != m_diskInode;
+}
+
+void IniFile::rememberDiskState() {
+    struct stat st {};
+    if (!statFile(m_path, st)) {
+        m_diskSize = -1;
+        m_diskMtimeNs = -1;
+        m_diskInode = 0;
+        return;
+    }
+    m_diskSize = st.st_size;
+    m_diskMtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    m_diskInode = st.st_ino;
+}
+
+void IniFile::refresh() {
+    if (m_loaded && !m_dirty && !diskChanged())
+        return;
+    if (m_loaded && m_dirty)
+        return;   // our own unsaved changes win until flush()
+    QByteArray data;
+    QFile file(m_path);
+    if (file.open(QIODevice::ReadOnly))
+        data = file.readAll();
+    parse(data);
+    rememberDiskState();
+    m_loaded = true;
+    m_dirty = false;
+}
+
+void IniFile::parse(const QByteArray &data) {
+    m_preamble.clear();
+    m_sections.clear();
+    m_eol = data.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
+    qsizetype pos = 0;
+    const qsizetype n = data.size();
+    while (pos < n) {
+        qsizetype end = data.indexOf('\n', pos);
+        if (end < 0)
+            end = n;
+        QByteArrayView line(data.constData() + pos, end - pos);
+        if (!line.isEmpty() && line.back() == '\r')
+            line.chop(1);
+        pos = end + 1;
+
+        const QByteArrayView t = trimmed(line);
+        if (!t.isEmpty() && t.front() == '[') {
+            qsizetype close = t.indexOf(']');
+            const QByteArrayView name = close < 0 ? t.sliced(1) : t.sliced(1, close - 1);
+            m_sections.push_back(Section{line.toByteArray(), trimmed(name).toByteArray(), {}});
+            continue;
+        }
+        Line entry{line.toByteArray(), {}, {}};
+        const qsizetype eq = line.indexOf('=');
+        if (eq > 0) {
+            const QByteArrayView key = trimmed(line.first(eq));
+            if (!key.isEmpty()) {
+                entry.key = key.toByteArray();
+                entry.value = unquoted(trimmed(line.sliced(eq + 1)));
+            }
+        }
+        (m_sections.empty() ? m_preamble : m_sections.back().lines).push_back(std::move(entry));
+    }
+    rebuildIndex();
+}
+
+void IniFile::rebuildIndex() {
+    m_firstSection.clear();
+    m_firstSection.reserve(qsizetype(m_sections.size()));
+    for (size_t i = 0; i < m_sections.size(); ++i) {
+        const QByteArray lower = lowerAscii(m_sections[i].name);
+        if (!m_firstSection.contains(lower))
+            m_firstSection.insert(lower, i);
+    }
+}
+
+const IniFile::Section *IniFile::findSection(QByteArrayView name) const {
+    const auto it = m_firstSection.constFind(lowerAscii(trimmed(name)));
+    return it == m_firstSection.constEnd() ? nullptr : &m_sections[*it];
+}
+
+IniFile::Section *IniFile::findSection(QByteArrayView name) {
+    return const_cast<Section *>(std::as_const(*this).findSection(name));
+}
+
+const IniFile::Line *IniFile::findKey(const Section &section, QByteArrayView key) const {
+    for (const Line &line : section.lines)
+        if (!line.key.isEmpty() && equalsIgnoreCase(line.key, key))
+            return &line;
+    return nullptr;
+}
+
+QList<QByteArray> IniFile::sectionNames() const {
+    QList<QByteArray> names;
+    names.reserve(qsizetype(m_sections.size()));
+    for (const Section &s : m_sections)
+        names.append(s.name);
+    return names;
+}
+
+bool IniFile::hasSection(QByteArrayView section) const { return findSection(section) != nullptr; }
+
+QList<QByteArray> IniFile::keys(QByteArrayView section) const {
+    QList<QByteArray> out;
+    if (const Section *s = findSection(section))
+        for (const Line &l : s->lines)
+            if (!l.key.isEmpty())
+                out.append(l.key);
+    return out;
+}
+
+IniFile::SectionReader IniFile::section(QByteArrayView name) const {
+    return SectionReader(this, findSection(name));
+}
+
+std::optional<QByteArray> IniFile::SectionReader::value(QByteArrayView key) const {
+    if (!m_section)
+        return std::nullopt;
+    const Line *l = m_file->findKey(*m_section, trimmed(key));
+    if (!l)
+        return std::nullopt;
+    return l->value;
+}
+
+QByteArray IniFile::SectionReader::readString(QByteArrayView key, const QByteArray &fallback) const {
+    return value(key).value_or(fallback);
+}
+
+QString IniFile::SectionReader::readText(QByteArrayView key, const QString &fallback) const {
+    const auto v = value(key);
+    return v ? QString::fromUtf8(*v) : fallback;
+}
+
+qint32 IniFile::SectionReader::readInteger(QByteArrayView key, qint32 fallback) const {
+    const auto v = value(key);
+    return v ? ParseIntegerOr(*v, fallback) : fallback;
+}
+
+bool IniFile::SectionReader::readBool(QByteArrayView key, bool fallback) const {
+    return readInteger(key, fallback ? 1 : 0) != 0;
+}
+
+double IniFile::SectionReader::readFloat(QByteArrayView key, double fallback) const {
+    const auto v = value(key);
+    return v ? ParseFloat(*v).value_or(fallback) : fallback;
+}
+
+std::optional<QByteArray> IniFile::value(QByteArrayView section, QByteArrayView key) const {
+    return this->section(section).value(key);
+}
+
+QByteArray IniFile::readString(QByteArrayView section, QByteArrayView key, const QByteArray &fallback) const {
+    return this->section(section).readString(key, fallback);
+}
+
+QString IniFile::readText(QByteArrayView section, QByteArrayView key, const QString &fallback) const {
+    return this->section(section).readText(key, fallback);
+}
+
+qint32 IniFile::readInteger(QByteArrayView section, QByteArrayView key, qint32 fallback) const {
+    return this->section(section).readInteger(key, fallback);
+}
+
+bool IniFile::readBool(QByteArrayView section, QByteArrayView key, bool fallback) const {
+    return this->section(section).readBool(key, fallback);
+}
+
+double IniFile::readFloat(QByteArrayView section, QByteArrayView key, double fallback) const {
+    return this->section(section).readFloat(key, fallback);
+}
+
+void IniFile::setValue(QByteArrayView section, QByteArrayView key, const QByteArray &value) {
+    Section *s = findSection(section);
+    if (!s) {
+        m_sections.push_back(Section{"[" + section.toByteArray() + "]", trimmed(section).toByteArray(), {}});
+        m_firstSection.insert(lowerAscii(trimmed(section)), m_sections.size() - 1);
+        s = &m_sections.back();
+    }
+    QByteArray raw = key.toByteArray() + '=' + value;
+    // A value with its own surrounding quotes or blanks would read back
+    // differently; the stored text is what the next read gives.
+    Line line{std::move(raw), trimmed(key).toByteArray(), unquoted(trimmed(value))};
+    m_dirty = true;
+    if (const Line *existing = findKey(*s, trimmed(key))) {
+        *const_cast<Line *>(existing) = std::move(line);
+        return;
+    }
+    // New keys go after the last key line, before trailing blank lines.
+    auto pos = s->lines.end();
+    while (pos != s->lines.begin() && trimmed((pos - 1)->raw).isEmpty())
+        --pos;
+    s->lines.insert(pos, std::move(line));
+}
+
+void IniFile::setText(QByteArrayView section, QByteArrayView key, const QString &value) {
+    setValue(section, key, value.toUtf8());
+}
+
+void IniFile::setInteger(QByteArrayView section, QByteArrayView key, qint64 value) {
+    setValue(section, key, QByteArray::number(value));
+}
+
+void IniFile::setBool(QByteArrayView section, QByteArrayView key, bool value) {
+    setValue(section, key, value ? "1" : "0");
+}
+
+void IniFile::removeKey(QByteArrayView section, QByteArrayView key) {
+    Section *s = findSection(section);
+    if (!s)
+        return;
+    if (const Line *l = findKey(*s, trimmed(key))) {
+        s->lines.erase(s->lines.begin() + (l - s->lines.data()));
+        m_dirty = true;
+    }
+}
+
+bool IniFile::removeSection(QByteArrayView section) {
+    const auto it = m_firstSection.constFind(lowerAscii(trimmed(section)));
+    if (it == m_firstSection.constEnd())
+        return false;
+    m_sections.erase(m_sections.begin() + qsizetype(*it));
+    rebuildIndex();
+    m_dirty = true;
+    return true;
+}
+
+QByteArray IniFile::serialize() const {
+    qsizetype size = 0;
+    for (const Line &l : m_preamble)
+        size += l.raw.size() + 2;
+    for (const Section &s : m_sections) {
+        size += s.header.size() + 2;
+        for (const Line &l : s.lines)
+            size += l.raw.size() + 2;
+    }
+    QByteArray out;
+    out.reserve(size);
+    auto put = [&](const QByteArray &raw) {
+        out.append(raw);
+        out.append(m_eol);
+    };
+    for (const Line &l : m_preamble)
+        put(l.raw);
+    for (const Section &s : m_sections) {
+        put(s.header);
+        for (const Line &l : s.lines)
+            put(l.raw);
+    }
+    return out;
+}
+
+bool IniFile::flush() {
+    if (!m_dirty)
+        return true;
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray data = serialize();
+    if (file.write(data) != data.size() || !file.commit())
+        return false;
+    m_dirty = false;
+    rememberDiskState();
+    return true;
+}
+
+} // namespace tikvane

@@ -1,0 +1,109 @@
+#pragma once
+// INI file with the reading rules the program's files have always had:
+// case-insensitive section and key names, the first match wins, blanks
+// around names and values are trimmed, one pair of enclosing quotes is
+// removed, bytes are kept as they are and lines the reader does not
+// understand survive every write. Writes replace the whole file atomically
+// (temporary file, flush, rename) so a crash never leaves a torn file.
+//
+// The parsed file is kept in memory; refresh() re-reads it when it changed
+// on disk, so edits by other programs are seen before the next change.
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace tikvane {
+
+class IniFile {
+public:
+    explicit IniFile(QString path);
+
+    const QString &path() const { return m_path; }
+
+    // Re-reads the file when it is not loaded yet or changed on disk.
+    void refresh();
+    // Writes pending changes; false when the file could not be written.
+    bool flush();
+    bool isDirty() const { return m_dirty; }
+
+    class SectionReader;
+    // A section for many reads in a row; empty when there is no such section.
+    SectionReader section(QByteArrayView name) const;
+
+    QList<QByteArray> sectionNames() const;
+    bool hasSection(QByteArrayView section) const;
+    // Key names of a section in file order.
+    QList<QByteArray> keys(QByteArrayView section) const;
+
+    std::optional<QByteArray> value(QByteArrayView section, QByteArrayView key) const;
+    QByteArray readString(QByteArrayView section, QByteArrayView key, const QByteArray &fallback = {}) const;
+    QString readText(QByteArrayView section, QByteArrayView key, const QString &fallback = {}) const;
+    // Decimal, or hexadecimal after "$"/"0x"; the fallback when not an integer.
+    qint32 readInteger(QByteArrayView section, QByteArrayView key, qint32 fallback) const;
+    bool readBool(QByteArrayView section, QByteArrayView key, bool fallback) const;
+    double readFloat(QByteArrayView section, QByteArrayView key, double fallback) const;
+
+    // Changes in memory; flush() writes them.
+    void setValue(QByteArrayView section, QByteArrayView key, const QByteArray &value);
+    void setText(QByteArrayView section, QByteArrayView key, const QString &value);
+    void setInteger(QByteArrayView section, QByteArrayView key, qint64 value);
+    void setBool(QByteArrayView section, QByteArrayView key, bool value);
+    void removeKey(QByteArrayView section, QByteArrayView key);
+    // Removes the first section of that name; false when there is none.
+    bool removeSection(QByteArrayView section);
+
+private:
+    friend class SectionReader;
+    struct Line {
+        QByteArray raw;      // as written in the file
+        QByteArray key;      // trimmed key; empty when the line is no key line
+        QByteArray value;    // trimmed, quotes removed
+    };
+    struct Section {
+        QByteArray header;   // raw header line
+        QByteArray name;     // trimmed name
+        std::vector<Line> lines;
+    };
+
+    void parse(const QByteArray &data);
+    void rebuildIndex();
+    const Section *findSection(QByteArrayView name) const;
+    Section *findSection(QByteArrayView name);
+    const Line *findKey(const Section &section, QByteArrayView key) const;
+    QByteArray serialize() const;
+    bool diskChanged() const;
+    void rememberDiskState();
+
+    QString m_path;
+    std::vector<Line> m_preamble;
+    std::vector<Section> m_sections;
+    QHash<QByteArray, size_t> m_firstSection;   // lower-case name -> index
+    QByteArray m_eol = "\n";
+    bool m_loaded = false;
+    bool m_dirty = false;
+    qint64 m_diskSize = -1;
+    qint64 m_diskMtimeNs = -1;
+    quint64 m_diskInode = 0;
+};
+
+class IniFile::SectionReader {
+public:
+    bool exists() const { return m_section != nullptr; }
+    std::optional<QByteArray> value(QByteArrayView key) const;
+    QByteArray readString(QByteArrayView key, const QByteArray &fallback = {}) const;
+    QString readText(QByteArrayView key, const QString &fallback = {}) const;
+    qint32 readInteger(QByteArrayView key, qint32 fallback) const;
+    bool readBool(QByteArrayView key, bool fallback) const;
+    double readFloat(QByteArrayView key, double fallback) const;
+
+private:
+    friend class IniFile;
+    SectionReader(const IniFile *file, const Section *section) : m_file(file), m_section(section) {}
+    const IniFile *m_file;
+    const Section *m_section;
+};
+
+} // namespace tikvane

@@ -1,0 +1,59 @@
+// Tikvane: a resident alarm clock and time utility.
+
+#include "app/appcore.h"
+#include "app/entry.h"
+#include "platform/exitsignals.h"
+#include "platform/instancelock.h"
+#include "platform/servicecontrol.h"
+#include "wiring.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+using namespace tikvane;
+
+namespace {
+QString programFolder(const char *argv0) {
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    if (!self.isEmpty())
+        return QFileInfo(self).absolutePath();
+    return QFileInfo(QString::fromLocal8Bit(argv0)).absolutePath();
+}
+} // namespace
+
+int main(int argc, char **argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const QString folder = programFolder(argv[0]);
+
+    if (IsInstallMode(arguments)) {
+        SystemdServiceControl services;
+        DetachedProgramLauncher launcher;
+        RunInstallMode(folder, services, launcher);
+        return kExitInstallMode;
+    }
+
+    // Before any file or window is touched.
+    InstanceLock lock{QLatin1String(kInstanceLockName)};
+    if (!lock.tryAcquire())
+        return kExitSecondInstance;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tikvane"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tikvane"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    AppCore core(folder);
+    ExitSignals exitSignals;
+    QObject::connect(&exitSignals, &ExitSignals::exitRequested, &core, [&core] { core.Exit(); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &core, [&core] { core.Exit(); });
+
+    WireSubsystems(core);
+    core.InitForControls();
+    const int code = QApplication::exec();
+    core.Exit();
+    lock.release();
+    return code;
+}

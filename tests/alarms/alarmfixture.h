@@ -1,0 +1,74 @@
+#pragma once
+
+#include "alarms/alarms.h"
+#include "support/fakeclock.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace tikvane::test {
+
+class RecordingWakeTimers final : public IWakeTimers {
+public:
+    quint32 create(const QDateTime &when) override {
+        armed.append(when);
+        return ++lastHandle;
+    }
+    void cancel(quint32 handle) override { cancelled.append(handle); }
+    QList<QDateTime> armed;
+    QList<quint32> cancelled;
+    quint32 lastHandle = 100;
+};
+
+// A collection on a temporary store with a hand-set clock; every event is
+// logged as "kind:id".
+class AlarmFixture : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    FakeClock clock{EncodeDateTime(2024, 6, 10, 12, 0)};   // a Monday
+    RecordingWakeTimers wake;
+    std::unique_ptr<TAlarms> alarms;
+    QStringList events;
+    QList<TAlarmEventData> edited;
+
+    QString storePath() const { return dir.filePath(QStringLiteral("alarms.ini")); }
+
+    void SetUp() override { alarms = makeAlarms(); }
+
+    std::unique_ptr<TAlarms> makeAlarms() {
+        auto a = std::make_unique<TAlarms>(storePath(), clock, wake);
+        a->FOnAlarm = [this](TAlarms *, const QString &id) { events << QStringLiteral("alarm:") + id; };
+        a->FOnAlarmAdded = [this](TAlarms *, const TAlarmEventData &d) { events << QStringLiteral("added:") + d.id; };
+        a->FOnAlarmEdited = [this](TAlarms *, const TAlarmEventData &d) {
+            events << QStringLiteral("edited:") + d.id;
+            edited << d;
+        };
+        a->FOnAlarmDeleted = [this](TAlarms *, const QString &id) { events << QStringLiteral("deleted:") + id; };
+        return a;
+    }
+
+    void writeStore(const QByteArray &data) {
+        QFile f(storePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+    QByteArray readStore() const {
+        QFile f(storePath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static std::unique_ptr<TAlarmRecord> record(const QString &id, quint8 type) {
+        auto r = std::make_unique<TAlarmRecord>();
+        r->id = id;
+        r->TypeAlarm = type;
+        r->isEnable = true;
+        return r;
+    }
+};
+
+inline TDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
+    return EncodeDateTime(y, mo, d, h, mi, s, ms);
+}
+
+} // namespace tikvane::test

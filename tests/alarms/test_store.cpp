@@ -1,0 +1,184 @@
+#include "alarmfixture.h"
+#include "alarms/alarmstore.h"
+
+using namespace tikvane;
+using namespace tikvane::test;
+
+using AlarmStore = AlarmFixture;
+
+TEST_F(AlarmStore, WritesAllKeysInOrderAndReadsBackIdentically) {
+    auto r = record(QStringLiteral("123"), atDaily);
+    r->tDaily = QStringLiteral("1111100");
+    r->DateTimeAlarm = At(2024, 6, 1, 7, 0);
+    r->MessageAlarm = QStringLiteral("Line one\r\nLine two");
+    r->SoundFileName = QStringLiteral("Beep.mp3");
+    r->SoundVolume = 80;
+    r->CountdownX = -5;
+    r->isShutdownForce = true;
+    alarms->AddAlarm(std::move(r));
+
+    const QList<QByteArray> lines = readStore().split('\n');
+    ASSERT_GE(lines.size(), 45);
+    EXPECT_EQ(lines[0], "[123]");
+    const QByteArrayList keys = AlarmStoreKeys();
+    ASSERT_EQ(keys.size(), 44);
+    for (int i = 0; i < 44; ++i)
+        EXPECT_TRUE(lines[i + 1].startsWith(keys[i] + '=')) << lines[i + 1].constData();
+    EXPECT_TRUE(readStore().contains("MessageAlarm=Line one\\r\\nLine two\n"));
+
+    auto reloaded = makeAlarms();
+    reloaded->LoadAlarmsFromIniFile(storePath());
+    ASSERT_EQ(reloaded->Count(), 1);
+    const TAlarmRecord &back = reloaded->At(0);
+    const TAlarmRecord &orig = alarms->At(0);
+    EXPECT_EQ(back.MessageAlarm, orig.MessageAlarm);
+    EXPECT_NEAR(back.DateTimeReal, orig.DateTimeReal, 1e-9);   // 15 significant digits
+    EXPECT_EQ(back.tDaily, orig.tDaily);
+    EXPECT_EQ(back.SoundVolume, 80);
+    EXPECT_EQ(back.CountdownX, -5);
+    EXPECT_TRUE(back.isShutdownForce);
+
+    // Saving what was read writes the same bytes.
+    const QByteArray before = readStore();
+    reloaded->SaveAlarm(QStringLiteral("123"));
+    EXPECT_EQ(readStore(), before);
+}
+
+TEST_F(AlarmStore, DefaultsForMissingKeysAndLowBitsOfByteFields) {
+    writeStore("[7]\nSoundTimes=300\nTypeAlarm=$102\n");
+    alarms->LoadAlarmsFromIniFile(storePath());
+    ASSERT_EQ(alarms->Count(), 1);
+    const TAlarmRecord &r = alarms->At(0);
+    EXPECT_EQ(r.SoundTimes, 44);
+    EXPECT_EQ(r.TypeAlarm, 2);
+    EXPECT_FALSE(r.isEnable);
+    EXPECT_EQ(r.tHourlyMin, 1);
+    EXPECT_EQ(r.tDaily, QStringLiteral("0000000"));
+    EXPECT_TRUE(r.MessageEnable);
+    EXPECT_EQ(r.MessageAlarm, QStringLiteral("Alarm message"));
+    EXPECT_EQ(r.MessageIcon, QStringLiteral("CLOCK"));
+    EXPECT_EQ(r.SoundSetting, 1);
+    EXPECT_EQ(r.tRegularUnits, 1);
+    EXPECT_EQ(r.SoundVolume, 1);
+}
+
+TEST_F(AlarmStore, ForeignSectionsAreIgnoredAndSurviveEverySave) {
+    writeStore("[abc]\nkeep=me\n[-1]\nkeep=too\n[5]\nisEnable=0\nTypeAlarm=1\n");
+    alarms->LoadAlarmsFromIniFile(storePath());
+    ASSERT_EQ(alarms->Count(), 1);
+    alarms->SwitchAlarm(QStringLiteral("5"), false);
+    alarms->AddAlarm(record(QStringLiteral("6"), atOnce));
+    alarms->DeleteAlarm(QStringLiteral("5"));
+    const QByteArray store = readStore();
+    EXPECT_TRUE(store.startsWith("[abc]\nkeep=me\n[-1]\nkeep=too\n[6]\n")) << store.constData();
+}
+
+TEST_F(AlarmStore, DateTimesAreWrittenInGeneralFormat) {
+    auto r = record(QStringLiteral("1"), atOnce);
+    r->isEnable = false;
+    r->DateTimeAlarm = 45000.5;
+    alarms->AddAlarm(std::move(r));
+    EXPECT_TRUE(readStore().contains("\nDateTimeReal=45000.5\n"));
+    EXPECT_TRUE(readStore().contains("\nDateTimeAlarmRemind=0\n"));
+}
+
+TEST_F(AlarmStore, EditMovesTheAlarmAndItsSectionToTheEnd) {
+    for (const char *id : {"1", "2", "3"})
+        alarms->AddAlarm(record(QString::fromLatin1(id), atOnce));
+    auto changed = record(QStringLiteral("1"), atOnce);
+    changed->MessageAlarm = QStringLiteral("changed");
+    events.clear();
+    alarms->EditAlarm(std::move(changed));
+    EXPECT_EQ(alarms->At(2).id, QStringLiteral("1"));
+    const QByteArray store = readStore();
+    EXPECT_LT(store.indexOf("[2]"), store.indexOf("[1]"));
+    EXPECT_LT(store.indexOf("[3]"), store.indexOf("[1]"));
+    EXPECT_EQ(store.count("[1]"), 1);
+    EXPECT_EQ(events.last(), QStringLiteral("edited:1"));
+}
+
+TEST_F(AlarmStore, UnknownIdentifiersChangeNothing) {
+    alarms->AddAlarm(record(QStringLiteral("1"), atOnce));
+    const QByteArray before = readStore();
+    events.clear();
+    EXPECT_EQ(alarms->DeleteAlarm(QStringLiteral("9")), -1);
+    alarms->EditAlarm(record(QStringLiteral("9"), atOnce));
+    alarms->SwitchAlarm(QStringLiteral("9"), true);
+    alarms->SaveAlarm(QStringLiteral("9"));
+    EXPECT_FALSE(alarms->RemindMeLater(QStringLiteral("9"), 5, 0));
+    EXPECT_FALSE(alarms->ComputeDueTime(QStringLiteral("9")));
+    EXPECT_EQ(alarms->ReadAlarm(QStringLiteral("9")), nullptr);
+    EXPECT_EQ(alarms->IdToIndex(QStringLiteral("9")), -1);
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_EQ(readStore(), before);
+}
+
+TEST_F(AlarmStore, DeleteRemovesSectionAndRaisesEvent) {
+    alarms->AddAlarm(record(QStringLiteral("1"), atOnce));
+    alarms->AddAlarm(record(QStringLiteral("2"), atOnce));
+    EXPECT_EQ(alarms->DeleteAlarm(QStringLiteral("1")), 0);
+    EXPECT_EQ(events.last(), QStringLiteral("deleted:1"));
+    EXPECT_FALSE(readStore().contains("[1]"));
+    EXPECT_TRUE(readStore().contains("[2]"));
+}
+
+TEST_F(AlarmStore, BadStoresLoadEveryWellFormedAlarm) {
+    QByteArray data = "\xff\xfe garbage\n[10]\nisEnable=1\nTypeAlarm=1\nDateTimeAlarm=46000,5\n";
+    data += "[11]\nTypeAlarm=1\nMessageAlarm=" + QByteArray(2 * 1024 * 1024, 'm') + "\n";
+    data += QByteArray("[12]\nMessage\0Alarm=x\nTypeAlarm=3\n", 32);
+    data += "[10]\nMessageAlarm=duplicate\n[13]\nDateTimeReal=not a number\n";
+    writeStore(data);
+    alarms->LoadAlarmsFromIniFile(storePath());
+    ASSERT_EQ(alarms->Count(), 4);
+    EXPECT_EQ(alarms->At(0).id, QStringLiteral("10"));
+    EXPECT_DOUBLE_EQ(alarms->At(0).DateTimeAlarm, 46000.5);
+    EXPECT_EQ(alarms->At(0).MessageAlarm, QStringLiteral("Alarm message"));   // first copy wins
+    EXPECT_EQ(alarms->At(1).MessageAlarm.size(), kShortTextLimit);
+    EXPECT_EQ(alarms->At(3).DateTimeReal, 0);
+    // A later save rewrites only its own section.
+    alarms->SwitchAlarm(QStringLiteral("13"), false);
+    const QByteArray after = readStore();
+    EXPECT_TRUE(after.startsWith("\xff\xfe garbage\n[10]\n"));
+    EXPECT_TRUE(after.contains("MessageAlarm=duplicate"));
+    EXPECT_TRUE(after.contains(QByteArray(2 * 1024 * 1024, 'm')));
+}
+
+TEST_F(AlarmStore, MissingStoreGivesEmptyCollectionAndStartsTheMonitor) {
+    alarms->LoadAlarmsFromIniFile(storePath());
+    EXPECT_EQ(alarms->Count(), 0);
+    EXPECT_TRUE(alarms->Timer()->isActive());
+    EXPECT_EQ(alarms->Timer()->interval(), 900);
+    EXPECT_FALSE(QFile::exists(storePath()));   // the load never writes
+}
+
+TEST_F(AlarmStore, LoadRecomputesFiredOnceAlarms) {
+    // Fired, past, not auto-deleted: switched off, edited event before added.
+    writeStore("[1]\nisEnable=1\nisUsed=1\nTypeAlarm=1\nDateTimeAlarm=45000\n"
+               "[2]\nisEnable=1\nisUsed=1\nisAutoDelete=1\nTypeAlarm=1\nDateTimeAlarm=45000\n");
+    alarms->LoadAlarmsFromIniFile(storePath());
+    EXPECT_EQ(events, (QStringList{"edited:1", "added:1", "added:2"}));
+    EXPECT_FALSE(alarms->At(0).isEnable);
+    EXPECT_FALSE(alarms->At(1).isEnable);
+}
+
+TEST_F(AlarmStore, LongTextsAreCutAtACharacterBoundary) {
+    auto r = record(QStringLiteral("1"), atOnce);
+    r->MessageAlarm = QString(254, QLatin1Char('x')) + QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral("tail");
+    r->FileForOpen = QString(300, QChar(0x0416));
+    alarms->AddAlarm(std::move(r));
+    auto reloaded = makeAlarms();
+    reloaded->LoadAlarmsFromIniFile(storePath());
+    EXPECT_EQ(reloaded->At(0).MessageAlarm, QString(254, QLatin1Char('x')));
+    EXPECT_EQ(reloaded->At(0).FileForOpen, QString(255, QChar(0x0416)));
+}
+
+TEST_F(AlarmStore, LineBreaksInOtherTextsCannotSplitTheStore) {
+    auto r = record(QStringLiteral("1"), atOnce);
+    r->MessageAlarm = QStringLiteral("a\nb");
+    r->FileParam = QStringLiteral("--x\n[2]\nisEnable=1");
+    alarms->AddAlarm(std::move(r));
+    auto reloaded = makeAlarms();
+    reloaded->LoadAlarmsFromIniFile(storePath());
+    ASSERT_EQ(reloaded->Count(), 1);
+    EXPECT_EQ(reloaded->At(0).MessageAlarm, QStringLiteral("a\r\nb"));
+}

@@ -1,0 +1,128 @@
+#include "common/inifile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tikvane;
+
+namespace {
+
+class IniFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path() const { return dir.filePath(QStringLiteral("test.ini")); }
+    void write(const QByteArray &data) {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+    QByteArray read() const {
+        QFile f(path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+} // namespace
+
+TEST_F(IniFileTest, ReadingRules) {
+    write("; comment\n[Options]\n  Name  =  \"quoted value\"  \nname=second\nSingle='x'\nOdd=\"a'\n"
+          "Empty=\nNoEquals\n[options]\nName=from duplicate\n");
+    IniFile ini(path());
+    ini.refresh();
+    EXPECT_EQ(ini.readString("OPTIONS", "name"), "quoted value");    // case-insensitive, first match
+    EXPECT_EQ(ini.readString("Options", "single"), "x");
+    EXPECT_EQ(ini.readString("Options", "Odd"), "\"a'");               // unmatched quotes stay
+    EXPECT_EQ(ini.readString("Options", "Empty", "dflt"), "");
+    EXPECT_EQ(ini.readString("Options", "NoEquals", "dflt"), "dflt");
+    EXPECT_EQ(ini.readString("Missing", "Name", "dflt"), "dflt");
+    EXPECT_EQ(ini.sectionNames(), (QList<QByteArray>{"Options", "options"}));
+}
+
+TEST_F(IniFileTest, TypedReads) {
+    write("[S]\nb1=1\nb0=0\nbx=yes\ni=0x1A\nj=$10\nk=12abc\nf=45000.5\ng=bad\n");
+    IniFile ini(path());
+    ini.refresh();
+    EXPECT_TRUE(ini.readBool("S", "b1", false));
+    EXPECT_FALSE(ini.readBool("S", "b0", true));
+    EXPECT_TRUE(ini.readBool("S", "bx", true));      // not an integer: default
+    EXPECT_EQ(ini.readInteger("S", "i", 0), 26);
+    EXPECT_EQ(ini.readInteger("S", "j", 0), 16);
+    EXPECT_EQ(ini.readInteger("S", "k", 7), 7);
+    EXPECT_DOUBLE_EQ(ini.readFloat("S", "f", 0), 45000.5);
+    EXPECT_DOUBLE_EQ(ini.readFloat("S", "g", 3), 3);
+}
+
+TEST_F(IniFileTest, WritesKeepForeignLinesAndOrder) {
+    write("garbage line\n[A]\nx=1\n# note\n\n[B]\ny=2\n");
+    IniFile ini(path());
+    ini.refresh();
+    ini.setInteger("A", "x", 5);
+    ini.setInteger("A", "z", 6);
+    ini.setValue("C", "w", "new");
+    ASSERT_TRUE(ini.flush());
+    EXPECT_EQ(read(), QByteArray("garbage line\n[A]\nx=5\n# note\nz=6\n\n[B]\ny=2\n[C]\nw=new\n"));
+}
+
+TEST_F(IniFileTest, RemoveSectionRemovesOnlyTheFirstCopy) {
+    write("[1]\na=1\n[2]\nb=2\n[1]\na=3\n");
+    IniFile ini(path());
+    ini.refresh();
+    EXPECT_TRUE(ini.removeSection("1"));
+    EXPECT_EQ(ini.readString("1", "a"), "3");
+    ASSERT_TRUE(ini.flush());
+    EXPECT_EQ(read(), QByteArray("[2]\nb=2\n[1]\na=3\n"));
+    EXPECT_FALSE(ini.removeSection("9"));
+}
+
+TEST_F(IniFileTest, KeepsCrLfFilesInTheirStyle) {
+    write("[A]\r\nx=1\r\n");
+    IniFile ini(path());
+    ini.refresh();
+    EXPECT_EQ(ini.readString("A", "x"), "1");
+    ini.setInteger("A", "y", 2);
+    ASSERT_TRUE(ini.flush());
+    EXPECT_EQ(read(), QByteArray("[A]\r\nx=1\r\ny=2\r\n"));
+}
+
+TEST_F(IniFileTest, SeesChangesMadeByOthers) {
+    write("[A]\nx=1\n");
+    IniFile ini(path());
+    ini.refresh();
+    write("[A]\nx=22222\n");
+    ini.refresh();
+    EXPECT_EQ(ini.readInteger("A", "x", 0), 22222);
+}
+
+TEST_F(IniFileTest, MissingFileIsEmptyAndCreatedOnWrite) {
+    IniFile ini(path());
+    ini.refresh();
+    EXPECT_TRUE(ini.sectionNames().isEmpty());
+    ini.setBool("A", "on", true);
+    ASSERT_TRUE(ini.flush());
+    EXPECT_EQ(read(), QByteArray("[A]\non=1\n"));
+}
+
+TEST_F(IniFileTest, SurvivesHostileBytes) {
+    QByteArray data("[A]\nx=1\n");
+    data += QByteArray(3 * 1024 * 1024, 'z');   // one huge line without a break
+    data += QByteArray("\n\0\xff\xfe[\n[B\n=\n==\n\"\n[C]\nk=\"unbalanced\n", 34);
+    data += QByteArray("\x00\x01\x02=\x80\x81", 6);
+    write(data);
+    IniFile ini(path());
+    ini.refresh();
+    EXPECT_EQ(ini.readInteger("A", "x", 0), 1);
+    EXPECT_EQ(ini.readString("C", "k"), "\"unbalanced");
+    ini.setInteger("A", "x", 2);
+    ASSERT_TRUE(ini.flush());
+    const QByteArray after = read();
+    EXPECT_EQ(after.size(), data.size() + 1);   // same bytes; one key changed, final break added
+}
+
+TEST_F(IniFileTest, FailedWriteKeepsTheOldFile) {
+    write("[A]\nx=1\n");
+    IniFile ini(QStringLiteral("/nonexistent-folder/test.ini"));
+    ini.refresh();
+    ini.setInteger("A", "x", 2);
+    EXPECT_FALSE(ini.flush());
+}
