@@ -31,6 +31,7 @@ void AppCore::InitForControls() {
     run(hooks.FillTimeZoneLists);
     run(hooks.FillLanguageList);
     run(hooks.LoadSettings);
+    run(hooks.ShowLastSync);
     run(hooks.ApplyLanguage);
     run(hooks.ListSkins);
     CreateAlarms();

@@ -27,6 +27,7 @@ struct StartupHooks {
     std::function<void()> FillTimeZoneLists;
     std::function<void()> FillLanguageList;
     std::function<void()> LoadSettings;
+    std::function<void()> ShowLastSync;   // the last step of loading the settings
     std::function<void()> ApplyLanguage;
     std::function<void()> ListSkins;
     std::function<void()> LayoutWindows;
