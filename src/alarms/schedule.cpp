@@ -178,11 +178,13 @@ TAlarms::DueResult TAlarms::ComputeRegular(TAlarmRecord &r) {
         r.DateTimeReal = EncodeDateTime(p.year, p.month, p.day, f.hour, f.minute) + double(n);
         break;
     case ruWeeks: {
-        // A from-day this month lacks (the 31st in April) counts as its last day.
-        const int day = std::min(f.day, DaysInMonth(p.year, p.month));
-        r.DateTimeReal = EncodeDateTime(p.year, p.month, day, f.hour, f.minute) + 7.0 * double(n);
+        // Whole periods from the start, so a weekly alarm keeps its week day.
+        const double period = 7.0 * double(n);
+        const TDateTime start = EncodeDateTime(f.year, f.month, f.day, f.hour, f.minute);
+        const double periods = std::floor((now - start) / period) + 1;
+        r.DateTimeReal = start + std::max(1.0, periods) * period;
         while (!(now < r.DateTimeReal))
-            r.DateTimeReal += 7.0 * double(n);
+            r.DateTimeReal += period;
         break;
     }
     }

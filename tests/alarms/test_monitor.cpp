@@ -1,1 +1,189 @@
 #include "alarmfixture.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+using namespace tikvane;
+using namespace tikvane::test;
+
+namespace {
+
+class Monitor : public AlarmFixture {
+protected:
+    void addDaily(const QString &id, int hour, int minute) {
+        auto r = record(id, atDaily);
+        r->tDaily = QStringLiteral("1111111");
+        r->DateTimeAlarm = At(2024, 1, 1, hour, minute);
+        alarms->AddAlarm(std::move(r));
+    }
+    QStringList fired() const { return events.filter(QStringLiteral("alarm:")); }
+};
+
+} // namespace
+
+TEST_F(Monitor, FiresOnTimeAndMovesOn) {
+    addDaily(QStringLiteral("1"), 12, 10);
+    clock.set(At(2024, 6, 10, 12, 9, 59));
+    alarms->CheckAlarms();
+    EXPECT_TRUE(fired().isEmpty());
+    clock.set(At(2024, 6, 10, 12, 10, 0, 800));
+    alarms->CheckAlarms();
+    EXPECT_EQ(fired(), QStringList{QStringLiteral("alarm:1")});
+    EXPECT_FALSE(alarms->At(0).isMissed);
+    EXPECT_DOUBLE_EQ(alarms->At(0).DateTimeReal, At(2024, 6, 11, 12, 10));
+    // Saved: a fresh collection reads the new due time.
+    auto reloaded = makeAlarms();
+    reloaded->LoadAlarmsFromIniFile(storePath());
+    EXPECT_NEAR(reloaded->At(0).DateTimeReal, At(2024, 6, 11, 12, 10), 1e-9);
+    alarms->CheckAlarms();
+    EXPECT_EQ(fired().size(), 1);
+}
+
+TEST_F(Monitor, LateFiringIsMarkedMissedAndALaterOnTimeOneIsNot) {
+    addDaily(QStringLiteral("1"), 12, 10);
+    clock.set(At(2024, 6, 10, 12, 10, 6));
+    alarms->CheckAlarms();
+    EXPECT_EQ(fired().size(), 1);
+    EXPECT_TRUE(alarms->At(0).isMissed);
+    clock.set(At(2024, 6, 11, 12, 10, 1));
+    alarms->CheckAlarms();
+    EXPECT_EQ(fired().size(), 2);
+    EXPECT_FALSE(alarms->At(0).isMissed);
+}
+
+TEST_F(Monitor, MissedShortPeriodAlarmsMoveOnSilently) {
+    struct Case { quint8 type; quint8 unit; bool fires; };
+    const Case cases[] = {
+        {atHourly, 0, false}, {atRegular, ruSeconds, false}, {atRegular, ruMinutes, false},
+        {atRegular, ruHours, false}, {atRegular, ruDays, true}, {atRegular, ruWeeks, true},
+        {atDaily, 0, true}, {atOnce, 0, true},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString id = QString::number(++n);
+        auto r = record(id, c.type);
+        r->tRegularUnits = c.unit;
+        r->tHourlyMin = 15;
+        r->tDaily = QStringLiteral("1111111");
+        r->tRegualarFromTime = At(2024, 6, 1, 10, 15);
+        r->DateTimeAlarm = At(2024, 6, 10, 10, 15);
+        alarms->AddAlarm(std::move(r));
+        alarms->ReadAlarm(id)->DateTimeReal = At(2024, 6, 10, 10, 15);   // as if stored before a shutdown
+    }
+    events.clear();
+    clock.set(At(2024, 6, 10, 10, 40));
+    alarms->CheckAlarms();
+    n = 0;
+    for (const Case &c : cases) {
+        const QString id = QString::number(++n);
+        EXPECT_EQ(events.contains(QStringLiteral("alarm:") + id), c.fires) << "case " << n;
+        EXPECT_TRUE(alarms->ReadAlarm(id)->isMissed) << "case " << n;
+    }
+    // The missed hourly alarm moved on to the next hour and was saved so.
+    EXPECT_DOUBLE_EQ(alarms->ReadAlarm(QStringLiteral("1"))->DateTimeReal, At(2024, 6, 10, 11, 15));
+    auto reloaded = makeAlarms();
+    reloaded->LoadAlarmsFromIniFile(storePath());
+    EXPECT_TRUE(reloaded->ReadAlarm(QStringLiteral("1"))->isMissed);
+}
+
+TEST_F(Monitor, DailyAlarmMissedOnThreeDaysFiresOnce) {
+    addDaily(QStringLiteral("1"), 7, 0);
+    clock.set(At(2024, 6, 13, 9, 0));
+    alarms->CheckAlarms();
+    alarms->CheckAlarms();
+    EXPECT_EQ(fired().size(), 1);
+    EXPECT_DOUBLE_EQ(alarms->At(0).DateTimeReal, At(2024, 6, 14, 7, 0));
+}
+
+TEST_F(Monitor, OnceAlarmFiresOnceAndSwitchesOff) {
+    auto r = record(QStringLiteral("1"), atOnce);
+    r->DateTimeAlarm = At(2024, 6, 10, 12, 5);
+    alarms->AddAlarm(std::move(r));
+    clock.set(At(2024, 6, 10, 12, 5, 1));
+    alarms->CheckAlarms();
+    alarms->CheckAlarms();
+    EXPECT_EQ(fired().size(), 1);
+    EXPECT_FALSE(alarms->At(0).isEnable);
+    EXPECT_TRUE(alarms->At(0).isUsed);
+}
+
+TEST_F(Monitor, SnoozeFiresOnceWhateverTheAlarmState) {
+    auto r = record(QStringLiteral("1"), atOnce);
+    r->DateTimeAlarm = At(2024, 6, 10, 10, 0);
+    alarms->AddAlarm(std::move(r));
+    clock.set(At(2024, 6, 10, 10, 0, 30));
+    alarms->CheckAlarms();   // fires and switches off
+    events.clear();
+    ASSERT_TRUE(alarms->RemindMeLater(QStringLiteral("1"), 10, 0));
+    EXPECT_EQ(events, QStringList{QStringLiteral("edited:1")});
+    EXPECT_DOUBLE_EQ(alarms->At(0).DateTimeAlarmRemind, At(2024, 6, 10, 10, 10, 30));
+    clock.set(At(2024, 6, 10, 10, 10, 30));
+    alarms->CheckAlarms();
+    EXPECT_TRUE(fired().isEmpty());
+    clock.set(At(2024, 6, 10, 10, 10, 31));
+    alarms->CheckAlarms();
+    alarms->CheckAlarms();
+    EXPECT_EQ(fired(), QStringList{QStringLiteral("alarm:1")});
+    EXPECT_EQ(alarms->At(0).DateTimeAlarmRemind, 0);
+    EXPECT_FALSE(alarms->At(0).isMissed);
+}
+
+TEST_F(Monitor, SnoozeToAClockHour) {
+    struct Case { TDateTime now; TDateTime expected; };
+    const Case cases[] = {
+        {At(2024, 6, 10, 9, 30), At(2024, 6, 11, 7, 0)},
+        {At(2024, 6, 10, 6, 10), At(2024, 6, 10, 7, 0)},
+        {At(2024, 6, 10, 7, 0), At(2024, 6, 11, 7, 0)},
+    };
+    alarms->AddAlarm(record(QStringLiteral("1"), atOnce));
+    for (const Case &c : cases) {
+        clock.set(c.now);
+        alarms->RemindMeLater(QStringLiteral("1"), 0, EncodeDateTime(1899, 12, 30, 7, 45));
+        EXPECT_DOUBLE_EQ(alarms->At(0).DateTimeAlarmRemind, c.expected);
+    }
+}
+
+TEST_F(Monitor, DueAndSnoozeCanFireInTheSameTick) {
+    addDaily(QStringLiteral("1"), 12, 10);
+    alarms->RemindMeLater(QStringLiteral("1"), 5, 0);
+    clock.set(At(2024, 6, 10, 12, 10, 1));
+    alarms->CheckAlarms();
+    EXPECT_EQ(fired(), (QStringList{"alarm:1", "alarm:1"}));
+}
+
+TEST_F(Monitor, AlarmsDueAtStartWaitForTheEndOfTheLoad) {
+    writeStore("[1]\nisEnable=1\nTypeAlarm=1\nDateTimeAlarm=45000\nDateTimeReal=45000\n");
+    QList<bool> timerActiveWhenAdded;
+    alarms->FOnAlarmAdded = [&](TAlarms *a, const TAlarmEventData &) { timerActiveWhenAdded << a->Timer()->isActive(); };
+    alarms->LoadAlarmsFromIniFile(storePath());
+    EXPECT_EQ(timerActiveWhenAdded, QList<bool>{false});
+    EXPECT_TRUE(alarms->Timer()->isActive());
+    EXPECT_TRUE(fired().isEmpty());
+    alarms->CheckAlarms();
+    EXPECT_EQ(fired().size(), 1);
+    EXPECT_TRUE(alarms->At(0).isMissed);
+}
+
+TEST_F(Monitor, HandlerDeletingItsAlarmDoesNotCrashTheWalk) {
+    addDaily(QStringLiteral("1"), 12, 10);
+    addDaily(QStringLiteral("2"), 12, 10);
+    alarms->FOnAlarm = [&](TAlarms *a, const QString &id) {
+        events << QStringLiteral("alarm:") + id;
+        a->DeleteAlarm(id);
+    };
+    clock.set(At(2024, 6, 10, 12, 10, 1));
+    alarms->CheckAlarms();
+    alarms->CheckAlarms();   // the walk may pass over the alarm after a removed one
+    EXPECT_EQ(alarms->Count(), 0);
+}
+
+TEST_F(Monitor, RealTimerTicksEvery900ms) {
+    alarms->LoadAlarmsFromIniFile(storePath());
+    addDaily(QStringLiteral("1"), 12, 10);
+    clock.set(At(2024, 6, 10, 12, 10, 1));
+    QElapsedTimer t;
+    t.start();
+    while (fired().isEmpty() && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_EQ(fired().size(), 1);
+}

@@ -5,6 +5,7 @@
 using namespace tikvane;
 
 TEST(DateTime, EpochAndKnownDates) {
+    EXPECT_EQ(QDate(1899, 12, 30).toJulianDay(), 2415019);
     EXPECT_DOUBLE_EQ(EncodeDateTime(1899, 12, 30), 0.0);
     EXPECT_DOUBLE_EQ(EncodeDateTime(1900, 1, 1), 2.0);
     EXPECT_DOUBLE_EQ(EncodeDateTime(2023, 3, 1, 12), 44986.5);
