@@ -43,11 +43,10 @@ void TAlarms::LoadAlarmsFromIniFile(const QString &storePath) {
             continue;
         seen.insert(name.toLower());
         AlarmDataBase.push_back(std::make_unique<TAlarmRecord>(ReadAlarmSection(*source, name)));
-        const QString id = AlarmDataBase.back()->id;
-        if (AlarmDataBase.back()->isUsed)
-            ComputeDueTime(id);
-        if (const TAlarmRecord *record = ReadAlarm(id))
-            DoAlarmAdded(*record);
+        TAlarmRecord *record = AlarmDataBase.back().get();
+        if (record->isUsed)
+            ComputeDueTime(record->id);
+        DoAlarmAdded(*record);
     }
     m_timer->start();
 }

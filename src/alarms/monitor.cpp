@@ -17,8 +17,11 @@ void TAlarms::CheckAlarms() {
     const size_t count = AlarmDataBase.size();
     for (size_t i = 0; i < count && i < AlarmDataBase.size(); ++i) {
         TAlarmRecord *r = AlarmDataBase[i].get();
+        const bool due = r->isEnable && now > r->DateTimeReal;
+        if (!due && !(r->DateTimeAlarmRemind != 0 && now > r->DateTimeAlarmRemind))
+            continue;
         const QString id = r->id;
-        if (r->isEnable && now > r->DateTimeReal) {
+        if (due) {
             const bool late = now - r->DateTimeReal > kLatenessLimit;
             r->isMissed = late;
             if (!late || FiresWhenMissed(*r))

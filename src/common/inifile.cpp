@@ -1,9 +1,9 @@
 #include "inifile.h"
 
+#include "atomicfile.h"
 #include "valuetext.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <sys/stat.h>
 
 namespace tikvane {
@@ -236,6 +236,7 @@ void IniFile::setValue(QByteArrayView section, QByteArrayView key, const QByteAr
         m_firstSection.insert(lowerAscii(trimmed(section)), m_sections.size() - 1);
         s = &m_sections.back();
     }
+    s->textValid = false;
     QByteArray raw = key.toByteArray() + '=' + value;
     // A value with its own surrounding quotes or blanks would read back
     // differently; the stored text is what the next read gives.
@@ -269,6 +270,7 @@ void IniFile::removeKey(QByteArrayView section, QByteArrayView key) {
     if (!s)
         return;
     if (const Line *l = findKey(*s, trimmed(key))) {
+        s->textValid = false;
         s->lines.erase(s->lines.begin() + (l - s->lines.data()));
         m_dirty = true;
     }
@@ -287,36 +289,34 @@ bool IniFile::removeSection(QByteArrayView section) {
 QByteArray IniFile::serialize() const {
     qsizetype size = 0;
     for (const Line &l : m_preamble)
-        size += l.raw.size() + 2;
+        size += l.raw.size() + m_eol.size();
     for (const Section &s : m_sections) {
-        size += s.header.size() + 2;
-        for (const Line &l : s.lines)
-            size += l.raw.size() + 2;
+        if (!s.textValid) {
+            qsizetype n = s.header.size() + m_eol.size();
+            for (const Line &l : s.lines)
+                n += l.raw.size() + m_eol.size();
+            s.text.clear();
+            s.text.reserve(n);
+            s.text.append(s.header).append(m_eol);
+            for (const Line &l : s.lines)
+                s.text.append(l.raw).append(m_eol);
+            s.textValid = true;
+        }
+        size += s.text.size();
     }
     QByteArray out;
     out.reserve(size);
-    auto put = [&](const QByteArray &raw) {
-        out.append(raw);
-        out.append(m_eol);
-    };
     for (const Line &l : m_preamble)
-        put(l.raw);
-    for (const Section &s : m_sections) {
-        put(s.header);
-        for (const Line &l : s.lines)
-            put(l.raw);
-    }
+        out.append(l.raw).append(m_eol);
+    for (const Section &s : m_sections)
+        out.append(s.text);
     return out;
 }
 
 bool IniFile::flush() {
     if (!m_dirty)
         return true;
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray data = serialize();
-    if (file.write(data) != data.size() || !file.commit())
+    if (!WriteFileAtomically(m_path, serialize()))
         return false;
     m_dirty = false;
     rememberDiskState();

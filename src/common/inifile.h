@@ -66,6 +66,10 @@ private:
         QByteArray header;   // raw header line
         QByteArray name;     // trimmed name
         std::vector<Line> lines;
+        // The section as written, kept between writes: a large file whose
+        // one section changed is written without rebuilding the rest.
+        mutable QByteArray text;
+        mutable bool textValid = false;
     };
 
     void parse(const QByteArray &data);

@@ -1,0 +1,49 @@
+#include "alarmfixture.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+#include <csignal>
+
+using namespace tikvane;
+using namespace tikvane::test;
+
+// A writer killed in the middle of its saves leaves a whole store: every
+// alarm present, none torn, each holding one of the two versions.
+TEST(StoreCrash, KilledWriterLeavesAWholeStore) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("alarms.ini"));
+    {
+        RecordingWakeTimers wake;
+        FakeClock clock(EncodeDateTime(2024, 6, 10));
+        TAlarms alarms(path, clock, wake);
+        for (int i = 0; i < 200; ++i) {
+            auto r = std::make_unique<TAlarmRecord>();
+            r->id = QString::number(1000 + i);
+            r->TypeAlarm = atOnce;
+            r->DateTimeAlarm = EncodeDateTime(2030, 1, 1);
+            alarms.AddAlarm(std::move(r));
+        }
+    }
+    for (int run = 0; run < 8; ++run) {
+        QProcess writer;
+        writer.start(QStringLiteral(STORE_WRITER), {path});
+        ASSERT_TRUE(writer.waitForReadyRead(30000));
+        QThread::msleep(QRandomGenerator::global()->bounded(20, 200));
+        ::kill(pid_t(writer.processId()), SIGKILL);
+        writer.waitForFinished();
+
+        RecordingWakeTimers wake;
+        FakeClock clock(EncodeDateTime(2024, 6, 10));
+        TAlarms alarms(path, clock, wake);
+        alarms.LoadAlarmsFromIniFile(path);
+        ASSERT_EQ(alarms.Count(), 200) << "run " << run;
+        for (int i = 0; i < alarms.Count(); ++i) {
+            const QString m = alarms.At(i).MessageAlarm;
+            EXPECT_TRUE(m == QString(200, QLatin1Char('A')) || m == QString(200, QLatin1Char('B')));
+        }
+        // No temporary files are left to pile up beside the store either.
+        EXPECT_LE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+    }
+}
