@@ -52,24 +52,21 @@ void AppCore::InitForControls() {
     isClockStarted = true;
 }
 
+// Late binding: a handler set after the collection exists is still called.
+template <typename Handler>
+auto Forward(const Handler &handler) {
+    return [&handler](TAlarms *sender, const auto &argument) {
+        if (handler)
+            handler(sender, argument);
+    };
+}
+
 void AppCore::CreateAlarms() {
     Alarms = makeAlarms(paths.FileNameAlarms);
-    Alarms->FOnAlarm = [this](TAlarms *sender, const QString &id) {
-        if (alarmHandlers.HandleAlarm)
-            alarmHandlers.HandleAlarm(sender, id);
-    };
-    Alarms->FOnAlarmAdded = [this](TAlarms *sender, const TAlarmEventData &data) {
-        if (alarmHandlers.AlarmAdded)
-            alarmHandlers.AlarmAdded(sender, data);
-    };
-    Alarms->FOnAlarmEdited = [this](TAlarms *sender, const TAlarmEventData &data) {
-        if (alarmHandlers.AlarmEdited)
-            alarmHandlers.AlarmEdited(sender, data);
-    };
-    Alarms->FOnAlarmDeleted = [this](TAlarms *sender, const QString &id) {
-        if (alarmHandlers.AlarmDeleted)
-            alarmHandlers.AlarmDeleted(sender, id);
-    };
+    Alarms->FOnAlarm = Forward(alarmHandlers.HandleAlarm);
+    Alarms->FOnAlarmAdded = Forward(alarmHandlers.AlarmAdded);
+    Alarms->FOnAlarmEdited = Forward(alarmHandlers.AlarmEdited);
+    Alarms->FOnAlarmDeleted = Forward(alarmHandlers.AlarmDeleted);
 }
 
 void AppCore::Exit() {

@@ -2,6 +2,7 @@
 
 #include "alarms/alarms.h"
 #include "support/fakeclock.h"
+#include "support/files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -48,15 +49,8 @@ protected:
         return a;
     }
 
-    void writeStore(const QByteArray &data) {
-        QFile f(storePath());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(data);
-    }
-    QByteArray readStore() const {
-        QFile f(storePath());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    void writeStore(const QByteArray &data) { ASSERT_TRUE(WriteBytes(storePath(), data)); }
+    QByteArray readStore() const { return ReadBytes(storePath()); }
 
     static std::unique_ptr<TAlarmRecord> record(const QString &id, quint8 type) {
         auto r = std::make_unique<TAlarmRecord>();

@@ -1,4 +1,5 @@
 #include "common/inifile.h"
+#include "support/files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,15 +13,8 @@ class IniFileTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString path() const { return dir.filePath(QStringLiteral("test.ini")); }
-    void write(const QByteArray &data) {
-        QFile f(path());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(data);
-    }
-    QByteArray read() const {
-        QFile f(path());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    void write(const QByteArray &data) { ASSERT_TRUE(test::WriteBytes(path(), data)); }
+    QByteArray read() const { return test::ReadBytes(path()); }
 };
 
 } // namespace
