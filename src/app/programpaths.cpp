@@ -45,7 +45,7 @@ void EnsureServersFile(const ProgramPaths &paths) {
         return;
     for (const char *server : kDefaultTimeServers) {
         file.write(server);
-        file.write("\n");
+        file.write("\r\n");   // the list is plain text with CR LF line ends
     }
     file.commit();
 }
