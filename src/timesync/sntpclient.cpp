@@ -29,7 +29,8 @@ QHostAddress pickAddress(const QList<QHostAddress> &addresses) {
 
 SntpClient::SntpClient(QObject *parent) : QObject(parent) {
     m_timeout.setSingleShot(true);
-    connect(&m_timeout, &QTimer::timeout, this, [this] { fail(QStringLiteral("no reply in time")); });
+    connect(&m_timeout, &QTimer::timeout, this,
+            [this] { fail(m_lookupId == -1 && !m_socket ? QStringLiteral("no server") : QStringLiteral("no reply in time")); });
 }
 
 SntpClient::~SntpClient() { reset(); }

@@ -71,6 +71,8 @@ struct BadReplyCase {
     FakeSntpServer::Behaviour behaviour;
 };
 
+void PrintTo(const BadReplyCase &c, std::ostream *os) { *os << c.name; }
+
 class SntpClientBadReply : public ::testing::TestWithParam<BadReplyCase> {};
 
 TEST_P(SntpClientBadReply, IsAFailure) {

@@ -211,6 +211,8 @@ struct Hostile {
     std::function<bool(const QString &file, const QString &outside)> make;
 };
 
+void PrintTo(const Hostile &h, std::ostream *os) { *os << h.name; }
+
 class TimeFileHostile : public TimeFileProcessorTest, public ::testing::WithParamInterface<Hostile> {};
 
 TEST_P(TimeFileHostile, IsRefusedRemovedAndNeverApplied) {
@@ -445,4 +447,55 @@ TEST(ClockPrivilege, RootMaySetTheClockNobodyMayNot) {
     EXPECT_EQ(run(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
                                               QStringLiteral("--clear-groups"), probe}),
               QByteArray("0"));
+}
+
+// The real program, run as nobody so that the clock cannot change: it
+// consumes a valid file (and fails to set the clock), and removes a link
+// without touching its target. The time handed over is "now" anyway.
+TEST(ServiceProgram, RunUnprivilegedItConsumesFilesButCannotSetTheClock) {
+    ASSERT_EQ(::geteuid(), 0u) << "the tests run as root";
+    QTemporaryDir dir;
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    const QString common = dir.filePath(QStringLiteral("common"));
+    ASSERT_TRUE(QDir().mkdir(common));
+    ::chmod(QFile::encodeName(common).constData(), 0777);
+    const QString program = dir.filePath(QStringLiteral("veltrahost"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELTRAHOST), program));
+    ::chmod(QFile::encodeName(program).constData(), 0755);
+    const QString file = common + QStringLiteral("/time.tmp");
+
+    const QDateTime now = QDateTime::currentDateTime();
+    const DateTimeParts parts{now.date().year(), now.date().month(), now.date().day(), now.time().hour(),
+                              now.time().minute(), now.time().second(), now.time().msec()};
+    ASSERT_TRUE(writeFile(file, canonical(parts), 0644));
+
+    QProcess service;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TIKVANE_COMMON_DIR"), common);
+    env.remove(QStringLiteral("JOURNAL_STREAM"));
+    service.setProcessEnvironment(env);
+    service.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                              QStringLiteral("--clear-groups"), program});
+    ASSERT_TRUE(service.waitForStarted(10000));
+    auto waitGone = [&] {
+        QElapsedTimer waited;
+        waited.start();
+        while (QFileInfo::exists(file) || QFileInfo(file).isSymLink()) {
+            if (waited.elapsed() > 20000)
+                return false;
+            service.waitForReadyRead(100);
+        }
+        return true;
+    };
+    EXPECT_TRUE(waitGone()) << "the valid file was consumed";
+    const QString target = dir.filePath(QStringLiteral("target"));
+    ASSERT_TRUE(writeFile(target, kValid, 0644));
+    ASSERT_TRUE(QFile::link(target, file));
+    EXPECT_TRUE(waitGone()) << "the link was removed";
+    EXPECT_TRUE(QFileInfo::exists(target));
+    service.terminate();
+    service.waitForFinished(10000);
+    const QString log = QString::fromLocal8Bit(service.readAllStandardError());
+    EXPECT_TRUE(log.contains(QStringLiteral("could not set the clock"))) << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("refused"))) << qPrintable(log);
 }

@@ -23,8 +23,11 @@ ServiceLog systemLog(bool echo) {
     return [echo](LogLevel level, const QString &text) {
         const QByteArray line = text.toLocal8Bit();
         syslog(level == LogLevel::Warning ? LOG_WARNING : LOG_INFO, "%s", line.constData());
-        if (echo)
-            std::fprintf(level == LogLevel::Warning ? stderr : stdout, "veltrahost: %s\n", line.constData());
+        if (echo) {
+            std::FILE *out = level == LogLevel::Warning ? stderr : stdout;
+            std::fprintf(out, "veltrahost: %s\n", line.constData());
+            std::fflush(out);
+        }
     };
 }
 
@@ -55,7 +58,9 @@ int install(const char *argv0, bool silent) {
 
 int serve(int argc, char **argv) {
     QCoreApplication app(argc, argv);
-    const ServiceLog log = systemLog(false);
+    // Run by hand (not by systemd, which journals stderr too), the log
+    // also shows on the terminal.
+    const ServiceLog log = systemLog(qEnvironmentVariableIsEmpty("JOURNAL_STREAM"));
     const group *g = ::getgrnam(kTimeServiceGroup);
     const gid_t programGroup = g ? g->gr_gid : static_cast<gid_t>(-1);
     const QString folder = GetSpecialFolder(kFolderCommonAppData);
