@@ -18,7 +18,12 @@ public:
 // systemd: "systemctl stop NAME.service", then its active state.
 class SystemdServiceControl final : public IServiceControl {
 public:
+    // `systemctl`: the tool to run; empty finds "systemctl" on the PATH.
+    explicit SystemdServiceControl(QString systemctl = {}) : m_systemctl(std::move(systemctl)) {}
     bool stopService(const QString &serviceName) override;
+
+private:
+    QString m_systemctl;
 };
 
 class IProgramLauncher {

@@ -15,7 +15,7 @@ QString unitName(const QString &serviceName) {
 } // namespace
 
 bool SystemdServiceControl::stopService(const QString &serviceName) {
-    const QString tool = systemctl();
+    const QString tool = m_systemctl.isEmpty() ? systemctl() : m_systemctl;
     if (tool.isEmpty())
         return false;
     const QString unit = unitName(serviceName);

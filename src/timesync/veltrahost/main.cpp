@@ -1,0 +1,83 @@
+// veltrahost: Tikvane's time service. Run by systemd as tikvane.service, it
+// sets the clock from the hand-off file that an unprivileged Tikvane
+// writes. "/INSTALL [/SILENT]" installs and starts the service.
+
+#include "platform/specialfolders.h"
+#include "platform/systemclock.h"
+#include "serviceinstaller.h"
+#include "timefile.h"
+#include "timefilewatcher.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <cstdio>
+#include <grp.h>
+#include <pwd.h>
+#include <syslog.h>
+#include <unistd.h>
+
+using namespace tikvane;
+
+namespace {
+ServiceLog systemLog(bool echo) {
+    return [echo](LogLevel level, const QString &text) {
+        const QByteArray line = text.toLocal8Bit();
+        syslog(level == LogLevel::Warning ? LOG_WARNING : LOG_INFO, "%s", line.constData());
+        if (echo) {
+            std::FILE *out = level == LogLevel::Warning ? stderr : stdout;
+            std::fprintf(out, "veltrahost: %s\n", line.constData());
+            std::fflush(out);
+        }
+    };
+}
+
+QString programFile(const char *argv0) {
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return self.isEmpty() ? QFileInfo(QString::fromLocal8Bit(argv0)).absoluteFilePath() : self;
+}
+
+// Whoever ran the installer through sudo or pkexec.
+QString invokingUser() {
+    const QString sudoUser = qEnvironmentVariable("SUDO_USER");
+    if (!sudoUser.isEmpty())
+        return sudoUser;
+    bool ok = false;
+    const uint uid = qEnvironmentVariable("PKEXEC_UID").toUInt(&ok);
+    if (ok) {
+        if (const passwd *pw = ::getpwuid(uid))
+            return QString::fromLocal8Bit(pw->pw_name);
+    }
+    return {};
+}
+
+int install(const char *argv0, bool silent) {
+    LinuxSystemAdmin admin;
+    TimeServiceInstaller installer(QStringLiteral("/"), admin, systemLog(!silent));
+    return installer.install(programFile(argv0), invokingUser()) ? 0 : 1;
+}
+
+int serve(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    // Run by hand (not by systemd, which journals stderr too), the log
+    // also shows on the terminal.
+    const ServiceLog log = systemLog(qEnvironmentVariableIsEmpty("JOURNAL_STREAM"));
+    const group *g = ::getgrnam(kTimeServiceGroup);
+    const gid_t programGroup = g ? g->gr_gid : static_cast<gid_t>(-1);
+    const QString folder = GetSpecialFolder(kFolderCommonAppData);
+    SystemClockSetter setter;
+    TimeFileProcessor processor(folder, programGroup, setter, log);
+    TimeFileWatcher watcher(folder, processor);
+    watcher.start();
+    log(LogLevel::Info, QStringLiteral("watching %1").arg(processor.filePath()));
+    return QCoreApplication::exec();
+}
+} // namespace
+
+int main(int argc, char **argv) {
+    openlog("veltrahost", LOG_PID, LOG_DAEMON);
+    if (argc > 1 && qstrcmp(argv[1], "/INSTALL") == 0) {
+        const bool silent = argc > 2 && qstrcmp(argv[2], "/SILENT") == 0;
+        return install(argv[0], silent);
+    }
+    return serve(argc, argv);
+}

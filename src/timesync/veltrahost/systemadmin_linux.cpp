@@ -1,0 +1,50 @@
+#include "serviceinstaller.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <grp.h>
+#include <pwd.h>
+
+namespace tikvane {
+
+namespace {
+QString tool(const QString &name) {
+    return QStandardPaths::findExecutable(
+        name, {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin"), QStringLiteral("/sbin"), QStringLiteral("/bin")});
+}
+
+bool run(const QString &name, const QStringList &arguments) {
+    const QString program = tool(name);
+    if (program.isEmpty())
+        return false;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+std::optional<gid_t> groupId(const QString &group) {
+    const struct group *g = ::getgrnam(group.toLocal8Bit().constData());
+    return g ? std::optional<gid_t>(g->gr_gid) : std::nullopt;
+}
+} // namespace
+
+std::optional<gid_t> LinuxSystemAdmin::ensureGroup(const QString &group) {
+    if (const auto id = groupId(group))
+        return id;
+    if (!run(QStringLiteral("groupadd"), {QStringLiteral("--system"), group}))
+        return std::nullopt;
+    return groupId(group);
+}
+
+bool LinuxSystemAdmin::addUserToGroup(const QString &user, const QString &group) {
+    // Only a real account: the name comes from the environment.
+    if (!::getpwnam(user.toLocal8Bit().constData()) || user.startsWith(QLatin1Char('-')))
+        return false;
+    return run(QStringLiteral("usermod"), {QStringLiteral("-a"), QStringLiteral("-G"), group, QStringLiteral("--"), user});
+}
+
+bool LinuxSystemAdmin::systemctl(const QStringList &arguments) { return run(QStringLiteral("systemctl"), arguments); }
+
+} // namespace tikvane
