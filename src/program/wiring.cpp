@@ -1,11 +1,12 @@
 #include "wiring.h"
 
 #include "app/appcore.h"
+#include "timesync/wiretimesync.h"
 
 namespace tikvane {
 
 void WireSubsystems(AppCore &core) {
-    (void)core;
+    WireTimeSync(core);
 }
 
 } // namespace tikvane
