@@ -4,6 +4,7 @@
 #include "app/settings.h"
 #include "calendarskin.h"
 #include "monthgrid.h"
+#include "platform/windowhints.h"
 #include "skinbuttonarea.h"
 
 #include <QActionGroup>
@@ -398,18 +399,26 @@ void TfrmCalendar::applyStacking() {
     flags |= m_settings.CalendarOnTop ? Qt::WindowStaysOnTopHint : Qt::WindowStaysOnBottomHint;
     if (windowFlags() == flags)
         return;
-    const bool wasVisible = isVisible();
-    const QPoint at = pos();
-    setWindowFlags(flags);   // hides the window
-    move(at);
-    if (wasVisible)
-        show();
+    // Change the stacking of the window as it is: no new native window, no
+    // move, and a shown calendar stays shown.
+    overrideWindowFlags(flags);
+    if (QWindow *native = windowHandle())
+        native->setFlags(flags);
+}
+
+void TfrmCalendar::present() {
+    winId();   // the hint goes onto the native window before it is mapped
+    KeepOutOfTaskbar(windowHandle());
+    show();
+    // Asked again of the window manager once shown: a change of stacking
+    // can give the calendar a new native window that lost the first hint.
+    KeepOutOfTaskbar(windowHandle());
 }
 
 void TfrmCalendar::showCalendar() {
     applyStacking();
     if (!isVisible())
-        show();
+        present();
     if (!m_settings.CalendarOnTop)
         lower();
 }

@@ -99,6 +99,7 @@ private:
     void applySettingsToMenu();
     void applyStacking();
     void showCalendar();
+    void present();
     void UpdateCalendarWindow(int opacity);
     void updateMask();
     void chooseTransparency(int percent);
