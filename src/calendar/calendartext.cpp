@@ -201,8 +201,9 @@ QImage CalendarTextPainter::canvas(const QString &text, const TSettingsText &loo
     auto it = m_canvases.constFind(key);
     if (it != m_canvases.constEnd())
         return *it;
-    // A month needs about sixty canvases; a long browse must not grow forever.
-    if (m_canvases.size() > 2000)
+    // A month needs about sixty canvases and browsing years a few hundred;
+    // a long browse must not grow forever.
+    if (m_canvases.size() > 600)
         m_canvases.clear();
     QImage made = makeCanvas(text, look);
     m_canvases.insert(key, made);

@@ -146,6 +146,12 @@ TEST_F(CalendarOnX11, OutlineAndTranslucencyOnScreen) {
     })) << "corner " << seenCorner.name().toStdString() << ", pane " << seenPane.name().toStdString() << " want "
         << wantPane.name().toStdString();
 
+    // The real window on screen, for the documentation:
+    // TIKVANE_CALENDAR_SHOTS=<folder> build/bin/test_calendar_x11
+    const QString shots = qEnvironmentVariable("TIKVANE_CALENDAR_SHOTS");
+    if (!shots.isEmpty())
+        Screen().copy(QRect(global(QPoint(-20, -20)), w.size() + QSize(40, 40))).save(shots + "/calendar-glass-xvfb.png");
+
     // "80%": the whole window at 51/255 over the desktop.
     w.findChild<QAction *>(QStringLiteral("imn80"))->trigger();
     const QColor wantFaded = Expected(w.picture().pixel(pane), 51, desktop);
