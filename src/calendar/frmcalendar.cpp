@@ -89,7 +89,7 @@ void TfrmCalendar::buildMenu() {
     pmCalendar = new QMenu(this);
     pmCalendar->setObjectName(QStringLiteral("pmCalendar"));
 
-    auto command = [this](QMenu *menu, const char *name, const QString &caption) {
+    auto command = [](QMenu *menu, const char *name, const QString &caption) {
         QAction *a = menu->addAction(caption);
         a->setObjectName(QLatin1String(name));
         return a;
