@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 #include <vector>
 
 namespace tikvane {
@@ -9,6 +10,8 @@ namespace tikvane {
 namespace {
 
 constexpr int kDefaultFontPixels = 13;
+// Skins come from anywhere: a giant size must not make giant canvases.
+constexpr int kLargestFontPoints = 144;
 constexpr int kShadowOpacity = 191;
 
 int PointsToPixels(int points) {
@@ -135,7 +138,7 @@ QColor ColorFromWindows(TColorValue value) {
 
 QFont CalendarFont(const TSettingsText &look) {
     QFont font(look.font);
-    font.setPixelSize(look.size > 0 ? PointsToPixels(look.size) : kDefaultFontPixels);
+    font.setPixelSize(look.size > 0 ? PointsToPixels(std::min(look.size, kLargestFontPoints)) : kDefaultFontPixels);
     font.setBold(look.style.bold);
     font.setItalic(look.style.italic);
     font.setUnderline(look.style.underline);

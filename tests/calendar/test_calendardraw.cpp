@@ -212,6 +212,40 @@ TEST(CalendarDraw, TodayMarkerUnderOrOverTheNumber) {
     }
 }
 
+TEST(CalendarDraw, SkinWithoutKeysDrawsBlackAtTheCorners) {
+    SkinFolder folder;
+    WritePlainSkin(folder, QStringLiteral("Bare"), "[calendar]\n");
+    TLoadedCalendarSkin skin;
+    ASSERT_TRUE(LoadCalendarSkin(folder.path(), QStringLiteral("Bare"), skin));
+    CalendarPainter painter;
+    const QImage picture = painter.Draw_Calendar(skin, ViewOf(2016, 3, QDate(2016, 3, 15), true));
+    const QRect ink = InkBox(picture, Qt::white, picture.rect());
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_LE(ink.top(), 6) << "everything at the top";
+    EXPECT_LE(ink.left(), 8) << "day numbers at the left";
+    EXPECT_EQ(ink.right(), picture.width() - 1) << "title against the right edge";
+    EXPECT_LT(ink.bottom(), 40);
+    // Black texts with black shadows: no coloured pixel anywhere.
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            ASSERT_TRUE(c.red() == c.green() && c.green() == c.blue()) << x << "," << y;
+        }
+}
+
+TEST(CalendarDraw, HugeFontSizesStayBounded) {
+    SkinFolder folder;
+    WritePlainSkin(folder, QStringLiteral("Huge"),
+                   "[calendar]\nSizeDays=1000000\nSizeMonth=$7FFFFFFF\nSizeWeeks=-5\nFontDays=DejaVu Sans\n");
+    TLoadedCalendarSkin skin;
+    ASSERT_TRUE(LoadCalendarSkin(folder.path(), QStringLiteral("Huge"), skin));
+    CalendarPainter painter;
+    const QImage picture = painter.Draw_Calendar(skin, ViewOf(2016, 3, QDate(2016, 3, 15), true));
+    EXPECT_EQ(picture.size(), skin.BT.size());
+    EXPECT_LE(painter.text().canvas(QStringLiteral("28"), {QStringLiteral("DejaVu Sans"), 1000000, {}, 0, 0}).height(),
+              2 * 300);
+}
+
 TEST(CalendarDraw, FormatMonthUsesDelphiLetters) {
     const QDate d(2016, 3, 5);
     EXPECT_EQ(FormatCalendarDate(d, QStringLiteral("mmmm"), kEnglish), QStringLiteral("March"));
