@@ -12,7 +12,7 @@ PACKAGES=(
   # fuzzing
   clang-14 libclang-rt-14-dev
   # real peers for the tests
-  xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick dbus
+  xvfb xauth xdotool x11-utils x11-xserver-utils xcompmgr imagemagick dbus
   pulseaudio pulseaudio-utils
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav
   chrony
