@@ -66,17 +66,27 @@ protected:
         EXPECT_TRUE(p->waitForStarted(10000));
         return p;
     }
-    // Resident once it has written its server list.
+    // Resident once it catches the exit signals and has written its server
+    // list; before that a signal would simply kill it.
+    static bool catchesExitSignals(qint64 pid) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (!line.startsWith("SigCgt:"))
+                continue;
+            const quint64 mask = line.mid(7).trimmed().toULongLong(nullptr, 16);
+            const quint64 wanted = (1ull << (SIGHUP - 1)) | (1ull << (SIGINT - 1)) | (1ull << (SIGTERM - 1));
+            return (mask & wanted) == wanted;
+        }
+        return false;
+    }
     bool waitResident(QProcess &p) {
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 30000) {
-            if (QFile::exists(dataFolder() + QStringLiteral("/servers.ini")) && p.state() == QProcess::Running) {
-                QThread::msleep(300);
-                return p.state() == QProcess::Running;
-            }
-            if (p.state() != QProcess::Running)
-                return false;
+        while (t.elapsed() < 30000 && p.state() == QProcess::Running) {
+            if (QFile::exists(dataFolder() + QStringLiteral("/servers.ini")) && catchesExitSignals(p.processId()))
+                return true;
             QThread::msleep(50);
         }
         return false;
@@ -195,7 +205,11 @@ TEST_F(ProgramRun, MissingConfigParentIsNotCreated) {
     // and the program still runs.
     QDir(dir.filePath(QStringLiteral("config"))).removeRecursively();
     auto p = start();
-    QThread::msleep(1500);
+    QElapsedTimer t;
+    t.start();
+    while (!catchesExitSignals(p->processId()) && t.elapsed() < 30000)
+        QThread::msleep(50);
+    QThread::msleep(500);
     EXPECT_EQ(p->state(), QProcess::Running);
     EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("config"))).exists());
     EXPECT_EQ(finish(*p, SIGTERM), 0);
