@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QHash>
 #include <QTimeZone>
 
 namespace tikvane {
@@ -29,7 +30,12 @@ QString upTimeText(qint64 seconds) {
 
 QString zoneLine(const QString &prefix, const QByteArray &zoneId, const QDateTime &now,
                  bool hour12, bool withDate, const QLocale &locale) {
-    const QDateTime there = now.toTimeZone(QTimeZone(zoneId));
+    // Zones are looked up once; reading the rules every second is wasted work.
+    static QHash<QByteArray, QTimeZone> zones;
+    auto it = zones.find(zoneId);
+    if (it == zones.end())
+        it = zones.insert(zoneId, QTimeZone(zoneId));
+    const QDateTime there = now.toTimeZone(*it);
     QString text = timeText(there.time(), hour12, false);
     if (hour12)
         text += there.time().hour() < 12 ? QStringLiteral(" AM") : QStringLiteral(" PM");

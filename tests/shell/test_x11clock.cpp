@@ -27,21 +27,29 @@ XSession *session = nullptr;
 
 QString skinsFolder() { return QCoreApplication::applicationDirPath() + QStringLiteral("/Skins/"); }
 
-QRect panelGeometry() {
-    const QString id = XSession::run({"xdotool", "search", "--classname", "trayer"}).split('\n').value(0);
-    const QString geo = XSession::run({"xdotool", "getwindowgeometry", "--shell", id});
+// A window's place on the screen as the X server has it.
+QRect absoluteGeometry(const QString &id) {
     QRect r;
-    for (const QString &line : geo.split('\n')) {
-        const auto kv = line.split('=');
-        if (kv.size() != 2)
-            continue;
-        const int v = kv[1].toInt();
-        if (kv[0] == "X") r.moveLeft(v);
-        else if (kv[0] == "Y") r.moveTop(v);
-        else if (kv[0] == "WIDTH") r.setWidth(v);
-        else if (kv[0] == "HEIGHT") r.setHeight(v);
+    for (const QString &line : XSession::run({"xwininfo", "-id", id}).split('\n')) {
+        const QString t = line.trimmed();
+        const int v = t.section(':', 1).trimmed().toInt();
+        if (t.startsWith("Absolute upper-left X")) r.moveLeft(v);
+        else if (t.startsWith("Absolute upper-left Y")) r.moveTop(v);
+        else if (t.startsWith("Width")) r.setWidth(v);
+        else if (t.startsWith("Height")) r.setHeight(v);
     }
     return r;
+}
+
+// The panel's own window (trayer also makes inner windows of its class).
+QRect panelGeometry() {
+    const QStringList ids = XSession::run({"xdotool", "search", "--class", "trayer"}).split('\n');
+    for (const QString &id : ids) {
+        const QRect r = absoluteGeometry(id);
+        if (r.height() == 32 && r.width() >= 100)
+            return r;
+    }
+    return {};
 }
 
 bool panelReserved() {
@@ -70,17 +78,7 @@ protected:
     // The clock's window as the X server has it.
     QRect serverGeometry() const {
         const QString id = XSession::run({"xdotool", "search", "--onlyvisible", "--name", "Tikvane clock"}).split('\n').value(0);
-        const QString out = XSession::run({"xwininfo", "-id", id});
-        QRect r;
-        for (const QString &line : out.split('\n')) {
-            const QString t = line.trimmed();
-            auto num = [&](const char *key) { return t.section(':', 1).trimmed().toInt(); };
-            if (t.startsWith("Absolute upper-left X")) r.moveLeft(num(""));
-            else if (t.startsWith("Absolute upper-left Y")) r.moveTop(num(""));
-            else if (t.startsWith("Width")) r.setWidth(num(""));
-            else if (t.startsWith("Height")) r.setHeight(num(""));
-        }
-        return r;
+        return id.isEmpty() ? QRect() : absoluteGeometry(id);
     }
 
     TSettings settings;
