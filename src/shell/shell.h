@@ -42,6 +42,7 @@ public:
 
     void BuildSkinPreviews(bool build);
     void RandomSkin();
+    void pmiRandomSkinClick() { RandomSkin(); }
     void cbClickChange(int index);
 
     TZoneList zoneList;

@@ -19,6 +19,10 @@ QString ZoneDisplayName(const QByteArray &id, int offset) {
 TZoneList TZoneList::Build(const QDateTime &at, const QLocale &locale) {
     QList<TZoneEntry> entries;
     for (const QByteArray &id : QTimeZone::availableTimeZoneIds()) {
+        // Qt adds fixed offsets named "UTC+05:00" and the like; they are no
+        // IANA zones and would crowd the list.
+        if (id.size() > 3 && id.startsWith("UTC") && (id[3] == '+' || id[3] == '-'))
+            continue;
         const QTimeZone zone(id);
         if (zone.isValid())
             entries.append({id, ZoneDisplayName(id, zone.standardTimeOffset(at))});

@@ -8,9 +8,13 @@
 #include "platform/clockplacement.h"
 #include "shell/skincatalog.h"
 #include "shell/skinclock.h"
+#include "shell/skinspage.h"
+#include "shell/timezonespage.h"
+#include "shell/zonelist.h"
 #include "shell/trayclock.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QScreen>
@@ -218,6 +222,29 @@ TEST_F(X11ClockTest, Screenshots) {
     settings.TypeBackground = 1;
     shoot("clock-new10-transparent");
     clock->RunTrayClock(false);
+
+    // The two pages as the main window will hold them.
+    catalog.BuildSkinPreviews(true);
+    settings = TSettings{};
+    TSkinsPage skinsPage(settings, catalog, *clock);
+    skinsPage.FillSkinList();
+    skinsPage.LoadFromSettings();
+    skinsPage.UpdateCaption();
+    skinsPage.SelectCurrentSkin();
+    skinsPage.cbTypeBackground->setCurrentIndex(2);
+    skinsPage.resize(440, 420);
+    skinsPage.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&skinsPage, 10000));
+    QTest::qWait(300);
+    skinsPage.grab().save(out + "/page-skins.png");
+    TTimeZonesPage zonesPage(settings, *clock);
+    zonesPage.FillTimeZoneLists(TZoneList::Build().displayNames());
+    zonesPage.LoadFromSettings();
+    zonesPage.resize(440, 420);
+    zonesPage.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&zonesPage, 10000));
+    QTest::qWait(300);
+    zonesPage.grab().save(out + "/page-timezones.png");
 }
 
 } // namespace

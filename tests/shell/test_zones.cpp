@@ -39,6 +39,8 @@ TEST(ZoneList, SystemZonesUseTheirStandardOffsetAllYear) {
     EXPECT_GT(list.count(), 100);
     EXPECT_TRUE(list.displayNames().contains("(UTC+01:00) Europe/Berlin"));
     EXPECT_TRUE(list.displayNames().contains("(UTC-05:00) America/New_York"));
+    for (const QByteArray &id : list.ids())
+        EXPECT_FALSE(id.startsWith("UTC+") || id.startsWith("UTC-")) << id.constData();
     const QStringList names = list.displayNames();
     QCollator collator(QLocale(QLocale::English));
     collator.setCaseSensitivity(Qt::CaseInsensitive);

@@ -120,6 +120,7 @@ bool XSession::startServer(int width, int height) {
     if (number.isEmpty())
         return false;
     m_display = QStringLiteral(":") + QString::fromLatin1(number);
+    m_height = height;
     setenv("DISPLAY", m_display.toLocal8Bit().constData(), 1);
     return true;
 }
@@ -145,10 +146,25 @@ bool XSession::startPanel() {
                      QStringLiteral("true"), QStringLiteral("--SetPartialStrut"), QStringLiteral("true"),
                      QStringLiteral("--tint"), QStringLiteral("0x304050"), QStringLiteral("--transparent"),
                      QStringLiteral("true"), QStringLiteral("--alpha"), QStringLiteral("0")});
+    // The panel's own window is named "panel"; then wait until the window
+    // manager has taken its strut into the work area. Both can take long
+    // on a loaded machine.
     int code = 0;
     run({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--sync"),
-         QStringLiteral("--classname"), QStringLiteral("trayer")}, 40, &code);
-    return code == 0;
+         QStringLiteral("--classname"), QStringLiteral("panel")}, 60, &code);
+    if (code != 0)
+        return false;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 60000) {
+        // "_NET_WORKAREA(CARDINAL) = 0, 0, 1280, 768, ..."
+        const QStringList v = run({QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")}, 5)
+                                  .section(QLatin1Char('='), 1).split(QLatin1Char(','));
+        if (v.size() >= 4 && v[3].trimmed().toInt() > 0 && v[3].trimmed().toInt() < m_height)
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
 }
 
 void XSession::stopPanel() {

@@ -33,6 +33,7 @@ private:
 
     pid_t m_server = 0, m_wm = 0, m_panel = 0, m_compositor = 0;
     QString m_display;
+    int m_height = 0;
 };
 
 } // namespace tikvane::test
