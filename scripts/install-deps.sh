@@ -13,6 +13,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   # real peers for the tests
   xvfb xauth xdotool x11-utils x11-xserver-utils xcompmgr imagemagick dbus
+  trayer openbox
   pulseaudio pulseaudio-utils
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav
   chrony

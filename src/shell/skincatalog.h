@@ -1,0 +1,39 @@
+#pragma once
+// The taskbar clock skins as the program sees them: the folders under
+// "Skins" that hold the four skin files, their preview pictures, and the
+// random choice.
+
+#include "app/settings.h"
+
+#include <QImage>
+#include <QStringList>
+#include <functional>
+
+namespace tikvane {
+
+class TSkinCatalog {
+public:
+    explicit TSkinCatalog(QString pathSkins) : PathSkins(std::move(pathSkins)) {}
+
+    // Once per run, in the order the file system lists the folders.
+    void ScanSkins();
+    // true: (re)load one preview per skin; false: release them.
+    void BuildSkinPreviews(bool build);
+
+    QString PathSkins;            // ends with a separator
+    QStringList slSkins;
+    QList<QImage> arrPreviewSkins;
+
+    // The picture of a skin without "preview.png" (200 x 40).
+    static QImage NoImagePicture();
+};
+
+// Index of a random skin among `count`: from 0 up to, not including,
+// count - 1 (the last skin is never drawn); -1 for none. `random(n)`
+// returns a number in [0, n).
+int RandomSkinIndex(int count, const std::function<int(int)> &random);
+// Sets the skin name to a random skin; false when there are no skins.
+bool PickRandomSkin(const TSkinCatalog &catalog, TSettings &settings,
+                    const std::function<int(int)> &random);
+
+} // namespace tikvane

@@ -1,0 +1,114 @@
+#include "timezonespage.h"
+
+#include "gradientpanel.h"
+#include "trayclock.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace tikvane {
+
+TTimeZonesPage::TTimeZonesPage(TSettings &settings, TTrayClock &clock, QWidget *parent)
+    : QWidget(parent), m_settings(settings), m_clock(clock) {
+    setObjectName(QStringLiteral("pnTimeZone"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    gradientPanelTimeZones = new TGradientPanel(QStringLiteral("Display the time in other time zones"), this);
+    gradientPanelTimeZones->setObjectName(QStringLiteral("gradientPanelTimeZones"));
+    layout->addWidget(gradientPanelTimeZones);
+
+    for (int i = 0; i < 2; ++i) {
+        const QString n = QString::number(i + 1);
+        chbShowTimeZone[i] = new QCheckBox(QStringLiteral("Show this clock"), this);
+        chbShowTimeZone[i]->setObjectName(QStringLiteral("chbShowTimeZone") + n);
+        layout->addWidget(chbShowTimeZone[i]);
+
+        gbTimeZone[i] = new QGroupBox(this);
+        gbTimeZone[i]->setObjectName(QStringLiteral("gbTimeZone") + n);
+        auto *form = new QVBoxLayout(gbTimeZone[i]);
+        lbSelectZone[i] = new QLabel(QStringLiteral("Please, select Timezone:"), gbTimeZone[i]);
+        lbSelectZone[i]->setObjectName(QStringLiteral("lbSelectZone") + n);
+        cbTimeZone[i] = new QComboBox(gbTimeZone[i]);
+        cbTimeZone[i]->setObjectName(QStringLiteral("cbTimeZone") + n);
+        cbTimeZone[i]->setMaxVisibleItems(16);
+        lbPrefix[i] = new QLabel(QStringLiteral("Enter display name:"), gbTimeZone[i]);
+        lbPrefix[i]->setObjectName(QStringLiteral("lbPrefix") + n);
+        edPrefix[i] = new QLineEdit(gbTimeZone[i]);
+        edPrefix[i]->setObjectName(QStringLiteral("edPrefix") + n);
+        edPrefix[i]->setToolTip(QStringLiteral("Please, enter prefix (example: LONDON, MOSCOW, NEW YORK or PARIS)"));
+        chbShowZDate[i] = new QCheckBox(QStringLiteral("Show date"), gbTimeZone[i]);
+        chbShowZDate[i]->setObjectName(QStringLiteral("chbShowZDate") + n);
+        chbShowZDate[i]->setChecked(true);
+        for (QWidget *w : {static_cast<QWidget *>(lbSelectZone[i]), static_cast<QWidget *>(cbTimeZone[i]),
+                           static_cast<QWidget *>(lbPrefix[i]), static_cast<QWidget *>(edPrefix[i]),
+                           static_cast<QWidget *>(chbShowZDate[i])})
+            form->addWidget(w);
+        layout->addWidget(gbTimeZone[i]);
+
+        connect(cbTimeZone[i], &QComboBox::currentIndexChanged, this, [this, i] { cbTimeZone1Change(i + 1); });
+        connect(edPrefix[i], &QLineEdit::textChanged, this, [this, i] { edPrefix1Change(i + 1); });
+        connect(chbShowTimeZone[i], &QCheckBox::toggled, this, [this] { chbClockOptionClick(); });
+        connect(chbShowZDate[i], &QCheckBox::toggled, this, [this] { chbClockOptionClick(); });
+    }
+    layout->addStretch();
+}
+
+void TTimeZonesPage::FillTimeZoneLists(const QStringList &displayNames) {
+    m_loading = true;
+    for (QComboBox *box : cbTimeZone) {
+        box->clear();
+        box->addItems(displayNames);
+    }
+    m_loading = false;
+}
+
+void TTimeZonesPage::LoadFromSettings() {
+    m_loading = true;
+    const TSettings &s = m_settings;
+    const int items[2] = {s.ItemZone1, s.ItemZone2};
+    const QString prefixes[2] = {s.Prefix1, s.Prefix2};
+    const bool show[2] = {s.ShowZone1, s.ShowZone2};
+    const bool dates[2] = {s.ShowZDate1, s.ShowZDate2};
+    for (int i = 0; i < 2; ++i) {
+        // A stored index beyond the list leaves the box without a selection.
+        cbTimeZone[i]->setCurrentIndex(items[i] >= 0 && items[i] < cbTimeZone[i]->count() ? items[i] : -1);
+        edPrefix[i]->setText(prefixes[i]);
+        chbShowTimeZone[i]->setChecked(show[i]);
+        chbShowZDate[i]->setChecked(dates[i]);
+    }
+    m_loading = false;
+}
+
+void TTimeZonesPage::cbTimeZone1Change(int zone) {
+    if (m_loading)
+        return;
+    const int index = cbTimeZone[zone - 1]->currentIndex();
+    // Without a selection the stored index stays as it was.
+    if (index >= 0)
+        (zone == 1 ? m_settings.ItemZone1 : m_settings.ItemZone2) = index;
+    m_clock.SendClockOptions();
+}
+
+void TTimeZonesPage::edPrefix1Change(int zone) {
+    if (m_loading)
+        return;
+    (zone == 1 ? m_settings.Prefix1 : m_settings.Prefix2) = edPrefix[zone - 1]->text();
+    m_clock.SendClockOptions();
+}
+
+void TTimeZonesPage::chbClockOptionClick() {
+    if (m_loading)
+        return;
+    m_settings.ShowZone1 = chbShowTimeZone[0]->isChecked();
+    m_settings.ShowZone2 = chbShowTimeZone[1]->isChecked();
+    m_settings.ShowZDate1 = chbShowZDate[0]->isChecked();
+    m_settings.ShowZDate2 = chbShowZDate[1]->isChecked();
+    m_clock.SendClockOptions();
+}
+
+} // namespace tikvane

@@ -1,0 +1,179 @@
+#include "xsession.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace tikvane::test {
+
+pid_t XSession::spawn(const QStringList &command, int keepFd) {
+    std::vector<QByteArray> args;
+    for (const QString &a : command)
+        args.push_back(a.toLocal8Bit());
+    std::vector<char *> argv;
+    for (auto &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, 0);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        for (int fd = 3; fd < 1024; ++fd)
+            if (fd != keepFd)
+                close(fd);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+void XSession::stop(pid_t &pid) {
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    QElapsedTimer t;
+    t.start();
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (t.elapsed() > 5000) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        QThread::msleep(20);
+    }
+    pid = 0;
+}
+
+XSession::~XSession() {
+    stop(m_compositor);
+    stop(m_panel);
+    stop(m_wm);
+    stop(m_server);
+}
+
+QString XSession::run(const QStringList &command, int timeoutSeconds, int *exitCode) {
+    int out[2];
+    if (pipe(out) != 0)
+        return {};
+    QStringList full = {QStringLiteral("timeout"), QString::number(timeoutSeconds)};
+    full += command;
+    std::vector<QByteArray> args;
+    for (const QString &a : full)
+        args.push_back(a.toLocal8Bit());
+    std::vector<char *> argv;
+    for (auto &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        const int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, 0);
+        dup2(devnull, 2);
+        close(out[0]);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    QByteArray text;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(out[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0)
+            text.append(buf, n);
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (exitCode)
+        *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return QString::fromLocal8Bit(text).trimmed();
+}
+
+bool XSession::startServer(int width, int height) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    m_server = spawn({QStringLiteral("Xvfb"), QStringLiteral("-displayfd"), QString::number(fds[1]),
+                      QStringLiteral("-screen"), QStringLiteral("0"),
+                      QStringLiteral("%1x%2x24").arg(width).arg(height), QStringLiteral("-nolisten"),
+                      QStringLiteral("tcp"), QStringLiteral("+extension"), QStringLiteral("Composite")},
+                     fds[1]);
+    close(fds[1]);
+    QByteArray number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c;
+    while (poll(&p, 1, 30000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+        number.append(c);
+    close(fds[0]);
+    if (number.isEmpty())
+        return false;
+    m_display = QStringLiteral(":") + QString::fromLatin1(number);
+    m_height = height;
+    setenv("DISPLAY", m_display.toLocal8Bit().constData(), 1);
+    return true;
+}
+
+bool XSession::startWindowManager() {
+    m_wm = spawn({QStringLiteral("openbox"), QStringLiteral("--sm-disable")});
+    // The manager announces itself on the root window.
+    for (int i = 0; i < 150; ++i) {
+        int code = 0;
+        const QString out = run({QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, 5, &code);
+        if (code == 0 && out.contains(QLatin1String("window id")))
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+bool XSession::startPanel() {
+    m_panel = spawn({QStringLiteral("trayer"), QStringLiteral("--edge"), QStringLiteral("bottom"),
+                     QStringLiteral("--align"), QStringLiteral("right"), QStringLiteral("--widthtype"),
+                     QStringLiteral("pixel"), QStringLiteral("--width"), QStringLiteral("200"),
+                     QStringLiteral("--height"), QStringLiteral("32"), QStringLiteral("--SetDockType"),
+                     QStringLiteral("true"), QStringLiteral("--SetPartialStrut"), QStringLiteral("true"),
+                     QStringLiteral("--tint"), QStringLiteral("0x304050"), QStringLiteral("--transparent"),
+                     QStringLiteral("true"), QStringLiteral("--alpha"), QStringLiteral("0")});
+    // The panel's own window is named "panel"; then wait until the window
+    // manager has taken its strut into the work area. Both can take long
+    // on a loaded machine.
+    int code = 0;
+    run({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--sync"),
+         QStringLiteral("--classname"), QStringLiteral("panel")}, 60, &code);
+    if (code != 0)
+        return false;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 60000) {
+        // "_NET_WORKAREA(CARDINAL) = 0, 0, 1280, 768, ..."
+        const QStringList v = run({QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")}, 5)
+                                  .section(QLatin1Char('='), 1).split(QLatin1Char(','));
+        if (v.size() >= 4 && v[3].trimmed().toInt() > 0 && v[3].trimmed().toInt() < m_height)
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+void XSession::stopPanel() {
+    stop(m_panel);
+}
+
+bool XSession::startCompositor() {
+    m_compositor = spawn({QStringLiteral("xcompmgr")});
+    return m_compositor > 0;
+}
+
+} // namespace tikvane::test
