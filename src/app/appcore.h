@@ -69,6 +69,7 @@ public:
     // Ends the program in order: settings saved, clock stopped, alarms
     // freed, audio released; then the event loop quits with 0.
     void Exit();
+    bool hasExited() const { return m_exited; }
 
     ProgramPaths paths;
     TSettings settings;

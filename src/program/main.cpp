@@ -52,6 +52,8 @@ int main(int argc, char **argv) {
 
     WireSubsystems(core);
     core.InitForControls();
+    if (core.hasExited())   // a signal came during start-up
+        return 0;
     const int code = QApplication::exec();
     core.Exit();
     lock.release();

@@ -1,14 +1,45 @@
 #include "wiring.h"
 
 #include "app/appcore.h"
+#include "app/notice.h"
 #include "calendar/wirecalendar.h"
+#include "shell/shell.h"
 #include "timesync/wiretimesync.h"
+#include "trayicon.h"
 
 namespace tikvane {
 
+namespace {
+
+void WireTray(AppCore &core) {
+    auto *tray = new TrayIcon(&core);
+    tray->onExit = [&core] { core.Exit(); };
+    tray->onCalendar = [&core] {
+        if (CalendarController *calendar = FindCalendar(core))
+            calendar->showFromTray();
+    };
+    TShell *shell = ShellOf(core);
+    shell->trayClock.showTrayIcon = [tray] { tray->show(); };
+    shell->trayClock.hideTrayIcon = [tray] { tray->hide(); };
+    shell->trayClock.showMessage = [](const QString &text) {
+        ShowNotice(QMessageBox::Information, QStringLiteral("Tikvane"), text);
+    };
+    // Until the full tray menus exist: right click opens the small menu,
+    // left click shows or hides the calendar.
+    shell->trayClock.clicks.TRAY_RIGHT_MOUSE_UP = [tray] { tray->popupMenu(); };
+    shell->trayClock.clicks.TRAY_LEFT_MOUSE_DOWN = [&core] {
+        if (CalendarController *calendar = FindCalendar(core))
+            calendar->toggleFromClock();
+    };
+}
+
+} // namespace
+
 void WireSubsystems(AppCore &core) {
+    WireShell(core);
     WireTimeSync(core);
     WireCalendar(core);
+    WireTray(core);
 }
 
 } // namespace tikvane
