@@ -3,7 +3,6 @@
 #include "alarms/alarms.h"
 #include "alarms/alarmstore.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -125,10 +124,3 @@ BENCHMARK(BM_ComputeDueTimeWorstCase)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -84,12 +84,3 @@ BENCHMARK(BM_RedrawWithKeptTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthStepsWithKeptTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowHoverRedraw)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

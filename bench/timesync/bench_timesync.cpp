@@ -41,4 +41,3 @@ static void BM_ParseTimeFile(benchmark::State &state) {
 }
 BENCHMARK(BM_ParseTimeFile);
 
-BENCHMARK_MAIN();
