@@ -1,0 +1,71 @@
+#pragma once
+// Applies a language file's window sections to live widget trees: a window
+// is a top-level widget whose objectName is its class name ("TfrmClock"),
+// a path walks through components by objectName, sub-objects and "(N)"
+// items. Only text-like properties (captions, titles, hints, text, items,
+// lines) can be set from a file.
+//
+// Windows made after a language was loaded call LocalizeWindow() once
+// their controls exist, before the code sets texts of its own.
+
+#include "languagefile.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <span>
+
+namespace tikvane {
+
+class ResourceStringTranslator;
+
+class Localizer {
+public:
+    static Localizer &instance();
+
+    // Drops the present language, reads the file and, when it has no fatal
+    // fault, makes it the present language and translates every window.
+    // False (nothing translated) when the file cannot be read or is bad.
+    bool loadFile(const QString &path);
+    bool loadData(const QByteArray &bytes);
+
+    // Applies the present language's section of the window's class.
+    void localizeWindow(QWidget *window) const;
+    // Every top-level widget and every registered tree.
+    void localizeAll() const;
+    // A tree that is not a top-level widget of its own but should follow
+    // the language (removed again when it is destroyed).
+    void registerTree(QWidget *root);
+
+    const LanguageFileData &current() const { return m_current; }
+    QString lastError() const { return m_lastError; }
+    // Back to no language (tests).
+    void reset();
+
+private:
+    Localizer() = default;
+    void refreshResourceStrings();
+
+    LanguageFileData m_current;
+    QString m_lastError;
+    QList<QPointer<QWidget>> m_trees;
+    ResourceStringTranslator *m_translator = nullptr;
+};
+
+inline void LocalizeWindow(QWidget *window) { Localizer::instance().localizeWindow(window); }
+
+// Applies one value line to a tree (the window and its components); false
+// when the path or property cannot be resolved or set.
+bool ApplyLanguageLine(QObject *window, const LanguageValueLine &line);
+
+// Identifiers of the GUI library's built-in texts in "[RESOURCESTRINGS]".
+struct ResourceStringId {
+    int id;
+    const char *name;     // the free name written after the identifier
+    const char *source;   // the library's English text
+};
+std::span<const ResourceStringId> ResourceStringIds();
+
+} // namespace tikvane
