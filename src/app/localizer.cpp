@@ -122,62 +122,104 @@ QStringList splitLines(const QString &value) {
 
 // One place in the tree a path can reach.
 struct Node {
-    enum Kind { Object, Collection, Item };
+    enum Kind { Object, Collection, Item, TreeItem };
     QObject *object = nullptr;
     Kind kind = Object;
     QString collection;   // lower-case name of the collection
     int index = -1;
+    QTreeWidgetItem *treeItem = nullptr;   // TreeItem, or the parent of a tree collection
 };
 
+Node objectNode(QObject *o) { return Node{o, Node::Object, {}, -1, nullptr}; }
+
+QMenu *menuOf(QObject *o) {
+    if (auto *m = qobject_cast<QMenu *>(o))
+        return m;
+    if (auto *a = qobject_cast<QAction *>(o))
+        return a->menu();
+    return nullptr;
+}
+
+// Plain containers (a category page, a panel): their buttons are the items.
+bool isPlainContainer(QObject *o) {
+    auto *w = qobject_cast<QWidget *>(o);
+    return w && !qobject_cast<QComboBox *>(o) && !qobject_cast<QListWidget *>(o) && !menuOf(o)
+        && !qobject_cast<QAbstractItemView *>(o) && !qobject_cast<QTabWidget *>(o) && !qobject_cast<QToolBox *>(o);
+}
+
+QList<QAbstractButton *> buttonsOf(QObject *o) { return o->findChildren<QAbstractButton *>(); }
+
 QString defaultCollection(QObject *o) {
-    if (qobject_cast<QComboBox *>(o) || qobject_cast<QListWidget *>(o))
-        return QStringLiteral("items");
-    if (qobject_cast<QMenu *>(o))
+    if (qobject_cast<QComboBox *>(o) || qobject_cast<QListWidget *>(o) || menuOf(o))
         return QStringLiteral("items");
     if (qobject_cast<QTreeWidget *>(o) || qobject_cast<QTableWidget *>(o))
         return QStringLiteral("columns");
     if (qobject_cast<QTabWidget *>(o) || qobject_cast<QToolBox *>(o))
         return QStringLiteral("pages");
+    if (isPlainContainer(o))
+        return QStringLiteral("items");
     return {};
 }
 
 bool isCollectionOf(QObject *o, const QString &name) {
     if (name == QLatin1String("items"))
-        return qobject_cast<QComboBox *>(o) || qobject_cast<QListWidget *>(o) || qobject_cast<QMenu *>(o);
+        return qobject_cast<QComboBox *>(o) || qobject_cast<QListWidget *>(o) || menuOf(o)
+            || qobject_cast<QTreeWidget *>(o) || isPlainContainer(o);
     if (name == QLatin1String("columns"))
         return qobject_cast<QTreeWidget *>(o) || qobject_cast<QTableWidget *>(o);
     if (name == QLatin1String("pages") || name == QLatin1String("tabs"))
         return qobject_cast<QTabWidget *>(o) || qobject_cast<QToolBox *>(o);
+    if (name == QLatin1String("categories"))
+        return qobject_cast<QToolBox *>(o) || qobject_cast<QTreeWidget *>(o);
     if (name == QLatin1String("actions"))
         return qobject_cast<QWidget *>(o) != nullptr;
     return false;
 }
 
+bool isTreeCollection(const Node &n) {
+    return qobject_cast<QTreeWidget *>(n.object)
+        && (n.collection == QLatin1String("items") || n.collection == QLatin1String("categories"));
+}
+
 int collectionSize(const Node &n) {
     QObject *o = n.object;
+    if (n.treeItem)
+        return n.treeItem->childCount();
+    if (isTreeCollection(n))
+        return static_cast<QTreeWidget *>(o)->topLevelItemCount();
+    if (n.collection == QLatin1String("actions"))
+        return int(static_cast<QWidget *>(o)->actions().size());
+    if (QMenu *m = menuOf(o)) return int(m->actions().size());
     if (auto *c = qobject_cast<QComboBox *>(o)) return c->count();
     if (auto *l = qobject_cast<QListWidget *>(o)) return l->count();
     if (auto *t = qobject_cast<QTreeWidget *>(o)) return t->columnCount();
     if (auto *t = qobject_cast<QTableWidget *>(o)) return t->columnCount();
     if (auto *t = qobject_cast<QTabWidget *>(o)) return t->count();
     if (auto *t = qobject_cast<QToolBox *>(o)) return t->count();
-    if (auto *w = qobject_cast<QWidget *>(o)) return int(w->actions().size());
+    if (isPlainContainer(o)) return int(buttonsOf(o).size());
     return 0;
 }
 
-// A "(N)" item: menu entries and pages become objects of their own.
+// A "(N)" item: menu entries, pages and buttons become objects of their own.
 std::optional<Node> itemOf(const Node &collection, int index) {
     if (index < 0 || index >= collectionSize(collection))
         return std::nullopt;
     QObject *o = collection.object;
-    if (auto *w = qobject_cast<QWidget *>(o); w && (collection.collection == QLatin1String("actions")
-                                                    || qobject_cast<QMenu *>(o)))
-        return Node{w->actions().at(index), Node::Object, {}, -1};
+    if (collection.treeItem)
+        return Node{o, Node::TreeItem, {}, index, collection.treeItem->child(index)};
+    if (isTreeCollection(collection))
+        return Node{o, Node::TreeItem, {}, index, static_cast<QTreeWidget *>(o)->topLevelItem(index)};
+    if (collection.collection == QLatin1String("actions"))
+        return objectNode(static_cast<QWidget *>(o)->actions().at(index));
+    if (QMenu *m = menuOf(o))
+        return objectNode(m->actions().at(index));
     if (auto *t = qobject_cast<QTabWidget *>(o))
-        return Node{t->widget(index), Node::Object, {}, -1};
+        return objectNode(t->widget(index));
     if (auto *t = qobject_cast<QToolBox *>(o))
-        return Node{t->widget(index), Node::Object, {}, -1};
-    return Node{o, Node::Item, collection.collection, index};
+        return objectNode(t->widget(index));
+    if (isPlainContainer(o))
+        return objectNode(buttonsOf(o).at(index));
+    return Node{o, Node::Item, collection.collection, index, nullptr};
 }
 
 std::optional<int> itemIndex(const QString &step) {
@@ -230,23 +272,27 @@ std::optional<Node> step(const Node &at, const QString &name) {
     if (const auto index = itemIndex(name)) {
         if (at.kind == Node::Collection)
             return itemOf(at, *index);
+        if (at.kind == Node::TreeItem)
+            return itemOf(Node{at.object, Node::Collection, QStringLiteral("items"), -1, at.treeItem}, *index);
         if (at.kind == Node::Object) {
             const QString collection = defaultCollection(at.object);
             if (collection.isEmpty())
                 return std::nullopt;
-            return itemOf(Node{at.object, Node::Collection, collection, -1}, *index);
+            return itemOf(Node{at.object, Node::Collection, collection, -1, nullptr}, *index);
         }
         return std::nullopt;
     }
+    const QString lower = name.toLower();
+    if (at.kind == Node::TreeItem && lower == QLatin1String("items"))
+        return Node{at.object, Node::Collection, lower, -1, at.treeItem};
     if (at.kind != Node::Object)
         return std::nullopt;
     if (QObject *child = ownedComponent(at.object, name))
-        return Node{child, Node::Object, {}, -1};
-    const QString lower = name.toLower();
+        return objectNode(child);
     if (isCollectionOf(at.object, lower))
-        return Node{at.object, Node::Collection, lower, -1};
+        return Node{at.object, Node::Collection, lower, -1, nullptr};
     if (QObject *sub = objectProperty(at.object, name))
-        return Node{sub, Node::Object, {}, -1};
+        return objectNode(sub);
     return std::nullopt;
 }
 
@@ -389,6 +435,20 @@ bool setListItems(QListWidget *l, const QStringList &lines) {
     return true;
 }
 
+// A menu's entries take the lines in order; separators are passed over and
+// the menu keeps its entries.
+bool setMenuItems(QMenu *menu, const QStringList &lines) {
+    qsizetype line = 0;
+    for (QAction *a : menu->actions()) {
+        if (a->isSeparator())
+            continue;
+        if (line == lines.size())
+            break;
+        a->setText(lines[line++]);
+    }
+    return true;
+}
+
 bool setStringList(QObject *o, const QString &property, const QString &value) {
     const QStringList lines = splitLines(value);
     if (property == QLatin1String("items")) {
@@ -396,6 +456,8 @@ bool setStringList(QObject *o, const QString &property, const QString &value) {
             return setComboItems(c, lines);
         if (auto *l = qobject_cast<QListWidget *>(o))
             return setListItems(l, lines);
+        if (QMenu *m = menuOf(o))
+            return setMenuItems(m, lines);
     }
     if (property == QLatin1String("lines")) {
         if (auto *e = qobject_cast<QPlainTextEdit *>(o)) {
@@ -452,8 +514,22 @@ bool setItemProperty(const Node &n, const QString &property, const QString &text
     return false;
 }
 
+bool setTreeItemProperty(const Node &n, const QString &property, const QString &text) {
+    if (property == QLatin1String("caption") || property == QLatin1String("text")) {
+        n.treeItem->setText(0, text);
+        return true;
+    }
+    if (property == QLatin1String("hint")) {
+        n.treeItem->setToolTip(0, text);
+        return true;
+    }
+    return false;
+}
+
 bool setProperty(const Node &n, const QString &name, const QString &value) {
     const QString property = name.toLower();
+    if (n.kind == Node::TreeItem)
+        return setTreeItemProperty(n, property, forWidgets(value));
     if (n.kind == Node::Item)
         return setItemProperty(n, property, forWidgets(value));
     if (n.kind != Node::Object)
@@ -498,7 +574,7 @@ bool ApplyLanguageLine(QObject *window, const LanguageValueLine &line) {
     const QStringList steps = expandSteps(line.path);
     if (steps.isEmpty() || steps.last().isEmpty())
         return false;
-    Node at{window, Node::Object, {}, -1};
+    Node at = objectNode(window);
     for (qsizetype i = 0; i + 1 < steps.size(); ++i) {
         const auto next = step(at, steps[i]);
         if (!next || !next->object)

@@ -29,7 +29,7 @@ TEST(LanguageFile, SignatureMustBeTheExactFirstLine) {
 TEST(LanguageFile, QuotedNotation) {
     struct Case {
         const char16_t *raw;
-        std::optional<QString> expected;
+        const char16_t *expected;   // nullptr: the value is an error
     } cases[] = {
         {u"'Hello'", u"Hello"},
         {u"'it''s'", u"it's"},
@@ -44,15 +44,20 @@ TEST(LanguageFile, QuotedNotation) {
         {u"", u""},
         {u"''", u""},
         {u"x", u"\r"},
-        {u"'unterminated", std::nullopt},
-        {u"'a''", std::nullopt},
-        {u"#", std::nullopt},
-        {u"#x", std::nullopt},
-        {u"'a'#", std::nullopt},
-        {u"#99999999999999999999", std::nullopt},
+        {u"'unterminated", nullptr},
+        {u"'a''", nullptr},
+        {u"#", nullptr},
+        {u"#x", nullptr},
+        {u"'a'#", nullptr},
+        {u"#99999999999999999999", nullptr},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(DecodeQuotedValue(QStringView(c.raw)), c.expected) << QString::fromUtf16(c.raw).toStdString();
+    for (const Case &c : cases) {
+        const auto decoded = DecodeQuotedValue(QStringView(c.raw));
+        if (c.expected)
+            EXPECT_EQ(decoded, QString::fromUtf16(c.expected)) << QString::fromUtf16(c.raw).toStdString();
+        else
+            EXPECT_EQ(decoded, std::nullopt) << QString::fromUtf16(c.raw).toStdString();
+    }
 }
 
 TEST(LanguageFile, MarkerNotation) {
@@ -81,7 +86,7 @@ TEST(LanguageFile, OptionsSelectTheNotation) {
     } cases[] = {
         {"Humanize=1\n", "it's\\here", "it's\rhere"},
         {"humanize=1\n", "a\\b", "a\rb"},
-        {"Humanize=1\nHumanizeDivider=<br>\n", "a<br>b\\c", "a\rb\\c"},
+        {"Humanize=1\nHumanizeDivider=<br>\n", "a<br>b\\c", "a\rb\nc"},   // "\" stays the LF marker
         {"Humanize=1\nHumanizeDivider=<br>\nHumanizedCR=<r>\n", "a<br>b<r>c", "a\r\nb\rc"},
         {"Humanize=1\nHumanizedLF=<n>\nHumanizeDivider=|\n", "a|b<n>c", "a\rb\nc"},
         {"HumanizeDivider=|\n", "'a|b'", "a|b"},   // markers count only with a Humanize line
