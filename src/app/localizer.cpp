@@ -25,6 +25,9 @@ namespace tikvane {
 
 namespace {
 
+// The language a window last got, so that showing it again changes nothing.
+constexpr char kGenerationProperty[] = "_tikvane_language";
+
 constexpr ResourceStringId kResourceIds[] = {
     // Message-box and dialog buttons.
     {1000, "SOKButton", "OK"},
@@ -568,6 +571,21 @@ public:
     }
 };
 
+// Windows made after a language was loaded get it when they are first
+// shown, before their own show handling runs (that may set texts by code).
+class LateWindowTranslator : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (w->isWindow())
+                Localizer::instance().localizeWindowOnce(w);
+        }
+        return false;
+    }
+};
+
 std::span<const ResourceStringId> ResourceStringIds() { return kResourceIds; }
 
 bool ApplyLanguageLine(QObject *window, const LanguageValueLine &line) {
@@ -590,7 +608,9 @@ Localizer &Localizer::instance() {
 }
 
 bool Localizer::loadFile(const QString &path) {
+    m_hadResourceStrings = !m_current.resourceStrings.empty();
     m_current = {};
+    ++m_generation;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         m_lastError = QStringLiteral("cannot read %1").arg(path);
@@ -601,7 +621,9 @@ bool Localizer::loadFile(const QString &path) {
 }
 
 bool Localizer::loadData(const QByteArray &bytes) {
+    m_hadResourceStrings = m_hadResourceStrings || !m_current.resourceStrings.empty();
     m_current = {};
+    ++m_generation;
     LanguageParseResult parsed = ParseLanguageFile(bytes);
     if (!parsed.data) {
         m_lastError = parsed.error;
@@ -610,14 +632,22 @@ bool Localizer::loadData(const QByteArray &bytes) {
     }
     m_lastError.clear();
     m_current = std::move(*parsed.data);
+    ++m_generation;
     refreshResourceStrings();
+    watchNewWindows();
     localizeAll();
     return true;
+}
+
+void Localizer::localizeWindowOnce(QWidget *window) const {
+    if (window->property(kGenerationProperty).toULongLong() != m_generation)
+        localizeWindow(window);
 }
 
 void Localizer::localizeWindow(QWidget *window) const {
     if (!window)
         return;
+    window->setProperty(kGenerationProperty, m_generation);
     const auto it = m_current.windows.constFind(window->objectName());
     if (it == m_current.windows.constEnd())
         return;
@@ -643,14 +673,25 @@ void Localizer::registerTree(QWidget *root) {
 }
 
 void Localizer::reset() {
+    m_hadResourceStrings = !m_current.resourceStrings.empty();
     m_current = {};
+    ++m_generation;
     m_lastError.clear();
     refreshResourceStrings();
 }
 
+void Localizer::watchNewWindows() {
+    if (m_lateWindows || !QCoreApplication::instance())
+        return;
+    m_lateWindows = new LateWindowTranslator(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(m_lateWindows);
+}
+
 void Localizer::refreshResourceStrings() {
     QCoreApplication *app = QCoreApplication::instance();
-    if (!app)
+    const bool changed = m_hadResourceStrings || !m_current.resourceStrings.empty();
+    m_hadResourceStrings = false;
+    if (!app || !changed)
         return;
     if (!m_translator) {
         if (m_current.resourceStrings.empty())

@@ -5,8 +5,8 @@
 // items. Only text-like properties (captions, titles, hints, text, items,
 // lines) can be set from a file.
 //
-// Windows made after a language was loaded call LocalizeWindow() once
-// their controls exist, before the code sets texts of its own.
+// A window made after a language was loaded gets it when it is first shown
+// (before its own show handling), or at once through LocalizeWindow().
 
 #include "languagefile.h"
 
@@ -31,8 +31,12 @@ public:
     bool loadFile(const QString &path);
     bool loadData(const QByteArray &bytes);
 
-    // Applies the present language's section of the window's class.
+    // Applies the present language's section of the window's class. A
+    // window made later gets it by itself when first shown; call this to
+    // have it at once.
     void localizeWindow(QWidget *window) const;
+    // The same, unless the window already has the present language.
+    void localizeWindowOnce(QWidget *window) const;
     // Every top-level widget and every registered tree.
     void localizeAll() const;
     // A tree that is not a top-level widget of its own but should follow
@@ -47,11 +51,15 @@ public:
 private:
     Localizer() = default;
     void refreshResourceStrings();
+    void watchNewWindows();
 
     LanguageFileData m_current;
     QString m_lastError;
     QList<QPointer<QWidget>> m_trees;
     ResourceStringTranslator *m_translator = nullptr;
+    bool m_hadResourceStrings = false;   // Qt's texts must be read again
+    quint64 m_generation = 0;            // counts the languages loaded
+    QObject *m_lateWindows = nullptr;
 };
 
 inline void LocalizeWindow(QWidget *window) { Localizer::instance().localizeWindow(window); }

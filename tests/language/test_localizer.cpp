@@ -216,6 +216,15 @@ TEST_F(LocalizerTest, LaterWindowsAndRegisteredTreesGetThePresentLanguage) {
     LocalizeWindow(&later.window);
     EXPECT_EQ(later.bOK->text(), "Gut");
 
+    // Without the call, the first show translates; texts set by code afterwards stay.
+    TestWindow shown;
+    shown.window.show();
+    EXPECT_EQ(shown.bOK->text(), "Gut");
+    shown.bOK->setText(QStringLiteral("by code"));
+    shown.window.hide();
+    shown.window.show();
+    EXPECT_EQ(shown.bOK->text(), "by code");
+
     QWidget host;
     auto *embedded = make<QWidget>(&host, "TfrmEmbedded");
     auto *button = make<QPushButton>(embedded, "bOK", QStringLiteral("OK"));
