@@ -190,8 +190,8 @@ bool SaveSettingsFile(TSettings &s, const QString &settingsPath) {
     w.integer("Server", s.Server);
     w.integer("Every", s.Every);
     w.boolean("isShowAlarmWizardMessage", s.isShowAlarmWizardMessage);
-    if (s.Click < 0)
-        s.Click = 0;
+    if (SelectableIndex(s.Click, kClickChoices) < 0)
+        s.Click = 0;   // a list without a selection is set to its first item first
     w.integer("Click", s.Click);
     w.integer("Mode", s.UpTime ? 1 : 0);
     w.integer("ActivePage", s.ActivePage);

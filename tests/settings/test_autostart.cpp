@@ -2,10 +2,8 @@
 #include "settingsfixture.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 
 using namespace tikvane;
 using namespace tikvane::test;
@@ -114,18 +112,21 @@ TEST_F(AutostartTest, DesktopLauncherRunsExactlyTheProgram) {
         launcher.setWorkingDirectory(home.path());
         launcher.start(QStringLiteral("/usr/bin/python3"),
                        {QStringLiteral("-c"),
-                        QStringLiteral("import sys\n"
-                                       "from gi.repository import Gio\n"
+                        // Launched as desktops do; the child is waited for so that no
+                        // orphan is left behind.
+                        QStringLiteral("import os, sys\n"
+                                       "from gi.repository import Gio, GLib\n"
                                        "info = Gio.DesktopAppInfo.new_from_filename(sys.argv[1])\n"
-                                       "sys.exit(0 if info and info.launch([], None) else 3)\n"),
+                                       "if not info: sys.exit(3)\n"
+                                       "pids = []\n"
+                                       "flags = GLib.SpawnFlags.SEARCH_PATH | GLib.SpawnFlags.DO_NOT_REAP_CHILD\n"
+                                       "ok = info.launch_uris_as_manager([], None, flags, None, None,\n"
+                                       "    lambda a, pid, d: pids.append(pid), None)\n"
+                                       "for pid in pids: os.waitpid(pid, 0)\n"
+                                       "sys.exit(0 if ok and pids else 4)\n"),
                         entry("Tikvane6")});
         ASSERT_TRUE(launcher.waitForFinished(30000));
         ASSERT_EQ(launcher.exitCode(), 0) << launcher.readAllStandardError().toStdString();
-        QElapsedTimer waited;
-        waited.start();
-        while (!QFileInfo::exists(marker) && waited.elapsed() < 20000)
-            QThread::msleep(20);
-        QThread::msleep(50);
         EXPECT_EQ(readFile(marker), program.toUtf8() + "\n");
     }
     EXPECT_FALSE(QFileInfo::exists(pwned));

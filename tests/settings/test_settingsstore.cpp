@@ -176,6 +176,11 @@ TEST_F(SettingsStoreTest, ClickIsNeverSavedWithoutSelection) {
     ASSERT_TRUE(SaveSettingsFile(s, settingsPath()));
     EXPECT_EQ(option("Click"), "0");
     EXPECT_EQ(s.Click, 0);
+    for (int click : {-1, 5, 4}) {
+        s.Click = click;
+        ASSERT_TRUE(SaveSettingsFile(s, settingsPath()));
+        EXPECT_EQ(option("Click"), click == 4 ? "4" : "0");
+    }
 }
 
 TEST_F(SettingsStoreTest, ZoneLinesStayWhenNoZoneIsSelected) {
