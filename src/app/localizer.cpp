@@ -607,12 +607,16 @@ Localizer &Localizer::instance() {
     return localizer;
 }
 
-bool Localizer::loadFile(const QString &path) {
-    m_hadResourceStrings = !m_current.resourceStrings.empty();
+void Localizer::dropCurrent() {
+    m_hadResourceStrings = m_hadResourceStrings || !m_current.resourceStrings.empty();
     m_current = {};
     ++m_generation;
+}
+
+bool Localizer::loadFile(const QString &path) {
+    dropCurrent();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         m_lastError = QStringLiteral("cannot read %1").arg(path);
         refreshResourceStrings();
         return false;
@@ -621,9 +625,7 @@ bool Localizer::loadFile(const QString &path) {
 }
 
 bool Localizer::loadData(const QByteArray &bytes) {
-    m_hadResourceStrings = m_hadResourceStrings || !m_current.resourceStrings.empty();
-    m_current = {};
-    ++m_generation;
+    dropCurrent();
     LanguageParseResult parsed = ParseLanguageFile(bytes);
     if (!parsed.data) {
         m_lastError = parsed.error;
@@ -632,7 +634,6 @@ bool Localizer::loadData(const QByteArray &bytes) {
     }
     m_lastError.clear();
     m_current = std::move(*parsed.data);
-    ++m_generation;
     refreshResourceStrings();
     watchNewWindows();
     localizeAll();
@@ -673,9 +674,7 @@ void Localizer::registerTree(QWidget *root) {
 }
 
 void Localizer::reset() {
-    m_hadResourceStrings = !m_current.resourceStrings.empty();
-    m_current = {};
-    ++m_generation;
+    dropCurrent();
     m_lastError.clear();
     refreshResourceStrings();
 }

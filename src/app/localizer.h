@@ -50,16 +50,17 @@ public:
 
 private:
     Localizer() = default;
+    void dropCurrent();
     void refreshResourceStrings();
     void watchNewWindows();
 
     LanguageFileData m_current;
     QString m_lastError;
     QList<QPointer<QWidget>> m_trees;
-    ResourceStringTranslator *m_translator = nullptr;
+    QPointer<ResourceStringTranslator> m_translator;   // both owned by the application object
     bool m_hadResourceStrings = false;   // Qt's texts must be read again
     quint64 m_generation = 0;            // counts the languages loaded
-    QObject *m_lateWindows = nullptr;
+    QPointer<QObject> m_lateWindows;
 };
 
 inline void LocalizeWindow(QWidget *window) { Localizer::instance().localizeWindow(window); }
