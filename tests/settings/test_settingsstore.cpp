@@ -1,5 +1,8 @@
 #include "app/appcore.h"
+#include "app/languagefile.h"
+#include "app/runtimestrings.h"
 #include "app/settingsstore.h"
+#include "platform/autostart.h"
 #include "app/settingswiring.h"
 #include "settingsfixture.h"
 
@@ -291,6 +294,44 @@ TEST(AutostartMessage, IsTheKnownText) {
               "Solution: From  the  Start menu, navigate to the Tikvane application, right-click  and  select  "
               "\"Run as administrator\" from the pop-up menu. After  launch of Tikvane is successful, it should "
               "no longer be show this error.");
+}
+
+} // namespace
+
+namespace {
+
+// The whole start and end of the program with the settings and language
+// hooks in place: defaults, server list, automatic language, save and
+// autostart entry at exit.
+TEST_F(SettingsWiringTest, StartUpAndExitThroughTheCore) {
+    const QString programFolder = home.filePath(QStringLiteral("program"));
+    QDir().mkpath(programFolder + QStringLiteral("/Language"));
+    writeFile(programFolder + QStringLiteral("/Language/German.lng"),
+              QByteArray(kLanguageFileSignature) + "\nHumanize=1\n[text]\nlng_Error=Fehler\n");
+    ScopedEnv language("LANGUAGE", QByteArray());
+    ScopedEnv all("LC_ALL", "de_CH.UTF-8");
+    AppCore core(programFolder);
+    SettingsWiringOptions options;
+    options.programPath = programFolder + QStringLiteral("/tikvane");
+    options.showError = [](const QString &, const QString &text) { ADD_FAILURE() << text.toStdString(); };
+    WireSettings(core, options);
+    core.InitForControls();
+
+    EXPECT_EQ(core.settings.Languages, (QStringList{"Automatic", "German"}));
+    EXPECT_EQ(core.settings.Servers.size(), 4);   // the default server list written at start
+    EXPECT_EQ(core.settings.Server, 0);
+    EXPECT_EQ(core.settings.sCurrentSkinName, "new10");
+    EXPECT_EQ(RuntimeStrings::text(lng_Error), "Fehler");
+
+    core.settings.ShowSeconds = true;
+    core.Exit();
+    EXPECT_EQ(optionKeys(core.paths.FileNameSettings), kKeyOrder);
+    IniFile saved(core.paths.FileNameSettings);
+    saved.refresh();
+    EXPECT_EQ(saved.readString("Options", "ShowSeconds"), "1");
+    EXPECT_EQ(ProgramOfDesktopEntry(readFile(home.filePath(QStringLiteral("autostart/Tikvane6.desktop")))),
+              options.programPath);
+    RuntimeStrings::resetToEnglish();
 }
 
 } // namespace
