@@ -26,7 +26,7 @@ build() {
 }
 
 build fuzz_language "$root/tests/fuzz/fuzz_language.cpp" "$root/src/app/localizer.cpp" \
-  "$root/src/app/languagefile.cpp"
+  "$root/src/app/languagefile.cpp" "$root/src/app/languagetargets.cpp"
 build fuzz_inifile "$root/tests/fuzz/fuzz_inifile.cpp" "$root/src/common/inifile.cpp" \
   "$root/src/common/valuetext.cpp"
 

@@ -9,6 +9,7 @@
 // (before its own show handling), or at once through LocalizeWindow().
 
 #include "languagefile.h"
+#include "languagetargets.h"
 
 #include <QList>
 #include <QPointer>
@@ -64,10 +65,6 @@ private:
 };
 
 inline void LocalizeWindow(QWidget *window) { Localizer::instance().localizeWindow(window); }
-
-// Applies one value line to a tree (the window and its components); false
-// when the path or property cannot be resolved or set.
-bool ApplyLanguageLine(QObject *window, const LanguageValueLine &line);
 
 // Identifiers of the GUI library's built-in texts in "[RESOURCESTRINGS]".
 struct ResourceStringId {
