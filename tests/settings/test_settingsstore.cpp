@@ -249,6 +249,28 @@ TEST_F(SettingsStoreTest, LineBreaksInTextsCannotMakeNewKeys) {
     EXPECT_EQ(back.Prefix1, "a ActivePage=1");
 }
 
+TEST_F(SettingsStoreTest, HostileFileGivesDefaultsAndSavesCleanly) {
+    const QByteArray files[] = {
+        "[Options]\nSkinName=" + QByteArray(1024 * 1024, 'x') + "\nActivePage=3\n",
+        QByteArray("[Options]\nActivePage=\0" "7\nPrefix1=a\0b\n", 33),
+        "[Options]\nPrefix1=\xE2\x82\nCalendarSkin=\xFF\xFE\nActivePage='2\n",
+        "\xEF\xBB\xBF[Options\n=\n==\n[\n]ActivePage=1\nActivePage=4\n",
+    };
+    for (const QByteArray &data : files) {
+        writeFile(settingsPath(), data);
+        TSettings s = load();
+        EXPECT_GE(s.ActivePage, 1);
+        ASSERT_TRUE(SaveSettingsFile(s, settingsPath()));
+        TSettings back = load();
+        back.isVisibleAtStart = s.isVisibleAtStart;
+        EXPECT_EQ(back, s);   // whatever came in, what is saved reads back the same
+    }
+    writeFile(settingsPath(), "[Options]\nSkinName=" + QByteArray(10 * 1024 * 1024, 'x') + "\nActivePage=3\n");
+    const TSettings big = load();
+    EXPECT_EQ(big.sCurrentSkinName.size(), 10 * 1024 * 1024);
+    EXPECT_EQ(big.ActivePage, 3);
+}
+
 TEST_F(SettingsStoreTest, UnwritableFileReportsFailure) {
     QDir(dir.path()).mkdir(QStringLiteral("settings.ini"));   // a folder in the way
     TSettings s;
