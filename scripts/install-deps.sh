@@ -17,6 +17,8 @@ PACKAGES=(
   pulseaudio pulseaudio-utils
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav
   chrony
+  # GLib's desktop-entry launcher checks the autostart entry
+  python3-gi gir1.2-glib-2.0
   # test media and asset generators
   sox libsox-fmt-all lame ffmpeg
   # fonts so that drawn texts look the same everywhere

@@ -64,8 +64,14 @@ struct TSettings {
 
     // Internet time.
     QStringList Servers;               // items of the server list (servers.ini)
+
+    // Items of the language list: "Automatic", then one name per ".lng"
+    // file; "Language" is an index into it.
+    QStringList Languages;
     int Server = 0;
     int Every = 0;
+
+    bool operator==(const TSettings &) const = default;
 };
 
 } // namespace tikvane

@@ -1,0 +1,86 @@
+// Start-up and language-switch costs: reading and writing settings.ini,
+// parsing a language file and applying it to a window of ~100 controls.
+
+#include "app/languagefile.h"
+#include "app/localizer.h"
+#include "app/settingsstore.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace tikvane;
+
+namespace {
+
+QByteArray english() {
+    QFile f(QStringLiteral(TIKVANE_DATA_DIR "/Language/English.lng"));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void BM_ParseEnglishLanguageFile(benchmark::State &state) {
+    const QByteArray bytes = english();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ParseLanguageFile(bytes));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_ParseEnglishLanguageFile);
+
+// A main window with the controls the English file names, plus filler.
+void BM_LoadLanguageIntoWindow(benchmark::State &state) {
+    const QByteArray bytes = english();
+    const auto parsed = ParseLanguageFile(bytes);
+    QWidget window;
+    window.setObjectName(QStringLiteral("TfrmClock"));
+    for (const LanguageValueLine &line : parsed.data->windows.value(QStringLiteral("TfrmClock"))) {
+        if (line.path.size() != 2)
+            continue;
+        QWidget *w = line.path[1] == QLatin1String("Items") ? static_cast<QWidget *>(new QComboBox(&window))
+                                                           : new QCheckBox(&window);
+        w->setObjectName(line.path[0]);
+    }
+    for (int i = 0; i < 50; ++i)
+        new QLabel(QStringLiteral("filler"), &window);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Localizer::instance().loadData(bytes));
+}
+BENCHMARK(BM_LoadLanguageIntoWindow)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveSettings(benchmark::State &state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    TSettings s;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SaveSettingsFile(s, path));
+}
+BENCHMARK(BM_SaveSettings)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadSettings(benchmark::State &state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    TSettings s;
+    SaveSettingsFile(s, path);
+    for (auto _ : state) {
+        TSettings loaded;
+        LoadSettingsFile(loaded, path, dir.filePath(QStringLiteral("servers.ini")), {}, false);
+        benchmark::DoNotOptimize(loaded);
+    }
+}
+BENCHMARK(BM_LoadSettings)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

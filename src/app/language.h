@@ -1,0 +1,47 @@
+#pragma once
+// The language folder, the language list, the automatic choice by the
+// user's interface language, and loading a language: the window texts
+// through the localiser and the runtime strings through the INI reader.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace tikvane {
+
+class AppCore;
+
+inline constexpr char kAutomaticLanguage[] = "Automatic";
+
+// "Automatic", then each "*.lng" file of the folder without its extension,
+// in the order the file system lists them.
+QStringList LanguageList(const QString &languageFolder);
+
+// The file the automatic rules pick for an interface language identifier
+// from what exists in the folder; nothing when not even English.lng exists.
+std::optional<QString> AutomaticLanguageFile(const QString &languageFolder, int languageId);
+
+// Russian, Ukrainian or Belarusian interface.
+bool IsRussianUiLanguage(int languageId);
+// The same for the user's interface language (sets nothing).
+bool UserUiIsRussian();
+
+// Applies one language file: window texts (when the file is sound), then
+// the runtime strings (always; a missing file gives every default).
+void LoadLanguageFile(AppCore &core, const QString &path);
+
+// The language the "Language" index selects (0 = automatic).
+void ApplyLanguage(AppCore &core);
+void FillLanguageList(AppCore &core);
+
+// Tells the windows that texts built by code must be built again.
+class LanguageEvents : public QObject {
+    Q_OBJECT
+public:
+    static LanguageEvents &instance();
+signals:
+    void languageApplied();
+};
+
+} // namespace tikvane

@@ -1,0 +1,32 @@
+#pragma once
+// Running the program when the user's session starts. On Linux this is the
+// XDG autostart entry "Tikvane6.desktop" in $XDG_CONFIG_HOME/autostart.
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace tikvane {
+
+enum class AutostartResult {
+    Done,
+    Failed,   // the entry could not be written or removed
+};
+
+// With `enabled`: makes the entry start `programPath` unless it already
+// does, then removes the stray "Quorrel" and "QuorrelLite" entries.
+// Without: removes only the program's own entry.
+AutostartResult ApplyAutostart(bool enabled, const QString &programPath);
+
+// Folder of the autostart entries.
+QString AutostartFolder();
+inline constexpr char kAutostartEntryName[] = "Tikvane6";
+
+// The whole entry that starts `programPath` with no arguments. The path is
+// quoted so that no character of it can change what is run.
+QByteArray DesktopEntryFor(const QString &programPath);
+// The program an entry's Exec line starts; nothing when the entry has no
+// readable Exec line.
+std::optional<QString> ProgramOfDesktopEntry(const QByteArray &entry);
+
+} // namespace tikvane

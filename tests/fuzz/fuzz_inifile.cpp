@@ -1,0 +1,51 @@
+// Fuzz target: the INI reader the settings, alarms and the runtime strings
+// of the language files go through. Built and run by scripts/fuzz.sh.
+
+#include "common/inifile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdlib>
+
+namespace {
+QTemporaryDir *folder;
+}
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    folder = new QTemporaryDir(QStringLiteral("/dev/shm/tikvane-fuzz-XXXXXX"));
+    if (!folder->isValid())
+        folder = new QTemporaryDir;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const QString path = folder->filePath(QStringLiteral("fuzz.ini"));
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        f.write(reinterpret_cast<const char *>(data), qint64(size));
+    }
+    tikvane::IniFile ini(path);
+    ini.refresh();
+    for (const QByteArray &section : ini.sectionNames()) {
+        const auto reader = ini.section(section);
+        for (const QByteArray &key : ini.keys(section)) {
+            (void)reader.readText(key);
+            (void)reader.readInteger(key, 7);
+            (void)reader.readFloat(key, 1.5);
+        }
+    }
+    (void)ini.readText("text", "lng_sHourly ");
+    ini.setText("Options", "SkinName", QStringLiteral("fuzz"));
+    ini.setInteger("Options", "ActivePage", 3);
+    if (!ini.flush())
+        std::abort();
+    // What was written reads back, whatever the file held before.
+    tikvane::IniFile back(path);
+    back.refresh();
+    if (back.readText("Options", "SkinName") != QLatin1String("fuzz") || back.readInteger("Options", "ActivePage", 0) != 3)
+        std::abort();
+    return 0;
+}

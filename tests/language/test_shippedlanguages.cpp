@@ -1,0 +1,91 @@
+#include "app/localizer.h"
+#include "common/inifile.h"
+#include "languagefixture.h"
+
+#include <QCoreApplication>
+#include <QSet>
+
+using namespace tikvane;
+using namespace tikvane::test;
+
+namespace {
+
+QString shipped(const char *name) {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Language/") + QLatin1String(name);
+}
+
+QByteArray bytesOf(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QSet<QString> windowPaths(const LanguageFileData &d) {
+    QSet<QString> out;
+    for (auto it = d.windows.begin(); it != d.windows.end(); ++it)
+        for (const LanguageValueLine &l : it.value())
+            out.insert(it.key() + QLatin1Char(':') + l.path.join(QLatin1Char('.')));
+    return out;
+}
+
+const char *const kWindows[] = {"TfrmClock", "TfrmAlarmDialog", "TfrmAlarmWizard", "TfrmOnAlarm", "TfrmCalendar"};
+
+TEST(ShippedLanguages, AreValidMarkerFilesWithEveryRuntimeKey) {
+    for (const char *name : {"English.lng", "German.lng", "Russian.lng"}) {
+        SCOPED_TRACE(name);
+        const QByteArray bytes = bytesOf(shipped(name));
+        ASSERT_FALSE(bytes.isEmpty());
+        EXPECT_TRUE(bytes.contains("\nHumanize=1"));
+        const auto parsed = ParseLanguageFile(bytes);
+        ASSERT_TRUE(parsed.data) << parsed.error.toStdString();
+        for (const char *window : kWindows)
+            EXPECT_TRUE(parsed.data->windows.contains(QLatin1String(window))) << window;
+
+        IniFile ini(shipped(name));
+        ini.refresh();
+        for (const RuntimeStringEntry &e : RuntimeStrings::alarmListPhrases()) {
+            const auto v = ini.value("AlarmListView", e.key);
+            ASSERT_TRUE(v) << e.key;
+            EXPECT_FALSE(v->isEmpty()) << e.key;
+        }
+        for (const RuntimeStringEntry &e : RuntimeStrings::generalStrings()) {
+            const auto v = ini.value("text", e.key);
+            ASSERT_TRUE(v) << e.key;
+            EXPECT_FALSE(v->contains('\\')) << e.key;   // markers mean nothing there
+        }
+        for (const ResourceStringId &id : ResourceStringIds())
+            EXPECT_TRUE(parsed.data->resourceString(id.id)) << id.name;
+    }
+}
+
+TEST(ShippedLanguages, EnglishHoldsTheBuiltInTexts) {
+    IniFile ini(shipped("English.lng"));
+    ini.refresh();
+    for (const RuntimeStringEntry &e : RuntimeStrings::alarmListPhrases())
+        EXPECT_EQ(ini.readText("AlarmListView", e.key), QString::fromUtf8(e.english)) << e.key;
+    for (const RuntimeStringEntry &e : RuntimeStrings::generalStrings()) {
+        // One line per value: the two sentences of the wizard offer are joined by a blank.
+        const QString english = QString::fromUtf8(e.english).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        EXPECT_EQ(ini.readText("text", e.key), english) << e.key;
+    }
+    const auto parsed = ParseLanguageFile(bytesOf(shipped("English.lng")));
+    ASSERT_TRUE(parsed.data);
+    for (const ResourceStringId &id : ResourceStringIds())
+        EXPECT_EQ(parsed.data->resourceString(id.id), QString::fromLatin1(id.source)) << id.name;
+}
+
+TEST(ShippedLanguages, TranslationsCoverExactlyTheEnglishTexts) {
+    const auto english = ParseLanguageFile(bytesOf(shipped("English.lng")));
+    ASSERT_TRUE(english.data);
+    const QSet<QString> expected = windowPaths(*english.data);
+    for (const char *name : {"German.lng", "Russian.lng"}) {
+        const auto parsed = ParseLanguageFile(bytesOf(shipped(name)));
+        ASSERT_TRUE(parsed.data) << name;
+        const QSet<QString> paths = windowPaths(*parsed.data);
+        for (const QString &p : expected - paths)
+            ADD_FAILURE() << name << " lacks " << p.toStdString();
+        for (const QString &p : paths - expected)
+            ADD_FAILURE() << name << " has an unknown " << p.toStdString();
+    }
+}
+
+} // namespace
