@@ -2,6 +2,7 @@
 
 #include "app/appcore.h"
 #include "app/entry.h"
+#include "app/language.h"
 #include "platform/exitsignals.h"
 #include "platform/instancelock.h"
 #include "platform/servicecontrol.h"
@@ -50,6 +51,7 @@ int main(int argc, char **argv) {
     QObject::connect(&exitSignals, &ExitSignals::exitRequested, &core, [&core] { core.Exit(); });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &core, [&core] { core.Exit(); });
 
+    isRussianUi = UserUiIsRussian();
     WireSubsystems(core);
     core.InitForControls();
     if (core.hasExited())   // a signal came during start-up

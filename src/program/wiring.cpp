@@ -2,6 +2,7 @@
 
 #include "app/appcore.h"
 #include "app/notice.h"
+#include "app/settingswiring.h"
 #include "calendar/wirecalendar.h"
 #include "shell/shell.h"
 #include "timesync/wiretimesync.h"
@@ -36,6 +37,7 @@ void WireTray(AppCore &core) {
 } // namespace
 
 void WireSubsystems(AppCore &core) {
+    WireSettings(core);
     WireShell(core);
     WireTimeSync(core);
     WireCalendar(core);

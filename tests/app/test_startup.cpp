@@ -200,9 +200,9 @@ TEST_F(ProgramRun, LockOfAKilledInstanceDoesNotBlockTheNextStart) {
     EXPECT_EQ(finish(*next, SIGTERM), 0);
 }
 
-TEST_F(ProgramRun, MissingConfigParentIsNotCreated) {
-    // Only the data folder itself is made: a missing parent is left alone
-    // and the program still runs.
+TEST_F(ProgramRun, DataFolderIsMadeOnlyOneLevelDeep) {
+    // Only the data folder itself is made: under a missing parent it is not
+    // created and the program still runs.
     QDir(dir.filePath(QStringLiteral("config"))).removeRecursively();
     auto p = start();
     QElapsedTimer t;
@@ -211,6 +211,7 @@ TEST_F(ProgramRun, MissingConfigParentIsNotCreated) {
         QThread::msleep(50);
     QThread::msleep(500);
     EXPECT_EQ(p->state(), QProcess::Running);
-    EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("config"))).exists());
+    EXPECT_FALSE(QDir(dataFolder()).exists());
     EXPECT_EQ(finish(*p, SIGTERM), 0);
+    EXPECT_FALSE(QDir(dataFolder()).exists());
 }
