@@ -26,17 +26,36 @@ bool QtAudioPlayer::init() {
     // nothing; an empty device list is the only sign.
     if (QMediaDevices::audioOutputs().isEmpty())
         return false;
-    ensurePlayer();
+    ensureOutput();
     return true;
 }
 
-void QtAudioPlayer::ensurePlayer() {
-    if (m_player)
+void QtAudioPlayer::ensureOutput() {
+    if (m_output)
         return;
     chooseBackend();
-    m_player = new QMediaPlayer(this);
     m_output = new QAudioOutput(QMediaDevices::defaultAudioOutput(), this);
     m_output->setVolume(float(m_volume));
+    // A restarted or replaced sound server brings a new default output.
+    m_devices = new QMediaDevices(this);
+    connect(m_devices, &QMediaDevices::audioOutputsChanged, m_output,
+            [this] { m_output->setDevice(QMediaDevices::defaultAudioOutput()); });
+}
+
+void QtAudioPlayer::preload(const QString &path) {
+    if (!m_output || m_player || !QFileInfo(path).isFile())
+        return;
+    // The decoders stay loaded in the process; the first alarm no longer
+    // waits for them.
+    newPlayer()->setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+
+// One player per stream, as streams are one per play: a finished pipeline
+// played again can report its old end at once and stay mute, and a
+// fresh player carries no message of an earlier play.
+QMediaPlayer *QtAudioPlayer::newPlayer() {
+    dropPlayer();
+    m_player = new QMediaPlayer(this);
     m_player->setAudioOutput(m_output);
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
         if (status == QMediaPlayer::EndOfMedia)
@@ -45,19 +64,26 @@ void QtAudioPlayer::ensurePlayer() {
             playFailed();
     });
     connect(m_player, &QMediaPlayer::errorOccurred, this, [this] { playFailed(); });
-    // A restarted or replaced sound server brings a new default output.
-    auto *devices = new QMediaDevices(m_player);
-    connect(devices, &QMediaDevices::audioOutputsChanged, m_output,
-            [this] { m_output->setDevice(QMediaDevices::defaultAudioOutput()); });
+    return m_player;
+}
+
+void QtAudioPlayer::dropPlayer() {
+    if (!m_player)
+        return;
+    disconnect(m_player, nullptr, this, nullptr);
+    m_player->stop();
+    m_player->setAudioOutput(nullptr);
+    m_player->deleteLater();
+    m_player = nullptr;
 }
 
 void QtAudioPlayer::release() {
     m_playing = false;
     m_onEnd = {};
     m_stream = 0;
-    m_source.clear();
-    delete m_player;   // its children (device watch) go with it
-    m_player = nullptr;
+    dropPlayer();
+    delete m_devices;
+    m_devices = nullptr;
     delete m_output;
     m_output = nullptr;
 }
@@ -66,16 +92,9 @@ AudioStream QtAudioPlayer::createStream(const QString &path) {
     const QFileInfo info(path);
     if (!info.isFile() || !info.isReadable())
         return 0;
-    ensurePlayer();
+    ensureOutput();
     stop(m_stream);
-    const QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
-    // The same file again (the next repeat) keeps its loaded pipeline;
-    // a file that failed before is loaded afresh.
-    if (url != m_source || m_player->error() != QMediaPlayer::NoError) {
-        m_player->setSource(QUrl());
-        m_player->setSource(url);
-        m_source = url;
-    }
+    newPlayer()->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
     m_stream = ++m_lastStream;
     if (m_stream == 0)
         m_stream = ++m_lastStream;
@@ -86,9 +105,8 @@ bool QtAudioPlayer::play(AudioStream stream) {
     if (stream == 0 || stream != m_stream || !m_player)
         return false;
     m_onEnd = {};
-    m_player->stop();
-    m_player->setPosition(0);
     m_playing = true;
+    m_player->setPosition(0);
     m_player->play();
     return true;
 }

@@ -5,10 +5,10 @@
 #include "platform/audio.h"
 
 #include <QObject>
-#include <QUrl>
 
 class QMediaPlayer;
 class QAudioOutput;
+class QMediaDevices;
 
 namespace tikvane {
 
@@ -32,17 +32,23 @@ public:
     // other backend of this Qt generation is a preview that crashes
     // without a sound server. Call before any Qt Multimedia object exists.
     static void chooseBackend();
+    // Loads a file without playing it, so the decoders are in memory
+    // before the first alarm: the first play otherwise starts over a
+    // second late.
+    void preload(const QString &path);
 
 private:
-    void ensurePlayer();
+    void ensureOutput();
+    QMediaPlayer *newPlayer();
+    void dropPlayer();
     void playEnded();
     void playFailed();
 
     QMediaPlayer *m_player = nullptr;
     QAudioOutput *m_output = nullptr;
+    QMediaDevices *m_devices = nullptr;
     AudioStream m_stream = 0;
     AudioStream m_lastStream = 0;
-    QUrl m_source;
     bool m_playing = false;
     std::function<void()> m_onEnd;
     double m_volume = 1.0;

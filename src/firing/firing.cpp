@@ -53,7 +53,12 @@ void WireFiring(AppCore &core) {
     firing->alarms = [&core] { return core.Alarms.get(); };
 
     core.alarmHandlers.HandleAlarm = [firing](TAlarms *sender, const QString &id) { firing->HandleAlarm(sender, id); };
-    core.hooks.InitAudio = [runtime] { return runtime->audio.init(); };
+    core.hooks.InitAudio = [runtime, sounds = core.paths.PathSounds] {
+        if (!runtime->audio.init())
+            return false;
+        runtime->audio.preload(sounds + QStringLiteral("Beep.mp3"));
+        return true;
+    };
     core.hooks.AudioFailed = [] { ShowAudioFailedMessage(); };
     core.hooks.ReleaseAudio = [runtime, firing] {
         firing->TimerSoundPause->stop();
