@@ -152,6 +152,8 @@ TEST_F(SoundPeerTest, ShippedMp3WavAndWmaPlay) {
 // The running program's path: the core's collection, its monitor tick,
 // the real clock, the popup, the store.
 TEST_F(SoundPeerTest, RunningProgramFiresOnTimeSnoozesAndStores) {
+    // Power requests of the wired program must never reach a real bus.
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/tikvane-test-bus");
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     qputenv("TIKVANE_COMMON_DIR", config.path().toUtf8());
