@@ -17,10 +17,12 @@ namespace {
 class FiringRuntime : public QObject {
 public:
     explicit FiringRuntime(AppCore &core)
-        : QObject(&core), audio(this), power(system), opener(launcher) {
+        : QObject(&core), power(system), opener(launcher) {
         FiringServices services{&audio, &power, &opener, [] { UnmuteDefaultSpeakers(); }};
         firing = new AlarmFiring(std::move(services), core.OldVolume, core.paths.PathSounds, this);
     }
+    // The firing goes first: it uses the services below.
+    ~FiringRuntime() override { delete firing; }
     QtAudioPlayer audio;
     LogindSystemPower system;
     TPowerActions power;
