@@ -14,7 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QPropertyAnimation>
+#include <QVariantAnimation>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -61,6 +61,12 @@ QToolButton *menuButton(QAction *action, QWidget *parent) {
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
+}
+
+// The headless platforms have no stacking or opacity and warn on each use.
+bool windowSystemIsReal() {
+    const QString name = QGuiApplication::platformName();
+    return name != QLatin1String("offscreen") && name != QLatin1String("minimal");
 }
 
 QFrame *columnBar(QWidget *parent) {
@@ -281,7 +287,8 @@ void TfrmOnAlarm::FormShow() {
     if (iRemindMin == 0 && !dtRemindTime)
         bRemindLater->setText(RuntimeStrings::text(lng_Remind_Me_Later));
     chbDelete->setText(RuntimeStrings::text(lng_Delete));
-    raise();
+    if (windowSystemIsReal())
+        raise();
     if (!m_closing)
         TimerShow->start();
 }
@@ -372,11 +379,14 @@ void TfrmOnAlarm::closeWithFade() {
     m_closing = true;
     TimerShow->stop();
     pmRemindLater->close();
-    m_fade = new QPropertyAnimation(this, "windowOpacity", this);
+    m_fade = new QVariantAnimation(this);
     m_fade->setDuration(kFadeOutMs);
     m_fade->setStartValue(1.0);
     m_fade->setEndValue(0.0);
-    connect(m_fade, &QPropertyAnimation::finished, this, [this] {
+    if (windowSystemIsReal())
+        connect(m_fade, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant &v) { setWindowOpacity(v.toDouble()); });
+    connect(m_fade, &QVariantAnimation::finished, this, [this] {
         hide();
         TimerDestroy->start();
     });

@@ -13,7 +13,7 @@ class QCheckBox;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
-class QPropertyAnimation;
+class QVariantAnimation;
 class QPushButton;
 class QTimer;
 class QToolButton;
@@ -93,7 +93,7 @@ private:
     QMenu *pmRemindLater = nullptr;
     QTimer *TimerShow = nullptr;
     QTimer *TimerDestroy = nullptr;
-    QPropertyAnimation *m_fade = nullptr;
+    QVariantAnimation *m_fade = nullptr;
 
     QPoint m_dragOffset;
     bool m_dragging = false;

@@ -13,6 +13,7 @@
 #include <QtEndian>
 #include <cmath>
 #include <gtest/gtest.h>
+#include "waitfor.h"
 
 namespace tikvane::test {
 
@@ -69,7 +70,7 @@ public:
                                                    QStringLiteral("--channels=2"), QStringLiteral("--latency-msec=20")});
         m_recorder.waitForStarted();
         // Let the stream settle before anything plays.
-        QTRY_VERIFY_WITH_TIMEOUT(recordedBytes() > kBytesPerSecond / 10, 5000);
+        ASSERT_TRUE(waitFor([&] { return recordedBytes() > kBytesPerSecond / 10; }, 5000));
     }
     qint64 recordedBytes() const { return QFileInfo(m_recordPath).size(); }
     // The recorded samples so far, left channel, -1.0 to 1.0.

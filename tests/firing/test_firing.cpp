@@ -4,6 +4,7 @@
 #include "alarms/alarmfixture.h"
 #include "firing/onalarm.h"
 #include "firingfakes.h"
+#include "waitfor.h"
 
 #include <QAction>
 #include <QDir>
@@ -91,12 +92,12 @@ TEST_F(FiringTest, CountedPlaysWaitThePauseBetweenThemAndRestoreTheVolumeAtTheEn
     EXPECT_EQ(firing->TimerSoundPause->interval(), 2001);
     QTest::qWait(1500);
     EXPECT_EQ(audio.plays, 1) << "the pause is two seconds";
-    QTRY_COMPARE_WITH_TIMEOUT(audio.plays, 2, 3000);
+    ASSERT_TRUE(waitFor([&] { return audio.plays == 2; }, 3000));
     EXPECT_NEAR(audio.level, kLevel30, 1e-9) << "the custom level holds between plays";
 
     firing->iSoundPause = 0;   // the third play need not wait two more seconds
     audio.finishPlay();
-    QTRY_COMPARE_WITH_TIMEOUT(audio.plays, 3, 1000);
+    ASSERT_TRUE(waitFor([&] { return audio.plays == 3; }, 1000));
     audio.finishPlay();
     QTest::qWait(50);
     EXPECT_EQ(audio.plays, 3);
@@ -110,7 +111,7 @@ TEST_F(FiringTest, UntilClosedRepeatsUntilOkWhichStopsAtOnceEvenMidPlay) {
     ASSERT_EQ(firing->iAlarmSoundTimes, kRepeatUntilClosed);
     for (int i = 2; i <= 5; ++i) {
         audio.finishPlay();
-        QTRY_COMPARE_WITH_TIMEOUT(audio.plays, i, 1000);
+        ASSERT_TRUE(waitFor([&] { return audio.plays == i; }, 1000));
     }
     ASSERT_TRUE(audio.playing);
     ASSERT_EQ(popups.size(), 1);
@@ -143,7 +144,7 @@ TEST_F(FiringTest, FadeInRisesFromZeroToTheVolumeInTenthSecondSteps) {
     }));
     EXPECT_EQ(firing->TimerFadeIn->interval(), 100);
     ASSERT_TRUE(firing->TimerFadeIn->isActive());
-    QTRY_VERIFY_WITH_TIMEOUT(!firing->TimerFadeIn->isActive(), 5000);
+    ASSERT_TRUE(waitFor([&] { return !firing->TimerFadeIn->isActive(); }, 5000));
     // SetVolumePercent(0) at the start, then one step per tick: 0, 5, ... 50.
     ASSERT_EQ(audio.volumes.size(), 12) << "10 x fade + 1 ticks";
     EXPECT_DOUBLE_EQ(audio.volumes[0], 0.0);

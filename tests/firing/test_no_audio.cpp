@@ -7,6 +7,7 @@
 #include "firing/audio_qt.h"
 #include "firing/firing.h"
 #include "firing/onalarm.h"
+#include "waitfor.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -73,7 +74,7 @@ TEST(NoSoundServer, StartUpShowsTheMessageAndTheProgramRunsOn) {
     r->SoundFileName = QStringLiteral("Beep.mp3");
     r->SoundSetting = 1;
     core.Alarms->AddAlarm(std::move(r));
-    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 5000);
+    ASSERT_TRUE(waitFor([&] { return !shown.isEmpty(); }, 5000));
     QTest::qWait(500);
     shown[0]->findChild<QPushButton *>(QStringLiteral("bOK"))->click();
     box->close();

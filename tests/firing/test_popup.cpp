@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include "waitfor.h"
 
 namespace tikvane::test {
 namespace {
@@ -168,7 +169,7 @@ TEST_F(PopupTest, SlidesUpTenPixelsPerTickToRestAboveTheWorkArea) {
     EXPECT_EQ(popup->y(), QGuiApplication::primaryScreen()->geometry().bottom() + 1);
     EXPECT_EQ(popup->x(), work.x() + work.width() - 377 - 1);
     QList<int> tops;
-    QTRY_VERIFY_WITH_TIMEOUT((tops << popup->y(), !popup->findChild<QTimer *>("TimerShow")->isActive()), 10000);
+    ASSERT_TRUE(waitFor([&] { return (tops << popup->y(), !popup->findChild<QTimer *>("TimerShow")->isActive()); }, 10000));
     EXPECT_EQ(popup->pos(), QPoint(work.x() + work.width() - 377 - 1, work.y() + work.height() - 250 - 10));
     for (int top : tops)
         EXPECT_EQ((top - popup->y()) % 10, 0);
@@ -179,7 +180,7 @@ TEST_F(PopupTest, FadesOutThenDestroysItself) {
     control<QPushButton>("bOK")->click();
     QTest::qWait(150);
     EXPECT_FALSE(popup.isNull()) << "the fade takes half a second";
-    QTRY_VERIFY_WITH_TIMEOUT(popup.isNull(), 3000);
+    ASSERT_TRUE(waitFor([&] { return popup.isNull(); }, 3000));
 }
 
 TEST_F(PopupTest, RuntimeStringsGiveTheCaptions) {
@@ -227,6 +228,12 @@ TEST_F(PopupTest, Screenshot) {
     choose("pmi10min");
     QTest::qWait(50);
     popup->grab().save(QDir(folder).filePath(QStringLiteral("popup.png")));
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // On a real X server: the whole screen once the slide-in is over.
+        ASSERT_TRUE(waitFor([&] { return !popup->findChild<QTimer *>("TimerShow")->isActive(); }, 10000));
+        QTest::qWait(300);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(QStringLiteral("popup-screen.png")));
+    }
     QMenu *menu = control<QMenu>("pmRemindLater");
     menu->popup(popup->mapToGlobal(QPoint(0, 0)));
     QTest::qWait(50);

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "waitfor.h"
 
 #include <unistd.h>
 
@@ -34,13 +35,11 @@ public:
         daemon.start(QStringLiteral("dbus-daemon"),
                      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
                       QStringLiteral("--address=") + address});
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 10000);
+        ASSERT_TRUE(waitFor([&] { return QFile::exists(socket); }, 10000));
         record = dir.filePath(QStringLiteral("calls.txt"));
         fake.setProcessChannelMode(QProcess::ForwardedChannels);
         fake.start(QStringLiteral(TIKVANE_FAKE_LOGIND), {record});
-        QTRY_VERIFY_WITH_TIMEOUT(
-            QDBusConnection::systemBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.login1")),
-            10000);
+        ASSERT_TRUE(waitFor([&] { return QDBusConnection::systemBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.login1")); }, 10000));
     }
     void TearDown() override {
         for (QProcess *p : {&fake, &daemon}) {

@@ -8,6 +8,7 @@
 #include "firing/firing.h"
 #include "firing/onalarm.h"
 #include "firingfakes.h"
+#include "waitfor.h"
 #include "soundpeer.h"
 
 #include <QAction>
@@ -89,7 +90,7 @@ TEST_F(SoundPeerTest, ThreePlaysWithPausesComeOutAsThreeBurstsThenSilence) {
         r.SoundTimes = 3;
         r.SoundPause = 1;
     }));
-    QTRY_VERIFY_WITH_TIMEOUT(soundEnded(), 15000);
+    ASSERT_TRUE(waitFor([&] { return soundEnded(); }, 15000));
     QTest::qWait(1500);
     const auto found = bursts(g_server->recording());
     ASSERT_EQ(found.size(), 3u) << describe(found).toStdString();
@@ -106,12 +107,12 @@ TEST_F(SoundPeerTest, ThreePlaysWithPausesComeOutAsThreeBurstsThenSilence) {
 
 TEST_F(SoundPeerTest, CustomVolumeOf30PercentIsMeasurablyQuieter) {
     fire(add("1", [](TAlarmRecord &) {}));
-    QTRY_VERIFY_WITH_TIMEOUT(soundEnded(), 10000);
+    ASSERT_TRUE(waitFor([&] { return soundEnded(); }, 10000));
     fire(add("2", [](TAlarmRecord &r) {
         r.isSoundVolume = true;
         r.SoundVolume = 30;
     }));
-    QTRY_VERIFY_WITH_TIMEOUT(soundEnded(), 10000);
+    ASSERT_TRUE(waitFor([&] { return soundEnded(); }, 10000));
     QTest::qWait(300);
     const auto found = bursts(g_server->recording());
     ASSERT_EQ(found.size(), 2u) << describe(found).toStdString();
@@ -124,7 +125,7 @@ TEST_F(SoundPeerTest, CustomVolumeOf30PercentIsMeasurablyQuieter) {
 TEST_F(SoundPeerTest, OkOnThePopupStopsTheSoundAtOnce) {
     writeTone(tone, 3.0);
     fire(add("1", [](TAlarmRecord &r) { r.SoundSetting = 1; }));
-    QTRY_VERIFY_WITH_TIMEOUT(!bursts(g_server->recording()).empty(), 5000);
+    ASSERT_TRUE(waitFor([&] { return !bursts(g_server->recording()).empty(); }, 5000));
     QTest::qWait(400);   // well inside the three-second play
     const double pressedAt = double(g_server->recordedBytes()) / kBytesPerSecond;
     ASSERT_EQ(popups.size(), 1);
@@ -142,7 +143,7 @@ TEST_F(SoundPeerTest, ShippedMp3WavAndWmaPlay) {
         firing->SoundEndedHook = [&ended] { ended = true; };
         const qint64 from = g_server->recordedBytes() / 4;
         firing->PlayAlarmSound(QString::fromUtf8(name));
-        QTRY_VERIFY_WITH_TIMEOUT(ended, 10000);
+        ASSERT_TRUE(waitFor([&] { return ended; }, 10000));
         const std::vector<float> all = g_server->recording();
         const std::vector<float> part(all.begin() + std::min<qint64>(from, qint64(all.size())), all.end());
         EXPECT_FALSE(bursts(part).empty()) << name << " made no sound";
@@ -186,8 +187,8 @@ TEST_F(SoundPeerTest, RunningProgramFiresOnTimeSnoozesAndStores) {
 
     qint64 bytesAtDue = -1;
     QTimer::singleShot(int(QDateTime::currentDateTime().msecsTo(due)), [&] { bytesAtDue = g_server->recordedBytes(); });
-    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 8000);
-    QTRY_VERIFY_WITH_TIMEOUT(owner->iAlarmSoundTimes == 0, 8000);
+    ASSERT_TRUE(waitFor([&] { return !shown.isEmpty(); }, 8000));
+    ASSERT_TRUE(waitFor([&] { return owner->iAlarmSoundTimes == 0; }, 8000));
     QTest::qWait(300);
     const auto found = bursts(g_server->recording());
     ASSERT_GE(found.size(), 2u) << "Beep.mp3 twice: " << describe(found).toStdString();
@@ -220,7 +221,7 @@ TEST_F(SoundPeerTest, RunningProgramFiresOnTimeSnoozesAndStores) {
 TEST_F(SoundPeerTest, ServerDyingMidPlayNeitherCrashesNorHangs) {
     writeTone(tone, 3.0);
     fire(add("1", [](TAlarmRecord &r) { r.SoundSetting = 1; }));
-    QTRY_VERIFY_WITH_TIMEOUT(!bursts(g_server->recording()).empty(), 5000);
+    ASSERT_TRUE(waitFor([&] { return !bursts(g_server->recording()).empty(); }, 5000));
     g_server->killServer();
     QTest::qWait(1500);
     QElapsedTimer t;
