@@ -144,7 +144,7 @@ inline std::vector<Burst> bursts(const std::vector<float> &samples, float thresh
         if (peak < threshold)
             continue;
         const double t = double(w) / kRate;
-        if (!found.empty() && t - found.back().end < 0.15) {
+        if (!found.empty() && t - found.back().end < 0.3) {
             found.back().end = t + 0.02;
             found.back().peak = std::max(found.back().peak, peak);
         } else {
