@@ -1,0 +1,20 @@
+#pragma once
+// The alarm icon set carried in the program: 48 x 48 PNG pictures under
+// ":/icons/<NAME>.png", and the small pictures of the windows under
+// ":/ui/<name>.png".
+
+#include <QPixmap>
+#include <QStringList>
+
+namespace tikvane {
+
+// The 28 names an alarm can store, in the order the pickers show them.
+const QStringList &AlarmIconNames();
+// The named icon; a neutral picture for a name the set does not have
+// (a hand-edited or imported store), never a null pixmap.
+QPixmap AlarmIconPixmap(const QString &name);
+bool HasAlarmIcon(const QString &name);
+// A window picture ("close", "edit", "fallback").
+QPixmap UiPicture(const QString &name);
+
+} // namespace tikvane

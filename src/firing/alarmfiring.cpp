@@ -1,0 +1,264 @@
+#include "alarmfiring.h"
+
+#include "alarms/alarms.h"
+#include "onalarm.h"
+#include "platform/shellopen.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace tikvane {
+
+namespace {
+constexpr int kFadeIntervalMs = 100;
+constexpr quint32 kChannelMax = 65535;
+} // namespace
+
+int ShowCodeForStyle(int windowStyle) {
+    switch (windowStyle) {
+    case 0:
+        return swShowNormal;
+    case 1:
+        return swShowMaximized;
+    case 2:
+        return swShowMinimized;
+    default:
+        return windowStyle;
+    }
+}
+
+AlarmFiring::AlarmFiring(FiringServices services, quint32 &oldVolume, QString pathSounds, QObject *parent)
+    : QObject(parent), m_services(std::move(services)), OldVolume(oldVolume), PathSounds(std::move(pathSounds)) {
+    TimerSoundPause = new QTimer(this);
+    TimerSoundPause->setObjectName(QStringLiteral("TimerSoundPause"));
+    TimerSoundPause->setSingleShot(true);
+    connect(TimerSoundPause, &QTimer::timeout, this, &AlarmFiring::TimerSoundPauseTimer);
+    TimerFadeIn = new QTimer(this);
+    TimerFadeIn->setObjectName(QStringLiteral("TimerFadeIn"));
+    TimerFadeIn->setInterval(kFadeIntervalMs);
+    connect(TimerFadeIn, &QTimer::timeout, this, &AlarmFiring::TimerFadeInTimer);
+}
+
+AlarmFiring::~AlarmFiring() {
+    for (const QPointer<TfrmOnAlarm> &p : std::as_const(m_popups))
+        delete p.data();
+}
+
+void AlarmFiring::HandleAlarm(TAlarms *Sender, const QString &id) {
+    const TAlarmRecord *found = Sender ? Sender->ReadAlarm(id) : nullptr;
+    if (!found)
+        return;
+    const TAlarmRecord a = *found;   // the handlers below may change the collection
+
+    if (a.MessageEnable)
+        ShowPopup(id, a.MessageAlarm, a.MessageIcon, a.isAutoDelete, a.isMissed);
+
+    if (a.isEnableSound) {
+        if (a.SoundFileName.isEmpty())
+            return;   // neither sound nor actions
+        iAlarmSoundTimes = a.SoundSetting == 1 ? kRepeatUntilClosed : a.SoundTimes;
+        iSoundPause = a.SoundPause;
+        sCurrentAlarmSoundFile = a.SoundFileName;
+        if (a.isSoundVolume && a.SoundFade == 0) {
+            SaveVolume();
+            SetVolumePercent(a.SoundVolume);
+        }
+        if (a.isSoundVolume && a.SoundFade > 0) {
+            SaveVolume();
+            SetVolumePercent(0);
+            glCurVolume = 0;
+            glFadeIn = a.SoundFade;
+            glVolume = a.SoundVolume;
+            glFadeStep = glVolume / glFadeIn * (TimerFadeIn->interval() / 1000.0);
+            TimerFadeIn->start();
+        }
+        SetSpeakerMute(false);
+        PlayAlarmSound(a.SoundFileName);
+        // A file that cannot be played leaves no volume behind that a
+        // later alarm would inherit.
+        if (!m_playStarted) {
+            iAlarmSoundTimes = 0;
+            TimerFadeIn->stop();
+            RestoreVolume();
+        }
+    }
+
+    if (a.isActions && a.isShutdown && m_services.power)
+        m_services.power->PowerAction(a.ShutdownAction, a.isShutdownForce);
+    if (a.isActions && a.isOpenFile)
+        OpenAlarmFile(a.FileForOpen, a.FileParam, a.FileWindowStyle);
+}
+
+void AlarmFiring::ShowPopup(const QString &id, const QString &message, const QString &icon, bool isDelete,
+                            bool isMissed) {
+    m_popups.removeAll(nullptr);
+    // Independent top level: it neither hides nor minimises with any
+    // other window of the program.
+    auto *popup = new TfrmOnAlarm();
+    popup->FOnAlarmPressOk = [this](TfrmOnAlarm *s, const QString &i, bool del, int min,
+                                    std::optional<TDateTime> at) { AlarmPopupOk(s, i, del, min, at); };
+    popup->FOnAlarmPressEdit = [this](TfrmOnAlarm *s, const QString &i) { AlarmPopupEdit(s, i); };
+    m_popups.append(popup);
+    popup->ShowOnAlarm(id, message, icon, isDelete, isMissed);
+    if (PopupShown)
+        PopupShown(popup);
+}
+
+QList<QPointer<TfrmOnAlarm>> AlarmFiring::openPopups() const {
+    QList<QPointer<TfrmOnAlarm>> open;
+    for (const QPointer<TfrmOnAlarm> &p : m_popups)
+        if (p && !p->isClosing())
+            open.append(p);
+    return open;
+}
+
+QString AlarmFiring::SoundPath(const QString &fileName) const {
+    // A store written on Windows marks full paths with a backslash.
+    if (fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')))
+        return fileName;
+    return PathSounds + fileName;
+}
+
+void AlarmFiring::PlayAlarmSound(const QString &fileName) {
+    m_playStarted = false;
+    IAudioPlayer *audio = m_services.audio;
+    const QString path = SoundPath(fileName);
+    if (!audio || !QFileInfo(path).isFile())
+        return;
+    audio->stop(AudioPlayer);
+    AudioPlayer = audio->createStream(path);
+    if (AudioPlayer == 0)
+        return;
+    m_playStarted = audio->play(AudioPlayer);
+    audio->notifyAtEnd(AudioPlayer, [this] { AlarmSoundEnded(); });
+}
+
+void AlarmFiring::StopAlarmSound() {
+    if (m_services.audio)
+        m_services.audio->stop(AudioPlayer);
+}
+
+bool AlarmFiring::isSoundPlaying() const {
+    return m_services.audio && m_services.audio->isPlaying(AudioPlayer);
+}
+
+void AlarmFiring::AlarmSoundEnded() {
+    if (SoundEndedHook)
+        SoundEndedHook();
+    if (iAlarmSoundTimes == kRepeatUntilClosed) {
+        StartPause();
+        return;
+    }
+    --iAlarmSoundTimes;
+    if (iAlarmSoundTimes > 0) {
+        StartPause();
+    } else if (iAlarmSoundTimes == 0) {
+        TimerFadeIn->stop();
+        RestoreVolume();
+    }
+}
+
+void AlarmFiring::StartPause() {
+    // One extra millisecond: a pause of 0 s still goes through the timer.
+    TimerSoundPause->setInterval(iSoundPause * 1000 + 1);
+    TimerSoundPause->start();
+}
+
+void AlarmFiring::TimerSoundPauseTimer() {
+    TimerSoundPause->stop();
+    PlayAlarmSound(sCurrentAlarmSoundFile);
+}
+
+void AlarmFiring::TimerFadeInTimer() {
+    if (glFadeIn < 0) {
+        TimerFadeIn->stop();
+        return;
+    }
+    if (glCurVolume > 100)
+        glCurVolume = 100;
+    SetVolumePercent(std::round(glCurVolume));
+    glFadeIn -= TimerFadeIn->interval() / 1000.0;
+    glCurVolume += glFadeStep;
+}
+
+void AlarmFiring::SilenceAlarm() {
+    iAlarmSoundTimes = 0;
+    TimerSoundPause->stop();
+    TimerFadeIn->stop();
+    StopAlarmSound();
+    RestoreVolume();
+}
+
+void AlarmFiring::AlarmPopupOk(TfrmOnAlarm *, const QString &id, bool isDelete, int RemindMin,
+                               std::optional<TDateTime> RemindTime) {
+    SilenceAlarm();
+    TAlarms *collection = alarms ? alarms() : nullptr;
+    if (!collection)
+        return;
+    if (isDelete)
+        collection->DeleteAlarm(id);
+    else if (RemindMin != 0)
+        collection->RemindMeLater(id, RemindMin, 0);
+    else if (RemindTime)
+        collection->RemindMeLater(id, 0, *RemindTime);
+}
+
+void AlarmFiring::AlarmPopupEdit(TfrmOnAlarm *, const QString &id) {
+    SilenceAlarm();
+    if (EditAlarmShow)
+        EditAlarmShow(id);
+}
+
+void AlarmFiring::OpenAlarmFile(const QString &file, const QString &parameters, int windowStyle) {
+    if (file.isEmpty() || !m_services.opener)
+        return;
+    const QString folder = QFileInfo(file).absolutePath();
+    m_services.opener->open(file, parameters, folder, ShowCodeForStyle(windowStyle));
+}
+
+// The "output volume" is the player's own level: the alarm never touches
+// the user's system mixer.
+quint32 AlarmFiring::GetWaveVolume() const {
+    if (!m_services.audio)
+        return 0;
+    const quint32 channel = quint32(std::lround(qBound(0.0, m_services.audio->volume(), 1.0) * kChannelMax));
+    return channel | (channel << 16);
+}
+
+void AlarmFiring::SetWaveVolume(quint32 volume) {
+    if (!m_services.audio)
+        return;
+    const quint32 left = volume & 0xFFFF;
+    const quint32 right = volume >> 16;
+    m_services.audio->setVolume(double(qMax(left, right)) / kChannelMax);
+}
+
+void AlarmFiring::SetVolumePercent(double percent) {
+    // Clamped: a hand-edited volume above 100 must not wrap to a whisper.
+    const quint16 x = quint16(int(qBound(0.0, percent, 100.0) / 100.0 * kChannelMax));
+    SetWaveVolume(quint32(x) * 65537u);
+}
+
+void AlarmFiring::SaveVolume() {
+    // Only the user's own level is saved: an alarm that starts while
+    // another one's custom volume is in force must not make that
+    // volume the one restored.
+    if (OldVolume == kNoVolumeMark)
+        OldVolume = GetWaveVolume();
+}
+
+void AlarmFiring::RestoreVolume() {
+    if (OldVolume != kNoVolumeMark) {
+        SetWaveVolume(OldVolume);
+        OldVolume = kNoVolumeMark;
+    }
+}
+
+void AlarmFiring::SetSpeakerMute(bool on) {
+    // Only unmuting is ever asked for.
+    if (!on && m_services.unmuteSpeakers)
+        m_services.unmuteSpeakers();
+}
+
+} // namespace tikvane

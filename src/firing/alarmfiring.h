@@ -1,0 +1,102 @@
+#pragma once
+// What happens when an alarm comes due: the popup, the sound with its
+// repeats, pause, volume and fade-in, and the alarm's actions. Also the
+// answer of the popup (acknowledge, delete, snooze, edit).
+
+#include "common/datetime.h"
+#include "platform/audio.h"
+#include "poweractions.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+namespace tikvane {
+
+class IShellOpener;
+class TAlarms;
+class TfrmOnAlarm;
+
+inline constexpr int kRepeatUntilClosed = -100;
+inline constexpr quint32 kNoVolumeMark = 99999;
+
+// The operating-system services the firing uses, swapped by tests.
+struct FiringServices {
+    IAudioPlayer *audio = nullptr;
+    TPowerActions *power = nullptr;
+    IShellOpener *opener = nullptr;
+    std::function<void()> unmuteSpeakers;
+};
+
+class AlarmFiring : public QObject {
+    Q_OBJECT
+public:
+    // oldVolume is the volume saved before an alarm changed it (99999 =
+    // nothing saved); it outlives the firing (the editor's preview resets it).
+    AlarmFiring(FiringServices services, quint32 &oldVolume, QString pathSounds, QObject *parent = nullptr);
+    ~AlarmFiring() override;
+
+    // The collection the popup's answers go to.
+    std::function<TAlarms *()> alarms;
+    // Opens the alarm editor on an alarm; set once the editor exists.
+    std::function<void(const QString &id)> EditAlarmShow;
+    // Run first when a play ends: the editor's preview button shows its
+    // play picture again.
+    std::function<void()> SoundEndedHook;
+    // Every popup made, right after it is shown (tests, screenshots).
+    std::function<void(TfrmOnAlarm *)> PopupShown;
+
+    void HandleAlarm(TAlarms *Sender, const QString &id);
+    void PlayAlarmSound(const QString &fileName);
+    void StopAlarmSound();
+    void AlarmSoundEnded();
+    void AlarmPopupOk(TfrmOnAlarm *Sender, const QString &id, bool isDelete, int RemindMin,
+                      std::optional<TDateTime> RemindTime);
+    void AlarmPopupEdit(TfrmOnAlarm *Sender, const QString &id);
+    void OpenAlarmFile(const QString &file, const QString &parameters, int windowStyle);
+
+    // Output volume, left channel in the low 16 bits, right in the high.
+    quint32 GetWaveVolume() const;
+    void SetWaveVolume(quint32 volume);
+    void SetVolumePercent(double percent);
+    void RestoreVolume();
+    void SetSpeakerMute(bool on);
+
+    // The full path a stored sound name stands for.
+    QString SoundPath(const QString &fileName) const;
+    bool isSoundPlaying() const;
+
+    QTimer *TimerSoundPause = nullptr;
+    QTimer *TimerFadeIn = nullptr;
+    AudioStream AudioPlayer = 0;
+    int iAlarmSoundTimes = 0;
+    int iSoundPause = 0;
+    QString sCurrentAlarmSoundFile;
+    int glVolume = 0;
+    double glFadeIn = 0;
+    double glFadeStep = 0;
+    double glCurVolume = 0;
+
+    QList<QPointer<TfrmOnAlarm>> openPopups() const;
+
+private:
+    void ShowPopup(const QString &id, const QString &message, const QString &icon, bool isDelete, bool isMissed);
+    void SaveVolume();
+    void StartPause();
+    void TimerSoundPauseTimer();
+    void TimerFadeInTimer();
+    void SilenceAlarm();
+
+    FiringServices m_services;
+    quint32 &OldVolume;
+    QString PathSounds;
+    QList<QPointer<TfrmOnAlarm>> m_popups;
+    bool m_playStarted = false;
+};
+
+// Window style of an alarm's open action → the system's show code.
+int ShowCodeForStyle(int windowStyle);
+
+} // namespace tikvane

@@ -1,0 +1,57 @@
+#pragma once
+// The audio library on Qt Multimedia: GStreamer on the desktop's sound
+// server (PulseAudio or PipeWire). MP3, WAV and WMA play.
+
+#include "platform/audio.h"
+
+#include <QObject>
+
+class QMediaPlayer;
+class QAudioOutput;
+class QMediaDevices;
+
+namespace tikvane {
+
+class QtAudioPlayer final : public QObject, public IAudioPlayer {
+    Q_OBJECT
+public:
+    explicit QtAudioPlayer(QObject *parent = nullptr);
+    ~QtAudioPlayer() override;
+
+    bool init() override;
+    void release() override;
+    AudioStream createStream(const QString &path) override;
+    bool play(AudioStream stream) override;
+    void stop(AudioStream stream) override;
+    bool isPlaying(AudioStream stream) const override;
+    void notifyAtEnd(AudioStream stream, std::function<void()> onEnd) override;
+    double volume() const override { return m_volume; }
+    void setVolume(double level) override;
+
+    // Picks the GStreamer media backend unless the user chose one: the
+    // other backend of this Qt generation is a preview that crashes
+    // without a sound server. Call before any Qt Multimedia object exists.
+    static void chooseBackend();
+    // Loads a file without playing it, so the decoders are in memory
+    // before the first alarm: the first play otherwise starts over a
+    // second late.
+    void preload(const QString &path);
+
+private:
+    void ensureOutput();
+    QMediaPlayer *newPlayer();
+    void dropPlayer();
+    void playEnded();
+    void playFailed();
+
+    QMediaPlayer *m_player = nullptr;
+    QAudioOutput *m_output = nullptr;
+    QMediaDevices *m_devices = nullptr;
+    AudioStream m_stream = 0;
+    AudioStream m_lastStream = 0;
+    bool m_playing = false;
+    std::function<void()> m_onEnd;
+    double m_volume = 1.0;
+};
+
+} // namespace tikvane

@@ -1,0 +1,103 @@
+#pragma once
+// The alarm popup: slides up in the bottom-right corner, shows the alarm's
+// icon and message, and reports OK (with delete or snooze) or Edit.
+
+#include "common/datetime.h"
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QVariantAnimation;
+class QPushButton;
+class QTimer;
+class QToolButton;
+
+namespace tikvane {
+
+class TfrmOnAlarm;
+
+using TAlarmPressOkEvent = std::function<void(TfrmOnAlarm *Sender, const QString &id, bool isDelete,
+                                              int RemindMin, std::optional<TDateTime> RemindTime)>;
+using TAlarmPressEditEvent = std::function<void(TfrmOnAlarm *Sender, const QString &id)>;
+
+class TfrmOnAlarm : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 377;
+    static constexpr int kHeight = 250;
+    static constexpr int kSlideStep = 10;         // pixels per tick
+    static constexpr int kSlideIntervalMs = 10;
+    static constexpr int kFadeOutMs = 500;
+    static constexpr int kDestroyDelayMs = 100;
+
+    explicit TfrmOnAlarm(QWidget *parent = nullptr);
+    ~TfrmOnAlarm() override;
+
+    void ShowOnAlarm(const QString &id, const QString &sInfo, const QString &IconName, bool isDelete,
+                     bool isMissed);
+
+    TAlarmPressOkEvent FOnAlarmPressOk;
+    TAlarmPressEditEvent FOnAlarmPressEdit;
+
+    QString sID;
+    int iRemindMin = 0;
+    std::optional<TDateTime> dtRemindTime;
+
+    // Where the slide-in comes to rest.
+    QPoint restingPosition() const;
+    bool isClosing() const { return m_closing; }
+
+protected:
+    virtual void DoAlarmPressOk();
+    virtual void DoAlarmPressEdit();
+
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void buildRemindMenu();
+    QAction *addDelayItem(const char *name, const QString &caption, int minutes);
+    QAction *addClockItem(int hour);
+    void chooseDelay(QAction *item, int minutes);
+    void chooseClockTime(QAction *item, int hour);
+    void chooseNone();
+
+    void FormShow();
+    void TimerShowTimer();
+    void ShapeTopMouseDown(QMouseEvent *event);
+    void bRemindLaterClick();
+    void bOKClick();
+    void imgCloseClick();
+    void bEditClick();
+    void closeWithFade();
+    void TimerDestroyTimer();
+
+    QWidget *ShapeTop = nullptr;
+    QLabel *imgIco = nullptr;
+    QLabel *lbAlarmInfo = nullptr;
+    QLabel *imgClose = nullptr;
+    QPlainTextEdit *mmMessage = nullptr;
+    QToolButton *bEdit = nullptr;
+    QCheckBox *chbDelete = nullptr;
+    QPushButton *bRemindLater = nullptr;
+    QPushButton *bOK = nullptr;
+    QMenu *pmRemindLater = nullptr;
+    QTimer *TimerShow = nullptr;
+    QTimer *TimerDestroy = nullptr;
+    QVariantAnimation *m_fade = nullptr;
+
+    QPoint m_dragOffset;
+    bool m_dragging = false;
+    bool m_closing = false;
+};
+
+} // namespace tikvane

@@ -1,0 +1,102 @@
+// A stand-in for systemd-logind (and the desktop's display-power service)
+// on a private bus: answers like the real one and records every call, one
+// line each, to the file named by its argument. A file "<record>.block"
+// holding "shutdown" or "sleep" makes it report a blocking inhibitor.
+//   fake_logind RECORD      (bus address from DBUS_SYSTEM_BUS_ADDRESS)
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QFile>
+
+#include <cstdio>
+
+struct Inhibitor {
+    QString what, who, why, mode;
+    uint uid = 0, pid = 0;
+};
+Q_DECLARE_METATYPE(Inhibitor)
+
+QDBusArgument &operator<<(QDBusArgument &a, const Inhibitor &i) {
+    a.beginStructure();
+    a << i.what << i.who << i.why << i.mode << i.uid << i.pid;
+    a.endStructure();
+    return a;
+}
+const QDBusArgument &operator>>(const QDBusArgument &a, Inhibitor &i) {
+    a.beginStructure();
+    a >> i.what >> i.who >> i.why >> i.mode >> i.uid >> i.pid;
+    a.endStructure();
+    return a;
+}
+
+namespace {
+QString describe(const QVariant &v) {
+    if (v.metaType() == QMetaType::fromType<bool>())
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (v.canConvert<QDBusVariant>())
+        return describe(v.value<QDBusVariant>().variant());
+    return v.toString();
+}
+
+class FakeLogind final : public QDBusVirtualObject {
+public:
+    explicit FakeLogind(QString record) : m_record(std::move(record)) {}
+    QString introspect(const QString &) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage &m, const QDBusConnection &bus) override {
+        QStringList args;
+        for (const QVariant &v : m.arguments())
+            args << describe(v);
+        const QString iface = m.interface().section(QLatin1Char('.'), -1);
+        append(QStringLiteral("%1.%2(%3)").arg(iface, m.member(), args.join(QLatin1Char(','))));
+
+        QDBusMessage reply = m.createReply();
+        if (m.member() == QLatin1String("ListInhibitors")) {
+            QList<Inhibitor> list{{QStringLiteral("handle-lid-switch"), QStringLiteral("desk"), QStringLiteral("lid"),
+                                   QStringLiteral("block"), 0, 1}};
+            QFile block(m_record + QStringLiteral(".block"));
+            if (block.open(QIODevice::ReadOnly))
+                list.append({QString::fromUtf8(block.readAll().trimmed()) + QStringLiteral(":idle"),
+                             QStringLiteral("Burner"), QStringLiteral("Writing a disc"), QStringLiteral("block"), 0, 2});
+            reply << QVariant::fromValue(list);
+        } else if (m.member() == QLatin1String("GetSessionByPID")) {
+            reply << QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/freedesktop/login1/session/_31")));
+        }
+        bus.send(reply);
+        return true;
+    }
+
+private:
+    void append(const QString &line) {
+        QFile f(m_record);
+        if (f.open(QIODevice::Append))
+            f.write(line.toUtf8() + '\n');
+    }
+    QString m_record;
+};
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    qDBusRegisterMetaType<Inhibitor>();
+    qDBusRegisterMetaType<QList<Inhibitor>>();
+    QDBusConnection bus = QDBusConnection::systemBus();
+    FakeLogind fake(QString::fromLocal8Bit(argv[1]));
+    if (!bus.registerVirtualObject(QStringLiteral("/org/freedesktop/login1"), &fake, QDBusConnection::SubPath) ||
+        !bus.registerVirtualObject(QStringLiteral("/org/gnome/Mutter/DisplayConfig"), &fake) ||
+        !bus.registerService(QStringLiteral("org.gnome.Mutter.DisplayConfig")) ||
+        // Last: the tests wait for this name.
+        !bus.registerService(QStringLiteral("org.freedesktop.login1"))) {
+        std::fprintf(stderr, "fake_logind: cannot register on the bus\n");
+        return 1;
+    }
+    return app.exec();
+}

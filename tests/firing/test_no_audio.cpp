@@ -1,0 +1,85 @@
+// Without a sound server: the start-up message, and a program that runs on
+// and fires its alarms silently.
+
+#include "alarms/alarmfixture.h"
+#include "app/appcore.h"
+#include "firing/alarmfiring.h"
+#include "firing/audio_qt.h"
+#include "firing/firing.h"
+#include "firing/onalarm.h"
+#include "waitfor.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+namespace tikvane::test {
+namespace {
+
+// Before any Qt Multimedia object: the only server is one that is not there.
+class NoServer : public ::testing::Environment {
+public:
+    void SetUp() override { qputenv("PULSE_SERVER", "unix:/nonexistent/tikvane-no-sound-server"); }
+};
+const auto *const kEnvironment = ::testing::AddGlobalTestEnvironment(new NoServer);
+
+TEST(NoSoundServer, PlayerReportsItAndStaysHarmless) {
+    QtAudioPlayer audio;
+    EXPECT_FALSE(audio.init());
+    QElapsedTimer t;
+    t.start();
+    const AudioStream s = audio.createStream(QDir::current().filePath(QStringLiteral("Sounds/Beep.mp3")));
+    if (s != 0) {
+        audio.play(s);
+        audio.notifyAtEnd(s, [] {});
+        QTest::qWait(300);
+        audio.stop(s);
+    }
+    audio.release();
+    EXPECT_LT(t.elapsed(), 3000);
+}
+
+TEST(NoSoundServer, StartUpShowsTheMessageAndTheProgramRunsOn) {
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/tikvane-test-bus");
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    qputenv("TIKVANE_COMMON_DIR", config.path().toUtf8());
+    RecordingWakeTimers wake;
+    AppCore core(QDir::currentPath());
+    core.makeAlarms = [&wake](const QString &store) {
+        return std::make_unique<TAlarms>(store, SystemClock::instance(), wake);
+    };
+    WireFiring(core);
+    core.InitForControls();
+    EXPECT_FALSE(core.isAudioReady);
+    QMessageBox *box = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible())
+            box = b;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Error initializing audio!");
+    EXPECT_FALSE(box->isModal() && box->windowModality() == Qt::ApplicationModal);
+
+    QList<QPointer<TfrmOnAlarm>> shown;
+    FiringOwner()->PopupShown = [&shown](TfrmOnAlarm *p) { shown << p; };
+    auto r = std::make_unique<TAlarmRecord>();
+    r->id = QStringLiteral("5");
+    r->isEnable = true;
+    r->DateTimeAlarm = FromQDateTime(QDateTime::currentDateTime().addMSecs(1000));
+    r->isEnableSound = true;
+    r->SoundFileName = QStringLiteral("Beep.mp3");
+    r->SoundSetting = 1;
+    core.Alarms->AddAlarm(std::move(r));
+    ASSERT_TRUE(waitFor([&] { return !shown.isEmpty(); }, 5000));
+    QTest::qWait(500);
+    shown[0]->findChild<QPushButton *>(QStringLiteral("bOK"))->click();
+    box->close();
+    core.Exit();
+}
+
+} // namespace
+} // namespace tikvane::test

@@ -1,0 +1,245 @@
+// The popup as a real window (offscreen): its controls, the snooze menu,
+// the slide-in, the answers and its own end.
+
+#include "app/runtimestrings.h"
+#include "firing/onalarm.h"
+#include "resources/alarmicons.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include "waitfor.h"
+
+namespace tikvane::test {
+namespace {
+
+struct Answer {
+    QString id;
+    bool isDelete = false;
+    int minutes = 0;
+    std::optional<TDateTime> at;
+};
+
+class PopupTest : public ::testing::Test {
+protected:
+    QPointer<TfrmOnAlarm> popup = new TfrmOnAlarm();
+    QList<Answer> answers;
+    QStringList edits;
+
+    void SetUp() override {
+        RuntimeStrings::resetToEnglish();
+        popup->FOnAlarmPressOk = [this](TfrmOnAlarm *, const QString &id, bool del, int min,
+                                        std::optional<TDateTime> at) { answers << Answer{id, del, min, at}; };
+        popup->FOnAlarmPressEdit = [this](TfrmOnAlarm *, const QString &id) { edits << id; };
+    }
+    void TearDown() override {
+        delete popup.data();
+        RuntimeStrings::resetToEnglish();
+    }
+    void show(bool isDelete = false, bool isMissed = false, const QString &icon = QStringLiteral("CLOCK")) {
+        popup->ShowOnAlarm(QStringLiteral("4711"), QStringLiteral("Take the cake out"), icon, isDelete, isMissed);
+    }
+    template <typename T>
+    T *control(const char *name) {
+        T *c = popup->findChild<T *>(QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    QString text(const char *button) { return control<QPushButton>(button)->text(); }
+    void choose(const char *item) { control<QAction>(item)->trigger(); }
+};
+
+TEST_F(PopupTest, IsASmallBorderlessTopmostWindowThatDoesNotTakeTheKeyboard) {
+    show();
+    EXPECT_EQ(popup->objectName(), "TfrmOnAlarm");
+    EXPECT_EQ(popup->size(), QSize(377, 250));
+    EXPECT_TRUE(popup->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(popup->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(popup->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_EQ(popup->parentWidget(), nullptr);
+    for (const char *name : {"ShapeTop", "imgIco", "lbAlarmInfo", "imgClose", "mmMessage", "bEdit", "chbDelete",
+                             "bRemindLater", "bOK", "pmRemindLater", "TimerShow", "TimerDestroy"})
+        EXPECT_NE(popup->findChild<QObject *>(QLatin1String(name)), nullptr) << name;
+    EXPECT_EQ(control<QPlainTextEdit>("mmMessage")->toPlainText(), "Take the cake out");
+    EXPECT_TRUE(control<QPlainTextEdit>("mmMessage")->isReadOnly());
+    EXPECT_EQ(text("bRemindLater"), "Remind me later");
+    EXPECT_EQ(control<QCheckBox>("chbDelete")->text(), "Delete");
+    EXPECT_EQ(text("bOK"), "OK");
+}
+
+TEST_F(PopupTest, MissedAlarmIsMarkedInTheBand) {
+    show(false, true);
+    EXPECT_EQ(control<QLabel>("lbAlarmInfo")->text(), "MISSED ALARM!");
+    delete popup.data();
+    popup = new TfrmOnAlarm();
+    show(true, false);
+    EXPECT_EQ(control<QLabel>("lbAlarmInfo")->text(), "");
+    EXPECT_TRUE(control<QCheckBox>("chbDelete")->isChecked());
+}
+
+TEST_F(PopupTest, MenuHasEveryItemWithItsCaption) {
+    const QStringList delays = {"none",    "3 min",    "5 min",    "10 min",   "20 min",   "30 min",   "45 min",
+                                "1 hour",  "2 hours",  "3 hours",  "4 hours",  "5 hours",  "6 hours",  "7 hours",
+                                "8 hours", "9 hours",  "10 hours", "11 hours", "12 hours", "1 day",    "2 days",
+                                "3 days",  "4 daus",   "5 days"};
+    const QStringList names = {"pmiNone",    "pmi3min",    "pmi5min",    "pmi10min",   "pmi20min",  "pmi30min",
+                               "pmi45min",   "pmi1hour",   "pmi2hours",  "pmi3hours",  "pmi4hours", "pmi5hours",
+                               "pmi6hours",  "pmi7hours",  "pmi8hours",  "pmi9hours",  "pmi10hours", "pmi11hours",
+                               "pmi12hours", "pmi1day",    "pmi2days",   "pmi3days",   "pmi4days",  "pmi5days"};
+    for (int i = 0; i < names.size(); ++i)
+        EXPECT_EQ(control<QAction>(qPrintable(names[i]))->text(), delays[i]);
+    EXPECT_EQ(control<QAction>("pmi12am")->text(), "12:00am");
+    EXPECT_EQ(control<QAction>("pmi01am")->text(), "01:00am");
+    EXPECT_EQ(control<QAction>("pmi11am")->text(), "11:00am");
+    EXPECT_EQ(control<QAction>("pmi12pm")->text(), "12:00pm");
+    EXPECT_EQ(control<QAction>("pmi11pm")->text(), "11:00pm");
+}
+
+TEST_F(PopupTest, ChoicesSetTheSnoozeAndTheCaptions) {
+    show(true);
+    choose("pmi4days");
+    EXPECT_EQ(text("bRemindLater"), "After 4 daus");
+    EXPECT_EQ(text("bOK"), "Postpone");
+    EXPECT_FALSE(control<QCheckBox>("chbDelete")->isChecked()) << "a choice unticks Delete";
+    EXPECT_EQ(popup->iRemindMin, 5760);
+
+    choose("pmi06am");
+    EXPECT_EQ(text("bRemindLater"), "at 06:00am");
+    EXPECT_EQ(popup->iRemindMin, 0);
+    ASSERT_TRUE(popup->dtRemindTime.has_value());
+    EXPECT_DOUBLE_EQ(*popup->dtRemindTime, 0.25);
+
+    control<QCheckBox>("chbDelete")->setChecked(true);
+    choose("pmiNone");
+    EXPECT_EQ(text("bRemindLater"), "Remind me later");
+    EXPECT_EQ(text("bOK"), "OK");
+    EXPECT_FALSE(popup->dtRemindTime.has_value());
+    EXPECT_TRUE(control<QCheckBox>("chbDelete")->isChecked()) << "none leaves Delete alone";
+}
+
+TEST_F(PopupTest, ClockItemsAreFractionsOfADayWithMidnightDistinctFromNone) {
+    show();
+    const struct {
+        const char *item;
+        double at;
+    } cases[] = {{"pmi12am", 0}, {"pmi01am", 1 / 24.0}, {"pmi03am", 0.125}, {"pmi12pm", 0.5},
+                 {"pmi06pm", 0.75}, {"pmi11pm", 23 / 24.0}};
+    for (const auto &c : cases) {
+        choose(c.item);
+        ASSERT_TRUE(popup->dtRemindTime.has_value()) << c.item;
+        EXPECT_DOUBLE_EQ(*popup->dtRemindTime, c.at) << c.item;
+    }
+}
+
+TEST_F(PopupTest, CloseMarkAnswersExactlyLikeOk) {
+    show();
+    choose("pmi20min");
+    QTest::mouseClick(control<QLabel>("imgClose"), Qt::LeftButton);
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_EQ(answers[0].id, "4711");
+    EXPECT_EQ(answers[0].minutes, 20);
+    EXPECT_FALSE(answers[0].at.has_value());
+    EXPECT_FALSE(answers[0].isDelete);
+    QTest::mouseClick(control<QPushButton>("bOK"), Qt::LeftButton);
+    EXPECT_EQ(answers.size(), 1) << "one answer per popup";
+}
+
+TEST_F(PopupTest, EditAnswersWithTheIdAndLeavesTheTopLayer) {
+    show();
+    control<QToolButton>("bEdit")->click();
+    EXPECT_EQ(edits, QStringList{"4711"});
+    EXPECT_TRUE(answers.isEmpty());
+    EXPECT_TRUE(popup->isClosing());
+}
+
+TEST_F(PopupTest, SlidesUpTenPixelsPerTickToRestAboveTheWorkArea) {
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    show();
+    EXPECT_EQ(popup->y(), QGuiApplication::primaryScreen()->geometry().bottom() + 1);
+    EXPECT_EQ(popup->x(), work.x() + work.width() - 377 - 1);
+    QList<int> tops;
+    ASSERT_TRUE(waitFor([&] { return (tops << popup->y(), !popup->findChild<QTimer *>("TimerShow")->isActive()); }, 10000));
+    EXPECT_EQ(popup->pos(), QPoint(work.x() + work.width() - 377 - 1, work.y() + work.height() - 250 - 10));
+    for (int top : tops)
+        EXPECT_EQ((top - popup->y()) % 10, 0);
+}
+
+TEST_F(PopupTest, FadesOutThenDestroysItself) {
+    show();
+    control<QPushButton>("bOK")->click();
+    QTest::qWait(150);
+    EXPECT_FALSE(popup.isNull()) << "the fade takes half a second";
+    ASSERT_TRUE(waitFor([&] { return popup.isNull(); }, 3000));
+}
+
+TEST_F(PopupTest, RuntimeStringsGiveTheCaptions) {
+    RuntimeStrings::setText(lng_Delete, QStringLiteral("Löschen"));
+    RuntimeStrings::setText(lng_After, QStringLiteral("Nach"));
+    RuntimeStrings::setText(lng_Postpone, QStringLiteral("Verschieben"));
+    show();
+    EXPECT_EQ(control<QCheckBox>("chbDelete")->text(), "Löschen");
+    choose("pmi10min");
+    EXPECT_EQ(text("bRemindLater"), "Nach 10 min");
+    EXPECT_EQ(text("bOK"), "Verschieben");
+}
+
+TEST_F(PopupTest, UnknownIconShowsTheNeutralPictureAndStaysUsable) {
+    show(false, false, QStringLiteral("NO_SUCH_ICON"));
+    const QPixmap shown = control<QLabel>("imgIco")->pixmap();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.toImage(), UiPicture("fallback").toImage());
+    control<QPushButton>("bOK")->click();
+    EXPECT_EQ(answers.size(), 1);
+}
+
+TEST(AlarmIcons, TheSetHas28DistinctPicturesOf48Pixels) {
+    ASSERT_EQ(AlarmIconNames().size(), 28);
+    const QImage fallback = UiPicture("fallback").toImage();
+    QSet<QByteArray> seen;
+    for (const QString &name : AlarmIconNames()) {
+        const QImage image = AlarmIconPixmap(name).toImage();
+        EXPECT_EQ(image.size(), QSize(48, 48)) << name.toStdString();
+        EXPECT_NE(image, fallback) << name.toStdString();
+        seen.insert(QByteArray(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes()));
+    }
+    EXPECT_EQ(seen.size(), 28);
+    EXPECT_EQ(AlarmIconPixmap("clock").toImage(), AlarmIconPixmap("CLOCK").toImage());
+    EXPECT_EQ(AlarmIconPixmap("../CLOCK").toImage(), fallback);
+}
+
+// Not a check: writes the popup's picture when asked, for the docs.
+TEST_F(PopupTest, Screenshot) {
+    const QString folder = qEnvironmentVariable("TIKVANE_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    popup->ShowOnAlarm(QStringLiteral("1"), QStringLiteral("Team meeting in the blue room.\nBring the slides!"),
+                       QStringLiteral("BOSS"), false, true);
+    choose("pmi10min");
+    QTest::qWait(50);
+    popup->grab().save(QDir(folder).filePath(QStringLiteral("popup.png")));
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // On a real X server: the whole screen once the slide-in is over.
+        ASSERT_TRUE(waitFor([&] { return !popup->findChild<QTimer *>("TimerShow")->isActive(); }, 10000));
+        QTest::qWait(300);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(QStringLiteral("popup-screen.png")));
+    }
+    QMenu *menu = control<QMenu>("pmRemindLater");
+    menu->popup(popup->mapToGlobal(QPoint(0, 0)));
+    QTest::qWait(50);
+    menu->grab().save(QDir(folder).filePath(QStringLiteral("popup-menu.png")));
+    menu->close();
+}
+
+} // namespace
+} // namespace tikvane::test

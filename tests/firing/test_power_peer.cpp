@@ -1,0 +1,150 @@
+// Power actions against a fake logind on a private D-Bus bus that stands
+// in for the system bus: the real one is never reached.
+
+#include "firing/poweractions.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include "waitfor.h"
+
+#include <unistd.h>
+
+namespace tikvane::test {
+namespace {
+
+// A private bus and the fake on it, for the whole test program. The
+// process's "system bus" and "session bus" both point at it before any
+// D-Bus connection is made.
+class PrivateBus : public ::testing::Environment {
+public:
+    void SetUp() override {
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QString socket = dir.filePath(QStringLiteral("bus"));
+        address = QStringLiteral("unix:path=") + socket;
+        // First of all: whatever happens below, this process's "system
+        // bus" is the private one.
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", address.toUtf8());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+        daemon.start(QStringLiteral("dbus-daemon"),
+                     {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                      QStringLiteral("--address=") + address});
+        ASSERT_TRUE(waitFor([&] { return QFile::exists(socket); }, 10000));
+        record = dir.filePath(QStringLiteral("calls.txt"));
+        fake.setProcessChannelMode(QProcess::ForwardedChannels);
+        fake.start(QStringLiteral(TIKVANE_FAKE_LOGIND), {record});
+        ASSERT_TRUE(waitFor([&] { return QDBusConnection::systemBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.login1")); }, 10000));
+    }
+    void TearDown() override {
+        for (QProcess *p : {&fake, &daemon}) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+    }
+    QTemporaryDir dir;
+    QString address;
+    QString record;
+    QProcess daemon;
+    QProcess fake;
+};
+PrivateBus *const g_bus = static_cast<PrivateBus *>(::testing::AddGlobalTestEnvironment(new PrivateBus));
+
+class PowerPeerTest : public ::testing::Test {
+protected:
+    LogindSystemPower system;
+    TPowerActions power{system};
+
+    void SetUp() override {
+        ASSERT_EQ(g_bus->fake.state(), QProcess::Running);
+        QFile::remove(g_bus->record);
+        QFile::remove(g_bus->record + QStringLiteral(".block"));
+    }
+    static QStringList calls() {
+        QFile f(g_bus->record);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    // The calls the fake saw, once as many as expected have come and a
+    // moment has passed for any that should not.
+    static QStringList callsAfter(qsizetype expected) {
+        QElapsedTimer t;
+        t.start();
+        while (calls().size() < expected && t.elapsed() < 5000)
+            QTest::qWait(20);
+        QTest::qWait(150);
+        return calls();
+    }
+    static void block(const char *what) {
+        QFile f(g_bus->record + QStringLiteral(".block"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(what);
+    }
+};
+
+TEST_F(PowerPeerTest, EveryCodeReachesLogindWithForceAsNonInteractive) {
+    const QString session = QStringLiteral("Manager.GetSessionByPID(%1)").arg(::getpid());
+    const struct {
+        int code;
+        bool force;
+        QStringList calls;
+    } cases[] = {
+        {pcShutDown, true, {"Manager.PowerOff(false)"}},
+        {pcShutDown, false, {"Manager.ListInhibitors()", "Manager.PowerOff(true)"}},
+        {pcRestart, false, {"Manager.ListInhibitors()", "Manager.Reboot(true)"}},
+        {pcRestart, true, {"Manager.Reboot(false)"}},
+        {pcStandBy, false, {"Manager.ListInhibitors()", "Manager.Suspend(true)"}},
+        {pcHibernate, true, {"Manager.Hibernate(false)"}},
+        {pcLogOff, true, {session, "Session.Terminate()"}},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(g_bus->record);
+        power.PowerAction(c.code, c.force);
+        EXPECT_EQ(callsAfter(c.calls.size()), c.calls) << c.code << " force " << c.force;
+    }
+}
+
+TEST_F(PowerPeerTest, BlockingInhibitorStopsAPoliteShutdownButNotAForcedOne) {
+    block("shutdown");
+    power.PowerAction(pcShutDown, false);
+    EXPECT_EQ(callsAfter(1), QStringList{"Manager.ListInhibitors()"});
+    QFile::remove(g_bus->record);
+    power.PowerAction(pcShutDown, true);
+    EXPECT_EQ(callsAfter(1), QStringList{"Manager.PowerOff(false)"});
+    QFile::remove(g_bus->record);
+    power.PowerAction(pcStandBy, false);   // a shutdown inhibitor says nothing about sleep
+    EXPECT_EQ(callsAfter(2), QStringList({"Manager.ListInhibitors()", "Manager.Suspend(true)"}));
+}
+
+TEST_F(PowerPeerTest, MonitorOffOnWaylandAsksTheCompositor) {
+    qputenv("WAYLAND_DISPLAY", "wayland-test");
+    power.PowerAction(pcMonitorOff, false);
+    qunsetenv("WAYLAND_DISPLAY");
+    EXPECT_EQ(callsAfter(1), QStringList{"Properties.Set(org.gnome.Mutter.DisplayConfig,PowerSaveMode,3)"});
+}
+
+TEST_F(PowerPeerTest, UnknownCodesSendNothing) {
+    power.PowerAction(0, true);
+    power.PowerAction(9, false);
+    EXPECT_TRUE(callsAfter(0).isEmpty());
+}
+
+// Last: the fake is gone afterwards.
+TEST_F(PowerPeerTest, WithoutLogindTheRequestFailsQuietlyAndQuickly) {
+    g_bus->fake.kill();
+    g_bus->fake.waitForFinished(5000);
+    QElapsedTimer t;
+    t.start();
+    power.PowerAction(pcShutDown, false);
+    power.PowerAction(pcLogOff, false);
+    EXPECT_LT(t.elapsed(), 2000);
+}
+
+} // namespace
+} // namespace tikvane::test

@@ -1,0 +1,238 @@
+// The firing with its real peers: Qt Multimedia on a private PulseAudio
+// server whose null sink is recorded, and the running program's core.
+
+#include "alarms/alarmfixture.h"
+#include "app/appcore.h"
+#include "firing/alarmfiring.h"
+#include "firing/audio_qt.h"
+#include "firing/firing.h"
+#include "firing/onalarm.h"
+#include "firingfakes.h"
+#include "waitfor.h"
+#include "soundpeer.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace tikvane::test {
+namespace {
+
+SoundServer *g_server = nullptr;
+
+// One server per test program, made before any Qt Multimedia object.
+class SoundServerEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { g_server = new SoundServer; }
+    void TearDown() override {
+        delete g_server;
+        g_server = nullptr;
+    }
+};
+const auto *const kEnvironment = ::testing::AddGlobalTestEnvironment(new SoundServerEnvironment);
+
+class SoundPeerTest : public AlarmFixture {
+protected:
+    QtAudioPlayer audio;
+    RecordingSystemPower system;
+    TPowerActions power{system};
+    RecordingOpener opener;
+    quint32 oldVolume = kNoVolumeMark;
+    std::unique_ptr<AlarmFiring> firing;
+    QList<QPointer<TfrmOnAlarm>> popups;
+    QString tone;
+
+    void SetUp() override {
+        ASSERT_TRUE(g_server && g_server->ready) << "the private sound server did not start";
+        AlarmFixture::SetUp();
+        ASSERT_TRUE(audio.init()) << "the sound server's output is not visible";
+        audio.preload(QDir::current().filePath(QStringLiteral("Sounds/Beep.mp3")));
+        firing = std::make_unique<AlarmFiring>(FiringServices{&audio, &power, &opener, {}}, oldVolume,
+                                               QDir::current().filePath(QStringLiteral("Sounds")) + QLatin1Char('/'));
+        firing->alarms = [this] { return alarms.get(); };
+        firing->PopupShown = [this](TfrmOnAlarm *p) { popups << p; };
+        tone = dir.filePath(QStringLiteral("tone.wav"));
+        writeTone(tone, 1.0);
+        g_server->startRecording();
+    }
+    void TearDown() override {
+        g_server->stopRecording();
+        firing.reset();
+        audio.release();
+    }
+
+    QString add(const QString &id, const std::function<void(TAlarmRecord &)> &edit) {
+        auto r = record(id, atOnce);
+        r->DateTimeAlarm = At(2024, 6, 11, 8, 0);
+        r->isEnableSound = true;
+        r->SoundFileName = tone;   // a full path
+        r->SoundSetting = 0;
+        r->SoundTimes = 1;
+        r->SoundPause = 0;
+        edit(*r);
+        alarms->AddAlarm(std::move(r));
+        return id;
+    }
+    void fire(const QString &id) { firing->HandleAlarm(alarms.get(), id); }
+    bool soundEnded() const { return firing->iAlarmSoundTimes == 0 && !firing->isSoundPlaying(); }
+    static QString describe(const std::vector<Burst> &found) {
+        QString s;
+        for (const Burst &b : found)
+            s += QStringLiteral("[%1-%2 peak %3] ").arg(b.start, 0, 'f', 2).arg(b.end, 0, 'f', 2).arg(b.peak, 0, 'f', 2);
+        return s;
+    }
+};
+
+TEST_F(SoundPeerTest, ThreePlaysWithPausesComeOutAsThreeBurstsThenSilence) {
+    fire(add("1", [](TAlarmRecord &r) {
+        r.SoundTimes = 3;
+        r.SoundPause = 1;
+    }));
+    ASSERT_TRUE(waitFor([&] { return soundEnded(); }, 15000));
+    QTest::qWait(1500);
+    const auto found = bursts(g_server->recording());
+    ASSERT_EQ(found.size(), 3u) << describe(found).toStdString();
+    for (const Burst &b : found)
+        EXPECT_NEAR(b.end - b.start, 1.0, 0.35) << describe(found).toStdString();
+    for (int i = 1; i < 3; ++i) {
+        const double gap = found[i].start - found[i - 1].end;
+        EXPECT_GT(gap, 0.9) << "a pause of one second";
+        EXPECT_LT(gap, 2.5);
+    }
+    const double recorded = double(g_server->recording().size()) / kRate;
+    EXPECT_GT(recorded - found.back().end, 1.0) << "silence after the last play";
+}
+
+TEST_F(SoundPeerTest, CustomVolumeOf30PercentIsMeasurablyQuieter) {
+    fire(add("1", [](TAlarmRecord &) {}));
+    ASSERT_TRUE(waitFor([&] { return soundEnded(); }, 10000));
+    QTest::qWait(800);   // two bursts apart
+    fire(add("2", [](TAlarmRecord &r) {
+        r.isSoundVolume = true;
+        r.SoundVolume = 30;
+    }));
+    ASSERT_TRUE(waitFor([&] { return soundEnded(); }, 10000));
+    QTest::qWait(300);
+    const auto found = bursts(g_server->recording());
+    ASSERT_EQ(found.size(), 2u) << describe(found).toStdString();
+    const double ratio = found[1].peak / found[0].peak;
+    EXPECT_GT(ratio, 0.2) << describe(found).toStdString();
+    EXPECT_LT(ratio, 0.4) << describe(found).toStdString();
+    EXPECT_DOUBLE_EQ(audio.volume(), 1.0) << "restored after the last play";
+}
+
+TEST_F(SoundPeerTest, OkOnThePopupStopsTheSoundAtOnce) {
+    writeTone(tone, 3.0);
+    fire(add("1", [](TAlarmRecord &r) { r.SoundSetting = 1; }));
+    ASSERT_TRUE(waitFor([&] { return !bursts(g_server->recording()).empty(); }, 5000));
+    QTest::qWait(400);   // well inside the three-second play
+    const double pressedAt = double(g_server->recordedBytes()) / kBytesPerSecond;
+    ASSERT_EQ(popups.size(), 1);
+    popups[0]->findChild<QPushButton *>(QStringLiteral("bOK"))->click();
+    QTest::qWait(1500);
+    const auto found = bursts(g_server->recording());
+    ASSERT_EQ(found.size(), 1u) << describe(found).toStdString();
+    EXPECT_LT(found[0].end - pressedAt, 0.75) << "sound " << describe(found).toStdString() << " OK at " << pressedAt;
+    EXPECT_LT(found[0].end - found[0].start, 2.0) << "cut off mid-play";
+}
+
+TEST_F(SoundPeerTest, ShippedMp3WavAndWmaPlay) {
+    for (const char *name : {"Beep.mp3", "Marimba.wav", "Wind Chimes.wma"}) {
+        bool ended = false;
+        firing->SoundEndedHook = [&ended] { ended = true; };
+        const qint64 from = g_server->recordedBytes() / 4;
+        firing->PlayAlarmSound(QString::fromUtf8(name));
+        ASSERT_TRUE(waitFor([&] { return ended; }, 10000));
+        const std::vector<float> all = g_server->recording();
+        const std::vector<float> part(all.begin() + std::min<qint64>(from, qint64(all.size())), all.end());
+        EXPECT_FALSE(bursts(part).empty()) << name << " made no sound";
+    }
+}
+
+// The running program's path: the core's collection, its monitor tick,
+// the real clock, the popup, the store.
+TEST_F(SoundPeerTest, RunningProgramFiresOnTimeSnoozesAndStores) {
+    // Power requests of the wired program must never reach a real bus.
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/tikvane-test-bus");
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    qputenv("TIKVANE_COMMON_DIR", config.path().toUtf8());
+    AppCore core(QDir::currentPath());
+    core.makeAlarms = [this](const QString &store) {
+        return std::make_unique<TAlarms>(store, SystemClock::instance(), wake);
+    };
+    WireFiring(core);
+    AlarmFiring *owner = FiringOwner();
+    ASSERT_NE(owner, nullptr);
+    QList<QPointer<TfrmOnAlarm>> shown;
+    qint64 popupAtMs = 0;
+    owner->PopupShown = [&](TfrmOnAlarm *p) {
+        popupAtMs = QDateTime::currentMSecsSinceEpoch();
+        shown << p;
+    };
+    core.InitForControls();
+    ASSERT_TRUE(core.isAudioReady);
+
+    const QDateTime due = QDateTime::currentDateTime().addMSecs(2500);
+    auto r = record(QStringLiteral("424242"), atOnce);
+    r->DateTimeAlarm = FromQDateTime(due);
+    r->MessageAlarm = QStringLiteral("Tea is ready");
+    r->isEnableSound = true;
+    r->SoundFileName = QStringLiteral("Beep.mp3");
+    r->SoundSetting = 0;
+    r->SoundTimes = 2;
+    r->SoundPause = 1;
+    core.Alarms->AddAlarm(std::move(r));
+
+    qint64 bytesAtDue = -1;
+    QTimer::singleShot(int(QDateTime::currentDateTime().msecsTo(due)), [&] { bytesAtDue = g_server->recordedBytes(); });
+    ASSERT_TRUE(waitFor([&] { return !shown.isEmpty(); }, 8000));
+    ASSERT_TRUE(waitFor([&] { return owner->iAlarmSoundTimes == 0; }, 8000));
+    QTest::qWait(300);
+    const auto found = bursts(g_server->recording());
+    ASSERT_GE(found.size(), 2u) << "Beep.mp3 twice: " << describe(found).toStdString();
+    ASSERT_GE(bytesAtDue, 0);
+    const double toPopup = (popupAtMs - due.toMSecsSinceEpoch()) / 1000.0;
+    const double toSound = found[0].start - double(bytesAtDue) / kBytesPerSecond;
+    std::printf("due -> popup shown: %.3f s; due -> sound on the sink: %.3f s\n", toPopup, toSound);
+    RecordProperty("due_to_popup_ms", int(toPopup * 1000));
+    RecordProperty("due_to_sound_ms", int(toSound * 1000));
+    EXPECT_GE(toPopup, 0);
+    EXPECT_LT(toPopup, 3.0);
+    EXPECT_LT(toSound, 4.0);
+
+    TfrmOnAlarm *popup = shown[0];
+    popup->findChild<QAction *>(QStringLiteral("pmi10min"))->trigger();
+    const TDateTime pressed = FromQDateTime(QDateTime::currentDateTime());
+    popup->findChild<QPushButton *>(QStringLiteral("bOK"))->click();
+    QFile raw(core.paths.FileNameAlarms);
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    const QByteArray text = raw.readAll();
+    const QRegularExpression key(QStringLiteral("DateTimeAlarmRemind=([0-9.]+)"));
+    const double remind = key.match(QString::fromUtf8(text)).captured(1).toDouble();
+    EXPECT_NEAR(remind, pressed + 10 * kMinute, 5.0 / 86400) << "the snooze is in the store:\n"
+                                                              << text.toStdString();
+    core.Exit();
+    EXPECT_EQ(FiringOwner(), owner) << "the owner lives as long as the core";
+}
+
+// Last: the server is gone afterwards.
+TEST_F(SoundPeerTest, ServerDyingMidPlayNeitherCrashesNorHangs) {
+    writeTone(tone, 3.0);
+    fire(add("1", [](TAlarmRecord &r) { r.SoundSetting = 1; }));
+    ASSERT_TRUE(waitFor([&] { return !bursts(g_server->recording()).empty(); }, 5000));
+    g_server->killServer();
+    QTest::qWait(1500);
+    QElapsedTimer t;
+    t.start();
+    firing->PlayAlarmSound(tone);
+    QTest::qWait(200);
+    popups[0]->findChild<QPushButton *>(QStringLiteral("bOK"))->click();
+    EXPECT_LT(t.elapsed(), 2000);
+    EXPECT_FALSE(firing->isSoundPlaying());
+}
+
+} // namespace
+} // namespace tikvane::test
