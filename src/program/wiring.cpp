@@ -4,6 +4,8 @@
 #include "app/notice.h"
 #include "app/settingswiring.h"
 #include "calendar/wirecalendar.h"
+#include "firing/alarmfiring.h"
+#include "firing/firing.h"
 #include "shell/shell.h"
 #include "timesync/wiretimesync.h"
 #include "trayicon.h"
@@ -20,6 +22,10 @@ void WireTray(AppCore &core) {
             calendar->showFromTray();
     };
     TShell *shell = ShellOf(core);
+    shell->chime.PlayAlarmSound = [](const QString &fileName) {
+        if (AlarmFiring *firing = FiringOwner())
+            firing->PlayAlarmSound(fileName);
+    };
     shell->trayClock.showTrayIcon = [tray] { tray->show(); };
     shell->trayClock.hideTrayIcon = [tray] { tray->hide(); };
     shell->trayClock.showMessage = [](const QString &text) {
@@ -38,6 +44,7 @@ void WireTray(AppCore &core) {
 
 void WireSubsystems(AppCore &core) {
     WireSettings(core);
+    WireFiring(core);
     WireShell(core);
     WireTimeSync(core);
     WireCalendar(core);
