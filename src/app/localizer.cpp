@@ -11,6 +11,8 @@ namespace {
 
 // The language a window last got, so that showing it again changes nothing.
 constexpr char kGenerationProperty[] = "_tikvane_language";
+// The window a registered part belongs to.
+constexpr char kSectionProperty[] = "_tikvane_language_section";
 
 constexpr ResourceStringId kResourceIds[] = {
     // Message-box and dialog buttons.
@@ -171,11 +173,24 @@ void Localizer::localizeWindow(QWidget *window) const {
     if (!window)
         return;
     window->setProperty(kGenerationProperty, m_generation);
-    const auto it = m_current.windows.constFind(window->objectName());
+    const auto it = m_current.windows.constFind(sectionOf(window));
     if (it == m_current.windows.constEnd())
         return;
     for (const LanguageValueLine &line : *it)
-        ApplyLanguageLine(window, line);   // a line that does not fit is skipped
+        applyLine(window, line);   // a line that does not fit is skipped
+}
+
+QString Localizer::sectionOf(const QWidget *tree) {
+    const QVariant section = tree->property(kSectionProperty);
+    return section.isValid() ? section.toString() : tree->objectName();
+}
+
+bool Localizer::applyLine(QWidget *tree, const LanguageValueLine &line) {
+    // A part of a window has not the window's own caption.
+    const bool part = tree->property(kSectionProperty).isValid();
+    if (part && line.path.size() < 2)
+        return false;
+    return ApplyLanguageLine(tree, line);
 }
 
 void Localizer::localizeAll() const {
@@ -189,10 +204,15 @@ void Localizer::localizeAll() const {
         localizeWindow(w);
 }
 
-void Localizer::registerTree(QWidget *root) {
+void Localizer::registerTree(QWidget *root, const QString &section) {
     m_trees.removeAll(nullptr);
-    if (root && !m_trees.contains(root))
+    if (!root)
+        return;
+    if (!section.isEmpty() && section != root->objectName())
+        root->setProperty(kSectionProperty, section);
+    if (!m_trees.contains(root))
         m_trees.append(root);
+    localizeWindow(root);
 }
 
 void Localizer::reset() {

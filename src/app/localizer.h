@@ -41,8 +41,18 @@ public:
     // Every top-level widget and every registered tree.
     void localizeAll() const;
     // A tree that is not a top-level widget of its own but should follow
-    // the language (removed again when it is destroyed).
-    void registerTree(QWidget *root);
+    // the language (removed again when it is destroyed); it gets the
+    // present language at once. With a section name it is part of that
+    // window (a page made before the window that hosts it): its controls
+    // take that window's lines, the window's own lines are left out.
+    void registerTree(QWidget *root, const QString &section = {});
+
+    // The section a tree is translated from: the one it was registered
+    // with, else its objectName.
+    static QString sectionOf(const QWidget *tree);
+    // Applies one line of that section to the tree as a language load
+    // does; false when it does not fit the tree.
+    static bool applyLine(QWidget *tree, const LanguageValueLine &line);
 
     const LanguageFileData &current() const { return m_current; }
     QString lastError() const { return m_lastError; }

@@ -1,5 +1,7 @@
 #include "skinspage.h"
 
+#include "app/language.h"
+#include "app/localizer.h"
 #include "app/runtimestrings.h"
 #include "clockface.h"
 #include "gradientpanel.h"
@@ -98,6 +100,10 @@ TSkinsPage::TSkinsPage(TSettings &settings, TSkinCatalog &catalog, TTrayClock &c
         return c;
     };
     buildControls();
+    // A page of the main window. Its title bar is built by code: a new
+    // language gives it the design caption, so it is built again.
+    Localizer::instance().registerTree(this, QStringLiteral("TfrmClock"));
+    connect(&LanguageEvents::instance(), &LanguageEvents::languageApplied, this, &TSkinsPage::UpdateCaption);
     connectHandlers();
     cbTypeBackgroundChange();
 }

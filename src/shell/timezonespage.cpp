@@ -1,5 +1,6 @@
 #include "timezonespage.h"
 
+#include "app/localizer.h"
 #include "gradientpanel.h"
 #include "trayclock.h"
 
@@ -56,6 +57,7 @@ TTimeZonesPage::TTimeZonesPage(TSettings &settings, TTrayClock &clock, QWidget *
         connect(chbShowZDate[i], &QCheckBox::toggled, this, [this] { chbClockOptionClick(); });
     }
     layout->addStretch();
+    Localizer::instance().registerTree(this, QStringLiteral("TfrmClock"));   // a page of the main window
 }
 
 void TTimeZonesPage::FillTimeZoneLists(const QStringList &displayNames) {

@@ -1,5 +1,6 @@
 #include "atomicclockpage.h"
 
+#include "app/localizer.h"
 #include "app/runtimestrings.h"
 #include "timesync.h"
 
@@ -64,6 +65,8 @@ AtomicClockPage::AtomicClockPage(TimeSync &sync, QWidget *parent) : QWidget(pare
                == QMessageBox::Yes;
     };
     build();
+    // A page of the main window; the texts filled in below are the logic's.
+    Localizer::instance().registerTree(this, QStringLiteral("TfrmClock"));
     connect(&m_sync, &TimeSync::textsChanged, this, &AtomicClockPage::showTexts);
     connect(&m_sync, &TimeSync::serversChanged, this, &AtomicClockPage::showServers);
     connect(&m_sync, &TimeSync::everyChanged, this, &AtomicClockPage::showEvery);

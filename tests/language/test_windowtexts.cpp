@@ -1,0 +1,410 @@
+// The shipped language files against the windows that exist: every line of
+// a built window's section lands on a control and a text property, every
+// fixed text a user reads in those windows comes from the file, and a
+// language change reaches the live windows.
+
+#include "app/appcore.h"
+#include "app/language.h"
+#include "app/settings.h"
+#include "calendar/frmcalendar.h"
+#include "firing/onalarm.h"
+#include "languagefixture.h"
+#include "platform/systemclock.h"
+#include "shell/shellfixture.h"
+#include "shell/skincatalog.h"
+#include "shell/skinspage.h"
+#include "shell/timezonespage.h"
+#include "shell/trayclock.h"
+#include "support/fakeclock.h"
+#include "timesync/atomicclockpage.h"
+#include "timesync/timesync.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QWidgetAction>
+
+using namespace tikvane;
+using namespace tikvane::test;
+
+namespace {
+
+const char *const kShippedFiles[] = {"English.lng", "German.lng", "Russian.lng"};
+
+QString shipped(const char *name) {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Language/") + QLatin1String(name);
+}
+
+LanguageFileData parseShipped(const char *name) {
+    QFile f(shipped(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    LanguageParseResult parsed = ParseLanguageFile(f.readAll());
+    EXPECT_TRUE(parsed.data) << name << ": " << parsed.error.toStdString();
+    return parsed.data ? *parsed.data : LanguageFileData{};
+}
+
+// Lines of the main window's section for the parts of it that are not built
+// yet (the window itself, its navigation, Customizations and About pages,
+// alarm menu and tray menu). Remove names here as those parts arrive.
+const QStringList kMainWindowNotBuilt = {
+    // The window's own caption and its navigation pane.
+    "Caption", "lbLikeUs", "lbAlarms", "lbAllAlarm", "lbActiveAlarm", "lbInactiveAlarm", "lbSettings",
+    "lbCustomizations", "lbSkins", "lbTimeZones", "lbAtomicClock", "lbAbout", "lbNewAlarm", "lbEditAlarm",
+    "lbRemoveAlarm",
+    // Customizations page.
+    "gradientPanelSettings", "chbHourlyChime", "lbSound", "lbClick", "cbClick", "chbOnTop", "chbStartup",
+    "lbLanguage", "lbTranslate",
+    // About page.
+    "gradientPanelAbout", "lbTikvane", "lbTikvaneShadow",
+    // Alarm pages' extra menu.
+    "pmiWizardAlarms", "pmiExportAlarms", "pmiImportAlarms", "pmiCreateAlarm", "pmiEditAlarm", "pmiRemoveAlarm",
+    // Tray menu: the program's plain tray menu is no part of the main window yet.
+    "pmiMainDialog", "pmiNewAlarm", "pmiQuickReminder", "pmiIn", "pmiAt", "pmiQRSettings", "pmiQRSettingsSound",
+    "pmiQRSettingsDontShowAlarmDialog", "pmiCalendar", "pmiRandomSkin", "pmiDateTime", "pmiExit",
+};
+
+// Texts the windows show that are no language file's business: filled in
+// by code at run time from data or from the runtime strings. "name/*" is
+// every entry below that object, not the object's own caption.
+struct Exemption {
+    const char *section;
+    const char *name;
+    const char *why;
+};
+const Exemption kExemptions[] = {
+    {"TfrmOnAlarm", "lbAlarmInfo", "\"MISSED ALARM!\" or nothing, set when the popup is shown"},
+    {"TfrmCalendar", "imnSkins/*", "one entry per installed calendar skin, named after it"},
+    {"TfrmClock", "cbServer", "the lines of servers.ini"},
+    {"TfrmClock", "lbLocalTime", "time read at Get Time"},
+    {"TfrmClock", "lbServerTime", "server name or server time"},
+    {"TfrmClock", "lbDiff", "difference or a result from the runtime strings"},
+    {"TfrmClock", "ListBoxSkins", "the installed skins"},
+    {"TfrmClock", "cbTimeZone1", "the system's time zones"},
+    {"TfrmClock", "cbTimeZone2", "the system's time zones"},
+};
+
+bool isExempt(const QString &section, const QObject *o) {
+    for (const Exemption &e : kExemptions) {
+        if (section != QLatin1String(e.section))
+            continue;
+        const QString name = QLatin1String(e.name);
+        if (o->objectName() == name)
+            return true;
+        if (name.endsWith(QLatin1String("/*")))
+            for (const QObject *p = o->parent(); p; p = p->parent())
+                if (p->objectName() == name.chopped(2))
+                    return true;
+    }
+    return false;
+}
+
+// Appended to every value, so the texts a file reaches can be told apart.
+const QString kMark = QStringLiteral("\u00a7\u00a7");
+
+LanguageValueLine marked(LanguageValueLine line) {
+    const QString property = line.path.last().toLower();
+    if (property == QLatin1String("items") || property == QLatin1String("lines")) {
+        QStringList lines = line.value.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        for (QString &l : lines)
+            l += kMark;
+        line.value = lines.join(QLatin1Char('\r'));
+    } else {
+        line.value += kMark;
+    }
+    return line;
+}
+
+// A text a user reads: a word, not only figures and signs ("0%", "%").
+bool needsTranslation(const QString &text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+}
+
+struct ShownText {
+    QString where;   // objectName chain, "(no objectName)" where one is missing
+    QString what;    // Caption, Hint, Items(N), Title
+    QString text;
+    const QObject *object;
+};
+
+QString whereOf(const QObject *o, const QObject *root) {
+    QStringList chain;
+    for (; o && o != root; o = o->parent())
+        chain.prepend(o->objectName().isEmpty() ? QStringLiteral("(no objectName: %1)").arg(QLatin1String(o->metaObject()->className()))
+                                                : o->objectName());
+    return chain.join(QLatin1Char('/'));
+}
+
+// Controls whose inner widgets are the control's own business.
+bool isCompositeControl(const QObject *o) {
+    return qobject_cast<const QComboBox *>(o) || qobject_cast<const QAbstractSpinBox *>(o)
+        || qobject_cast<const QLineEdit *>(o);
+}
+
+// Every fixed text the tree shows, as the localiser sees the tree: other
+// windows parented to it are not part of it, its menus are.
+void collectTexts(const QObject *o, const QObject *root, QList<ShownText> &out) {
+    const QString where = whereOf(o, root);
+    auto add = [&](const QString &what, const QString &text) { out.append({where, what, text, o}); };
+    if (auto *a = qobject_cast<const QAction *>(o)) {
+        if (!a->isSeparator() && !qobject_cast<const QWidgetAction *>(a))
+            add(QStringLiteral("Caption"), a->text());
+    } else if (auto *b = qobject_cast<const QAbstractButton *>(o)) {
+        auto *tool = qobject_cast<const QToolButton *>(b);
+        if (!tool || !tool->defaultAction())   // a menu button shows its action's text
+            add(QStringLiteral("Caption"), b->text());
+    } else if (auto *l = qobject_cast<const QLabel *>(o)) {
+        add(QStringLiteral("Caption"), l->text());
+    } else if (auto *g = qobject_cast<const QGroupBox *>(o)) {
+        add(QStringLiteral("Caption"), g->title());
+    } else if (auto *c = qobject_cast<const QComboBox *>(o)) {
+        for (int i = 0; i < c->count(); ++i)
+            add(QStringLiteral("Items(%1)").arg(i), c->itemText(i));
+    } else if (auto *lw = qobject_cast<const QListWidget *>(o)) {
+        for (int i = 0; i < lw->count(); ++i)
+            add(QStringLiteral("Items(%1)").arg(i), lw->item(i)->text());
+    } else if (auto *e = qobject_cast<const QLineEdit *>(o)) {
+        add(QStringLiteral("TextHint"), e->placeholderText());
+    }
+    if (auto *w = qobject_cast<const QWidget *>(o))
+        add(QStringLiteral("Hint"), w->toolTip());
+    if (isCompositeControl(o))
+        return;
+    for (const QObject *child : o->children()) {
+        auto *w = qobject_cast<const QWidget *>(child);
+        if (w && w->isWindow() && !qobject_cast<const QMenu *>(w))
+            continue;
+        collectTexts(child, root, out);
+    }
+}
+
+QList<QComboBox *> combos(QWidget *tree) { return tree->findChildren<QComboBox *>(); }
+
+class NoQuery final : public ITimeQuery {
+public:
+    void start(const QString &, Done) override {}
+    void cancel() override {}
+    bool isRunning() const override { return false; }
+};
+class NoSetter final : public IClockSetter {
+public:
+    bool setSystemTime(std::chrono::system_clock::time_point) override { return false; }
+};
+class NoPrivilege final : public IClockPrivilege {
+public:
+    bool maySetClock() const override { return false; }
+};
+
+// Each window and page that exists, made the way the program makes it,
+// with private folders, a fixed clock and no real clock component.
+class BuiltWindows {
+public:
+    BuiltWindows() {
+        EXPECT_TRUE(dir.isValid());
+        clock.set(2026, 3, 7, 9, 5, 0);
+
+        popup = std::make_unique<TfrmOnAlarm>();
+
+        CalendarEnvironment env;
+        env.clock = &clock;
+        env.firstDayOfWeek = [] { return 1; };
+        env.showError = [](const QString &, const QString &) {};
+        env.screenSize = [] { return QSize(1920, 1080); };
+        calendar = std::make_unique<TfrmCalendar>(settings, QCoreApplication::applicationDirPath() + QStringLiteral("/Calendars"), env);
+        calendar->Init();
+
+        paths.FileNameSettings = dir.filePath(QStringLiteral("settings.ini"));
+        paths.FileNameServers = dir.filePath(QStringLiteral("servers.ini"));
+        paths.FileNameSyncTime = dir.filePath(QStringLiteral("time.tmp"));
+        settings.Servers = {QStringLiteral("pool.example")};
+        sync = std::make_unique<TimeSync>(settings, paths, TimeSyncDeps{&clock, &query, &setter, &privilege});
+        atom = std::make_unique<AtomicClockPage>(*sync);
+
+        skinsPath = dir.path() + QStringLiteral("/Skins/");
+        MakeSkin(skinsPath, QStringLiteral("new10"));
+        catalog = std::make_unique<TSkinCatalog>(skinsPath);
+        catalog->ScanSkins();
+        trayClock = std::make_unique<TTrayClock>(settings, skinsPath);
+        trayClock->loadComponent = [this] { return std::make_unique<RecordingClock>(calls); };
+        trayClock->findClockWindow = [] { return true; };
+        trayClock->showMessage = [](const QString &) {};
+        skins = std::make_unique<TSkinsPage>(settings, *catalog, *trayClock);
+        skins->FillSkinList();
+        zones = std::make_unique<TTimeZonesPage>(settings, *trayClock);
+        zones->FillTimeZoneLists({QStringLiteral("(UTC+01:00) Europe/Berlin"), QStringLiteral("(UTC+00:00) Europe/London")});
+    }
+
+    QList<QWidget *> trees() const { return {popup.get(), calendar.get(), atom.get(), skins.get(), zones.get()}; }
+
+    QTemporaryDir dir;
+    FakeClock clock;
+    TSettings settings;
+    ProgramPaths paths;
+    NoQuery query;
+    NoSetter setter;
+    NoPrivilege privilege;
+    ClockCalls calls;
+    QString skinsPath;
+    std::unique_ptr<TfrmOnAlarm> popup;
+    std::unique_ptr<TfrmCalendar> calendar;
+    std::unique_ptr<TimeSync> sync;
+    std::unique_ptr<AtomicClockPage> atom;
+    std::unique_ptr<TSkinCatalog> catalog;
+    std::unique_ptr<TTrayClock> trayClock;
+    std::unique_ptr<TSkinsPage> skins;
+    std::unique_ptr<TTimeZonesPage> zones;
+};
+
+class WindowTexts : public LanguageTest {};
+
+TEST_F(WindowTexts, EveryWindowIsTranslatedFromTheSectionOfItsWindow) {
+    BuiltWindows built;
+    const QStringList sections = {"TfrmOnAlarm", "TfrmCalendar", "TfrmClock", "TfrmClock", "TfrmClock"};
+    QStringList actual;
+    for (QWidget *tree : built.trees())
+        actual << Localizer::sectionOf(tree);
+    EXPECT_EQ(actual, sections);
+}
+
+// (a) every line of a built window's section sets a text of that window,
+// (b) every fixed text those windows show is set by some line, and a list
+// keeps the number of its entries.
+TEST_F(WindowTexts, ShippedFilesCoverTheBuiltWindowsExactly) {
+    for (const char *file : kShippedFiles) {
+        SCOPED_TRACE(file);
+        const LanguageFileData data = parseShipped(file);
+        BuiltWindows built;
+        QHash<QString, QList<QWidget *>> bySection;
+        QHash<QComboBox *, int> counts;
+        for (QWidget *tree : built.trees()) {
+            bySection[Localizer::sectionOf(tree)].append(tree);
+            for (QComboBox *c : combos(tree))
+                counts.insert(c, c->count());
+        }
+
+        for (auto it = bySection.cbegin(); it != bySection.cend(); ++it) {
+            const QString &section = it.key();
+            ASSERT_TRUE(data.windows.contains(section)) << section.toStdString();
+            for (const LanguageValueLine &line : data.windows.value(section)) {
+                const LanguageValueLine mark = marked(line);
+                bool landed = false;
+                for (QWidget *tree : it.value())
+                    landed = Localizer::applyLine(tree, mark) || landed;
+                const QString path = line.path.join(QLatin1Char('.'));
+                const bool notBuilt = section == QLatin1String("TfrmClock") && kMainWindowNotBuilt.contains(line.path.first());
+                if (!landed && !notBuilt)
+                    ADD_FAILURE() << file << " [" << section.toStdString() << "] " << path.toStdString()
+                                  << ": no control and text of that window";
+                if (landed && notBuilt)
+                    ADD_FAILURE() << line.path.first().toStdString() << " is built now: take it off the not-built list";
+            }
+        }
+
+        for (QWidget *tree : built.trees()) {
+            const QString section = Localizer::sectionOf(tree);
+            QList<ShownText> texts;
+            collectTexts(tree, tree, texts);
+            for (const ShownText &t : texts) {
+                if (!needsTranslation(t.text) || t.text.contains(kMark) || isExempt(section, t.object))
+                    continue;
+                ADD_FAILURE() << file << " [" << section.toStdString() << "] " << t.where.toStdString() << " "
+                              << t.what.toStdString() << " \"" << t.text.toStdString() << "\": no line sets it";
+            }
+        }
+        for (auto c = counts.cbegin(); c != counts.cend(); ++c)
+            EXPECT_EQ(c.key()->count(), c.value()) << file << " " << c.key()->objectName().toStdString()
+                                                   << ": the file's list has another number of entries";
+    }
+}
+
+// The exemptions and the not-built list must not hide a control: each
+// exempted name exists, no not-built name does.
+TEST_F(WindowTexts, ExemptionsNameRealControls) {
+    BuiltWindows built;
+    for (const Exemption &e : kExemptions) {
+        QString name = QLatin1String(e.name);
+        if (name.endsWith(QLatin1String("/*")))
+            name.chop(2);
+        bool found = false;
+        for (QWidget *tree : built.trees())
+            found = found || (Localizer::sectionOf(tree) == QLatin1String(e.section) && tree->findChild<QObject *>(name));
+        EXPECT_TRUE(found) << e.section << " " << e.name;
+    }
+    for (const QString &name : kMainWindowNotBuilt)
+        for (QWidget *tree : built.trees())
+            EXPECT_EQ(tree->findChild<QObject *>(name), nullptr) << name.toStdString();
+}
+
+class LanguageSwitch : public LanguageTest {
+protected:
+    void SetUp() override {
+        LanguageTest::SetUp();
+        ASSERT_TRUE(program.isValid());
+        core = std::make_unique<AppCore>(program.path());
+    }
+    void load(const char *name) { LoadLanguageFile(*core, shipped(name)); }
+    template <typename T>
+    static T *child(QWidget *tree, const char *name) {
+        T *o = tree->findChild<T *>(QLatin1String(name));
+        EXPECT_NE(o, nullptr) << name;
+        return o;
+    }
+    QTemporaryDir program;
+    std::unique_ptr<AppCore> core;
+};
+
+TEST_F(LanguageSwitch, LiveWindowsFollowAChangeOfLanguage) {
+    BuiltWindows built;
+    built.settings.sCurrentSkinName = QStringLiteral("new10");
+    QComboBox *every = child<QComboBox>(built.atom.get(), "cbEvery");
+    every->setCurrentIndex(3);
+    built.popup->ShowOnAlarm(QStringLiteral("id"), QStringLiteral("Tea"), QString(), false, false);
+
+    load("German.lng");
+    EXPECT_EQ(child<QAction>(built.popup.get(), "pmi5min")->text(), "5 Min.");
+    EXPECT_EQ(child<QCheckBox>(built.popup.get(), "chbDelete")->text(), "Löschen");
+    EXPECT_EQ(child<QAction>(built.calendar.get(), "mniToday")->text(), "Heute");
+    EXPECT_EQ(child<QMenu>(built.calendar.get(), "imnSkins")->title(), "Designs");
+    EXPECT_EQ(child<QPushButton>(built.atom.get(), "bGet")->text(), "Zeit abfragen");
+    EXPECT_EQ(every->itemText(3), "12 Stunden");
+    EXPECT_EQ(every->currentIndex(), 3);
+    EXPECT_EQ(child<QCheckBox>(built.zones.get(), "chbShowTimeZone1")->text(), "Diese Uhr anzeigen");
+    // The title bar built by code is built again in the new language.
+    EXPECT_EQ(built.skins->gradientPanelSelectSkin->text(), "Design für die Uhr wählen: new10");
+
+    load("Russian.lng");
+    EXPECT_EQ(child<QAction>(built.popup.get(), "pmi5min")->text(), "5 мин");
+    EXPECT_EQ(child<QAction>(built.calendar.get(), "mniToday")->text(), "Перейти к сегодняшнему дню");
+    EXPECT_EQ(child<QPushButton>(built.atom.get(), "bGet")->text(), "Получить время");
+    EXPECT_EQ(every->currentIndex(), 3);
+
+    load("English.lng");
+    EXPECT_EQ(child<QAction>(built.popup.get(), "pmi5min")->text(), "5 min");
+    EXPECT_EQ(child<QPushButton>(built.atom.get(), "bGet")->text(), "Get Time");
+    EXPECT_EQ(built.skins->gradientPanelSelectSkin->text(), "Select skin for clock: new10");
+}
+
+TEST_F(LanguageSwitch, WindowsMadeLaterGetThePresentLanguage) {
+    load("German.lng");
+    BuiltWindows built;   // pages take it when made, the popup when shown
+    EXPECT_EQ(child<QPushButton>(built.atom.get(), "bGet")->text(), "Zeit abfragen");
+    EXPECT_EQ(child<QLabel>(built.zones.get(), "lbPrefix1")->text(), "Anzeigename:");
+    built.popup->ShowOnAlarm(QStringLiteral("id"), QStringLiteral("Tea"), QString(), false, false);
+    EXPECT_EQ(child<QAction>(built.popup.get(), "pmi06am")->text(), "6:00 Uhr");
+    EXPECT_EQ(child<QPushButton>(built.popup.get(), "bRemindLater")->text(), "Später erinnern");
+}
+
+} // namespace
