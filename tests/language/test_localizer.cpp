@@ -235,6 +235,22 @@ TEST_F(LocalizerTest, LaterWindowsAndRegisteredTreesGetThePresentLanguage) {
     Localizer::instance().localizeAll();   // a destroyed tree is forgotten
 }
 
+TEST_F(LocalizerTest, APageMadeBeforeItsWindowTakesThatWindowsLines) {
+    ASSERT_TRUE(Localizer::instance().loadData(markerFile("[TfrmTest]\nCaption=Fenster\nbOK.Caption=Gut\n"
+                                                          "[pnPage]\nbOK.Caption=own name\n")));
+    QWidget page;
+    page.setObjectName(QStringLiteral("pnPage"));
+    auto *button = make<QPushButton>(&page, "bOK", QStringLiteral("OK"));
+    Localizer::instance().registerTree(&page, QStringLiteral("TfrmTest"));
+    EXPECT_EQ(Localizer::sectionOf(&page), "TfrmTest");
+    EXPECT_EQ(button->text(), "Gut");            // at once
+    EXPECT_EQ(page.windowTitle(), QString());    // the window's own caption is not the page's
+    ASSERT_TRUE(Localizer::instance().loadData(markerFile("[TfrmTest]\nbOK.Caption=Neu\n")));
+    EXPECT_EQ(button->text(), "Neu");
+    page.show();
+    EXPECT_EQ(button->text(), "Neu");
+}
+
 TEST_F(LocalizerTest, FatalFileLeavesEveryTextAndDropsThePreviousLanguage) {
     TestWindow w;
     ASSERT_TRUE(Localizer::instance().loadData(markerFile("[TfrmTest]\nbOK.Caption=Gut\n")));

@@ -10,6 +10,7 @@
 #include "firing/onalarm.h"
 #include "languagefixture.h"
 #include "platform/systemclock.h"
+#include "shell/gradientpanel.h"
 #include "shell/shellfixture.h"
 #include "shell/skincatalog.h"
 #include "shell/skinspage.h"
@@ -159,12 +160,14 @@ bool isCompositeControl(const QObject *o) {
 void collectTexts(const QObject *o, const QObject *root, QList<ShownText> &out) {
     const QString where = whereOf(o, root);
     auto add = [&](const QString &what, const QString &text) { out.append({where, what, text, o}); };
+    // A menu button shows its action's text and hint.
+    auto *tool = qobject_cast<const QToolButton *>(o);
+    const bool mirrorsAction = tool && tool->defaultAction();
     if (auto *a = qobject_cast<const QAction *>(o)) {
         if (!a->isSeparator() && !qobject_cast<const QWidgetAction *>(a))
             add(QStringLiteral("Caption"), a->text());
     } else if (auto *b = qobject_cast<const QAbstractButton *>(o)) {
-        auto *tool = qobject_cast<const QToolButton *>(b);
-        if (!tool || !tool->defaultAction())   // a menu button shows its action's text
+        if (!mirrorsAction)
             add(QStringLiteral("Caption"), b->text());
     } else if (auto *l = qobject_cast<const QLabel *>(o)) {
         add(QStringLiteral("Caption"), l->text());
@@ -179,7 +182,7 @@ void collectTexts(const QObject *o, const QObject *root, QList<ShownText> &out) 
     } else if (auto *e = qobject_cast<const QLineEdit *>(o)) {
         add(QStringLiteral("TextHint"), e->placeholderText());
     }
-    if (auto *w = qobject_cast<const QWidget *>(o))
+    if (auto *w = qobject_cast<const QWidget *>(o); w && !mirrorsAction)
         add(QStringLiteral("Hint"), w->toolTip());
     if (isCompositeControl(o))
         return;
@@ -379,7 +382,7 @@ TEST_F(LanguageSwitch, LiveWindowsFollowAChangeOfLanguage) {
     EXPECT_EQ(child<QAction>(built.calendar.get(), "mniToday")->text(), "Heute");
     EXPECT_EQ(child<QMenu>(built.calendar.get(), "imnSkins")->title(), "Designs");
     EXPECT_EQ(child<QPushButton>(built.atom.get(), "bGet")->text(), "Zeit abfragen");
-    EXPECT_EQ(every->itemText(3), "12 Stunden");
+    EXPECT_EQ(every->itemText(3), "Alle 12 Stunden");
     EXPECT_EQ(every->currentIndex(), 3);
     EXPECT_EQ(child<QCheckBox>(built.zones.get(), "chbShowTimeZone1")->text(), "Diese Uhr anzeigen");
     // The title bar built by code is built again in the new language.
