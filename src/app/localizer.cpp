@@ -186,7 +186,7 @@ QString Localizer::sectionOf(const QWidget *tree) {
 }
 
 bool Localizer::applyLine(QWidget *tree, const LanguageValueLine &line) {
-    // A part of a window has not the window's own caption.
+    // A part of a window does not take the window's own caption.
     const bool part = tree->property(kSectionProperty).isValid();
     if (part && line.path.size() < 2)
         return false;
