@@ -1,5 +1,6 @@
 #include "trayicon.h"
 
+#include "app/localizer.h"
 #include "resources/alarmicons.h"
 
 #include <QCursor>
@@ -16,6 +17,9 @@ TrayIcon::TrayIcon(QObject *parent) : QObject(parent), m_menu(new QMenu) {
     m_menu->addSeparator();
     QAction *exit = m_menu->addAction(QStringLiteral("Exit"));
     exit->setObjectName(QStringLiteral("pmiExit"));
+    // The menu has no parent window: it follows the language as part of the
+    // main window's section.
+    Localizer::instance().registerTree(m_menu, QStringLiteral("TfrmClock"));
     connect(calendar, &QAction::triggered, this, [this] { if (onCalendar) onCalendar(); });
     connect(exit, &QAction::triggered, this, [this] { if (onExit) onExit(); });
 }
