@@ -4,6 +4,7 @@
 #include "app/settings.h"
 #include "calendarskin.h"
 #include "monthgrid.h"
+#include "platform/systemlocale.h"
 #include "platform/windowhints.h"
 #include "skinbuttonarea.h"
 
@@ -35,7 +36,7 @@ QString MenuCaption(const QString &name) {
 } // namespace
 
 int LocaleFirstDayOfWeek() {
-    return int(QLocale::system().firstDayOfWeek());   // Qt::Monday == 1 .. Qt::Sunday == 7
+    return FirstDayOfWeek();   // 1 Monday .. 7 Sunday, from the user's locale
 }
 
 TfrmCalendar::TfrmCalendar(TSettings &settings, QString calendarFolder, CalendarEnvironment env, QWidget *parent)
