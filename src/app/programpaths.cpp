@@ -1,10 +1,10 @@
 #include "programpaths.h"
 
 #include "platform/specialfolders.h"
+#include "settingsstore.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace tikvane {
 
@@ -40,14 +40,10 @@ bool EnsureDataFolder(const ProgramPaths &paths) {
 void EnsureServersFile(const ProgramPaths &paths) {
     if (QFileInfo::exists(paths.FileNameServers))
         return;
-    QSaveFile file(paths.FileNameServers);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    for (const char *server : kDefaultTimeServers) {
-        file.write(server);
-        file.write("\r\n");   // the list is plain text with CR LF line ends
-    }
-    file.commit();
+    QStringList servers;
+    for (const char *server : kDefaultTimeServers)
+        servers << QString::fromLatin1(server);
+    WriteServerList(paths.FileNameServers, servers);
 }
 
 } // namespace tikvane

@@ -1,5 +1,7 @@
 #include "settingsstore.h"
 
+#include "common/atomicfile.h"
+
 #include "common/inifile.h"
 #include "common/valuetext.h"
 
@@ -60,6 +62,13 @@ int SelectableIndex(int index, int count) {
     if (count < 0)
         return index;
     return index >= 0 && index < count ? index : -1;
+}
+
+bool WriteServerList(const QString &serversPath, const QStringList &servers) {
+    QByteArray text;
+    for (const QString &server : servers)
+        text += server.toUtf8() + "\r\n";
+    return WriteFileAtomically(serversPath, text);
 }
 
 std::optional<QStringList> ReadServerList(const QString &serversPath) {

@@ -33,6 +33,8 @@ int SelectableIndex(int index, int count);
 // The items of the server list: the lines of servers.ini; nothing when the
 // file does not exist.
 std::optional<QStringList> ReadServerList(const QString &serversPath);
+// Rewrites servers.ini whole: one host name per line, CR LF line ends.
+bool WriteServerList(const QString &serversPath, const QStringList &servers);
 
 // Reads every key; an absent file or key gives the default. `twelveHour`
 // is the default of "EnglishTime". List indexes are checked against

@@ -1,5 +1,7 @@
 #include "timesync.h"
 
+#include "app/settingsstore.h"
+
 #include "app/runtimestrings.h"
 #include "common/inifile.h"
 #include "localedatetime.h"
@@ -213,13 +215,7 @@ void TimeSync::SelectServer(int index) { m_settings.Server = index; }
 void TimeSync::SelectEvery(int index) { m_settings.Every = index; }
 
 bool TimeSync::WriteServersFile() const {
-    QSaveFile file(m_paths.FileNameServers);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray text;
-    for (const QString &server : m_settings.Servers)
-        text += server.toLocal8Bit() + "\r\n";
-    return file.write(text) == text.size() && file.commit();
+    return WriteServerList(m_paths.FileNameServers, m_settings.Servers);
 }
 
 QString TimeSync::DifferenceText(TDateTime diff) {

@@ -2,6 +2,7 @@
 // Recording stand-ins for the firing's system services, for the faults
 // and orders a real sound server or logind cannot be made to show.
 
+#include "alarms/alarmrecord.h"
 #include "firing/alarmfiring.h"
 #include "firing/poweractions.h"
 #include "platform/audio.h"
@@ -9,6 +10,7 @@
 #include "platform/shellopen.h"
 
 #include <QStringList>
+#include <memory>
 
 namespace tikvane::test {
 
@@ -92,5 +94,20 @@ public:
     }
     QStringList calls;
 };
+
+// A once alarm due on 11 June 2024 at 08:00 that plays `sound` once.
+inline std::unique_ptr<TAlarmRecord> SoundingOnceAlarm(const QString &id, const QString &sound) {
+    auto r = std::make_unique<TAlarmRecord>();
+    r->id = id;
+    r->TypeAlarm = atOnce;
+    r->isEnable = true;
+    r->DateTimeAlarm = EncodeDateTime(2024, 6, 11, 8, 0);
+    r->isEnableSound = true;
+    r->SoundFileName = sound;
+    r->SoundSetting = 0;
+    r->SoundTimes = 1;
+    r->SoundPause = 0;
+    return r;
+}
 
 } // namespace tikvane::test

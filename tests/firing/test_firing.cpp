@@ -53,13 +53,7 @@ protected:
 
     // A once alarm due tomorrow, with its sound on.
     QString add(const QString &id, const std::function<void(TAlarmRecord &)> &edit) {
-        auto r = record(id, atOnce);
-        r->DateTimeAlarm = At(2024, 6, 11, 8, 0);
-        r->isEnableSound = true;
-        r->SoundFileName = QStringLiteral("Alarm.mp3");
-        r->SoundSetting = 0;
-        r->SoundTimes = 1;
-        r->SoundPause = 0;
+        auto r = SoundingOnceAlarm(id, QStringLiteral("Alarm.mp3"));
         edit(*r);
         alarms->AddAlarm(std::move(r));
         return id;
@@ -291,8 +285,9 @@ TEST_F(FiringTest, PopupAnswersReachTheCollection) {
         pressOk(popup);
         const TAlarmRecord *r = alarms->ReadAlarm(id);
         EXPECT_EQ(r == nullptr, c.deleted) << c.name;
-        if (r)
+        if (r) {
             EXPECT_NEAR(r->DateTimeAlarmRemind, c.remind, 1e-9) << c.name;
+        }
     }
 }
 

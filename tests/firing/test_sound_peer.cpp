@@ -64,13 +64,7 @@ protected:
     }
 
     QString add(const QString &id, const std::function<void(TAlarmRecord &)> &edit) {
-        auto r = record(id, atOnce);
-        r->DateTimeAlarm = At(2024, 6, 11, 8, 0);
-        r->isEnableSound = true;
-        r->SoundFileName = tone;   // a full path
-        r->SoundSetting = 0;
-        r->SoundTimes = 1;
-        r->SoundPause = 0;
+        auto r = SoundingOnceAlarm(id, tone);
         edit(*r);
         alarms->AddAlarm(std::move(r));
         return id;

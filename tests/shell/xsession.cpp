@@ -15,14 +15,28 @@
 
 namespace tikvane::test {
 
+namespace {
+// An exec argument vector, built before fork: the child of a threaded
+// process must not allocate.
+class Argv {
+public:
+    explicit Argv(const QStringList &command) {
+        for (const QString &a : command)
+            m_args.push_back(a.toLocal8Bit());
+        for (QByteArray &a : m_args)
+            m_pointers.push_back(a.data());
+        m_pointers.push_back(nullptr);
+    }
+    char *const *data() { return m_pointers.data(); }
+
+private:
+    std::vector<QByteArray> m_args;
+    std::vector<char *> m_pointers;
+};
+} // namespace
+
 pid_t XSession::spawn(const QStringList &command, int keepFd) {
-    std::vector<QByteArray> args;
-    for (const QString &a : command)
-        args.push_back(a.toLocal8Bit());
-    std::vector<char *> argv;
-    for (auto &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
+    Argv argv(command);
     const pid_t pid = fork();
     if (pid == 0) {
         const int devnull = open("/dev/null", O_RDWR);
@@ -32,7 +46,7 @@ pid_t XSession::spawn(const QStringList &command, int keepFd) {
         for (int fd = 3; fd < 1024; ++fd)
             if (fd != keepFd)
                 close(fd);
-        execvp(argv[0], argv.data());
+        execvp(argv.data()[0], argv.data());
         _exit(127);
     }
     return pid;
@@ -69,13 +83,7 @@ QString XSession::run(const QStringList &command, int timeoutSeconds, int *exitC
         return {};
     QStringList full = {QStringLiteral("timeout"), QString::number(timeoutSeconds)};
     full += command;
-    std::vector<QByteArray> args;
-    for (const QString &a : full)
-        args.push_back(a.toLocal8Bit());
-    std::vector<char *> argv;
-    for (auto &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
+    Argv argv(full);
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(out[1], 1);
@@ -83,7 +91,7 @@ QString XSession::run(const QStringList &command, int timeoutSeconds, int *exitC
         dup2(devnull, 0);
         dup2(devnull, 2);
         close(out[0]);
-        execvp(argv[0], argv.data());
+        execvp(argv.data()[0], argv.data());
         _exit(127);
     }
     close(out[1]);
