@@ -79,7 +79,7 @@ void TAlarms::EditAlarm(std::unique_ptr<TAlarmRecord> record) {
     // The section moves to the end of the file; one write does both steps.
     m_store.refresh();
     m_store.removeSection(id.toUtf8());
-    WriteSection(*AlarmDataBase.back());
+    WriteAlarmSection(m_store, *AlarmDataBase.back());
     m_store.flush();
     DoAlarmEdited(*AlarmDataBase.back());
 }
@@ -109,16 +109,12 @@ void TAlarms::SwitchAlarm(const QString &id, bool on) {
     SaveAlarm(id);
 }
 
-void TAlarms::WriteSection(const TAlarmRecord &record) {
-    WriteAlarmSection(m_store, record);
-}
-
 void TAlarms::SaveAlarm(const QString &id) {
     const TAlarmRecord *r = ReadAlarm(id);
     if (!r)
         return;
     m_store.refresh();
-    WriteSection(*r);
+    WriteAlarmSection(m_store, *r);
     m_store.flush();
 }
 

@@ -62,7 +62,6 @@ public:
     void CheckAlarms();
 
     const TAlarmRecord &At(int index) const { return *AlarmDataBase[size_t(index)]; }
-    const QString &AlarmFile() const { return FAlarmFile; }
     QTimer *Timer() const { return m_timer; }
 
     TAlarmEvent FOnAlarm;
@@ -88,7 +87,6 @@ private:
     quint32 CreateWakeTimer(TDateTime when);
     quint32 ResetWakeTimer(TDateTime when, quint32 handle, bool cancelOnly);
 
-    void WriteSection(const TAlarmRecord &record);
     static TAlarmEventData EventData(const TAlarmRecord &record);
 
     QTimer *m_timer;

@@ -107,7 +107,7 @@ void IniFile::parse(const QByteArray &data) {
         if (!t.isEmpty() && t.front() == '[') {
             qsizetype close = t.indexOf(']');
             const QByteArrayView name = close < 0 ? t.sliced(1) : t.sliced(1, close - 1);
-            m_sections.push_back(Section{line.toByteArray(), trimmed(name).toByteArray(), {}});
+            m_sections.push_back(Section{line.toByteArray(), trimmed(name).toByteArray(), {}, {}, false});
             continue;
         }
         Line entry{line.toByteArray(), {}, {}};
@@ -157,8 +157,6 @@ QList<QByteArray> IniFile::sectionNames() const {
         names.append(s.name);
     return names;
 }
-
-bool IniFile::hasSection(QByteArrayView section) const { return findSection(section) != nullptr; }
 
 QList<QByteArray> IniFile::keys(QByteArrayView section) const {
     QList<QByteArray> out;
@@ -232,7 +230,7 @@ double IniFile::readFloat(QByteArrayView section, QByteArrayView key, double fal
 void IniFile::setValue(QByteArrayView section, QByteArrayView key, const QByteArray &value) {
     Section *s = findSection(section);
     if (!s) {
-        m_sections.push_back(Section{"[" + section.toByteArray() + "]", trimmed(section).toByteArray(), {}});
+        m_sections.push_back(Section{"[" + section.toByteArray() + "]", trimmed(section).toByteArray(), {}, {}, false});
         m_firstSection.insert(lowerAscii(trimmed(section)), m_sections.size() - 1);
         s = &m_sections.back();
     }
@@ -263,17 +261,6 @@ void IniFile::setInteger(QByteArrayView section, QByteArrayView key, qint64 valu
 
 void IniFile::setBool(QByteArrayView section, QByteArrayView key, bool value) {
     setValue(section, key, value ? "1" : "0");
-}
-
-void IniFile::removeKey(QByteArrayView section, QByteArrayView key) {
-    Section *s = findSection(section);
-    if (!s)
-        return;
-    if (const Line *l = findKey(*s, trimmed(key))) {
-        s->textValid = false;
-        s->lines.erase(s->lines.begin() + (l - s->lines.data()));
-        m_dirty = true;
-    }
 }
 
 bool IniFile::removeSection(QByteArrayView section) {

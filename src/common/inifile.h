@@ -27,14 +27,12 @@ public:
     void refresh();
     // Writes pending changes; false when the file could not be written.
     bool flush();
-    bool isDirty() const { return m_dirty; }
 
     class SectionReader;
     // A section for many reads in a row; empty when there is no such section.
     SectionReader section(QByteArrayView name) const;
 
     QList<QByteArray> sectionNames() const;
-    bool hasSection(QByteArrayView section) const;
     // Key names of a section in file order.
     QList<QByteArray> keys(QByteArrayView section) const;
 
@@ -51,7 +49,6 @@ public:
     void setText(QByteArrayView section, QByteArrayView key, const QString &value);
     void setInteger(QByteArrayView section, QByteArrayView key, qint64 value);
     void setBool(QByteArrayView section, QByteArrayView key, bool value);
-    void removeKey(QByteArrayView section, QByteArrayView key);
     // Removes the first section of that name; false when there is none.
     bool removeSection(QByteArrayView section);
 
