@@ -1,48 +1,48 @@
 #include "trayicon.h"
 
-#include "app/localizer.h"
-#include "resources/alarmicons.h"
+#include "mainlook.h"
+#include "ui/svgpicture.h"
 
-#include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
 namespace tikvane {
 
-
-TrayIcon::TrayIcon(QObject *parent) : QObject(parent), m_menu(new QMenu) {
-    m_menu->setObjectName(QStringLiteral("pmTrayMenu"));
-    QAction *calendar = m_menu->addAction(QStringLiteral("Calendar"));
-    calendar->setObjectName(QStringLiteral("pmiCalendar"));
-    m_menu->addSeparator();
-    QAction *exit = m_menu->addAction(QStringLiteral("Exit"));
-    exit->setObjectName(QStringLiteral("pmiExit"));
-    // The menu has no parent window: it follows the language as part of the
-    // main window's section.
-    Localizer::instance().registerTree(m_menu, QStringLiteral("TfrmClock"));
-    connect(calendar, &QAction::triggered, this, [this] { if (onCalendar) onCalendar(); });
-    connect(exit, &QAction::triggered, this, [this] { if (onExit) onExit(); });
+namespace {
+// The logo at the sizes trays ask for.
+QIcon trayPicture() {
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48})
+        for (qreal ratio : {1.0, 2.0})
+            icon.addPixmap(RenderSvg(mainlook::Picture("logo"), QSize(size, size), ratio));
+    return icon;
 }
+} // namespace
 
-TrayIcon::~TrayIcon() {
-    delete m_icon;
-    delete m_menu;
-}
+TrayIcon::TrayIcon(QMenu *pmTrayMenu, QObject *parent) : QObject(parent), m_menu(pmTrayMenu) {}
+
+TrayIcon::~TrayIcon() { delete m_icon; }
 
 void TrayIcon::show() {
     if (!m_icon) {
-        m_icon = new QSystemTrayIcon(QIcon(AlarmIconPixmap(QStringLiteral("CLOCK"))));
+        m_icon = new QSystemTrayIcon(trayPicture());
         m_icon->setToolTip(QStringLiteral("Tikvane"));
         m_icon->setContextMenu(m_menu);
+        connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger && TrayIconClick)
+                TrayIconClick();
+            else if (reason == QSystemTrayIcon::MiddleClick && middleClick)
+                middleClick();
+        });
     }
     m_icon->show();
 }
-
-void TrayIcon::popupMenu() { m_menu->popup(QCursor::pos()); }
 
 void TrayIcon::hide() {
     if (m_icon)
         m_icon->hide();
 }
+
+bool TrayIcon::isVisible() const { return m_icon && m_icon->isVisible(); }
 
 } // namespace tikvane

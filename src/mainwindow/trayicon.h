@@ -1,33 +1,33 @@
 #pragma once
-// The plain tray icon that stands in when the skinned clock cannot run.
-// Its full menus come with the main window; until then it offers the
-// calendar and a way to quit.
+// The plain tray icon that stands in when the skinned clock cannot run:
+// the program's logo with the tray menu on its right button; its left
+// button always shows the main window, its middle button opens the
+// quick-reminder menu.
 
 #include <QObject>
 #include <functional>
 
-class QSystemTrayIcon;
 class QMenu;
+class QSystemTrayIcon;
 
 namespace tikvane {
 
 class TrayIcon : public QObject {
     Q_OBJECT
 public:
-    explicit TrayIcon(QObject *parent = nullptr);
+    TrayIcon(QMenu *pmTrayMenu, QObject *parent = nullptr);
     ~TrayIcon() override;
 
     void show();
     void hide();
-    // The same menu at the mouse pointer (right click on the clock).
-    void popupMenu();
+    bool isVisible() const;
 
-    std::function<void()> onCalendar;
-    std::function<void()> onExit;
+    std::function<void()> TrayIconClick;
+    std::function<void()> middleClick;
 
 private:
+    QMenu *m_menu;
     QSystemTrayIcon *m_icon = nullptr;
-    QMenu *m_menu = nullptr;
 };
 
 } // namespace tikvane

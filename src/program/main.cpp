@@ -3,7 +3,9 @@
 #include "app/appcore.h"
 #include "app/entry.h"
 #include "app/language.h"
+#include "mainwindow/frmclock.h"
 #include "platform/exitsignals.h"
+#include "platform/instancechannel.h"
 #include "platform/instancelock.h"
 #include "platform/servicecontrol.h"
 #include "wiring.h"
@@ -36,15 +38,21 @@ int main(int argc, char **argv) {
         return kExitInstallMode;
     }
 
-    // Before any file or window is touched.
+    // Before any file or window is touched. A second start shows the
+    // running copy's main window: the way in on any desktop.
     InstanceLock lock{QLatin1String(kInstanceLockName)};
-    if (!lock.tryAcquire())
+    if (!lock.tryAcquire()) {
+        InstanceChannel::askToShow(lock.filePath());
         return kExitSecondInstance;
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tikvane"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tikvane"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Open as early as possible: a second start waits only briefly for it.
+    InstanceChannel channel(lock.filePath());
+    channel.listen();
 
     AppCore core(folder);
     ExitSignals exitSignals;
@@ -52,7 +60,8 @@ int main(int argc, char **argv) {
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &core, [&core] { core.Exit(); });
 
     isRussianUi = UserUiIsRussian();
-    WireSubsystems(core);
+    const Subsystems parts = WireSubsystems(core);
+    QObject::connect(&channel, &InstanceChannel::showRequested, &parts.frmClock, &TfrmClock::ShowMainWindow);
     core.InitForControls();
     if (core.hasExited())   // a signal came during start-up
         return 0;

@@ -8,8 +8,10 @@ namespace tikvane {
 class AppCore;
 class AlarmFiring;
 class CalendarController;
+class TfrmClock;
 class TimeSync;
 class TrayIcon;
+class TrayMenus;
 class TShell;
 
 // What WireSubsystems made; all of it lives as long as the core.
@@ -18,6 +20,8 @@ struct Subsystems {
     TShell &shell;
     TimeSync &timeSync;
     CalendarController &calendar;
+    TfrmClock &frmClock;
+    TrayMenus &menus;
     TrayIcon &tray;
 };
 
