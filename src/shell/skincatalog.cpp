@@ -47,17 +47,22 @@ QImage TSkinCatalog::NoImagePicture() {
     return img;
 }
 
-int RandomSkinIndex(int count, const std::function<int(int)> &random) {
+int RandomSkinIndex(int count, int current, const std::function<int(int)> &random) {
     if (count <= 0)
         return -1;
     if (count == 1)
         return 0;
-    return random(count - 1);
+    if (current < 0 || current >= count)
+        return random(count);
+    // One of the others: the draw skips over the skin shown.
+    const int drawn = random(count - 1);
+    return drawn >= current ? drawn + 1 : drawn;
 }
 
 bool PickRandomSkin(const TSkinCatalog &catalog, TSettings &settings,
                     const std::function<int(int)> &random) {
-    const int index = RandomSkinIndex(int(catalog.slSkins.size()), random);
+    const int index = RandomSkinIndex(int(catalog.slSkins.size()),
+                                      int(catalog.slSkins.indexOf(settings.sCurrentSkinName)), random);
     if (index < 0)
         return false;
     settings.sCurrentSkinName = catalog.slSkins[index];

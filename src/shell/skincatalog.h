@@ -28,11 +28,12 @@ public:
     static QImage NoImagePicture();
 };
 
-// Index of a random skin among `count`: from 0 up to, not including,
-// count - 1 (the last skin is never drawn); -1 for none. `random(n)`
-// returns a number in [0, n).
-int RandomSkinIndex(int count, const std::function<int(int)> &random);
-// Sets the skin name to a random skin; false when there are no skins.
+// Index of a random skin among `count`, any of them but `current` (the
+// skin shown, -1 for none of the list) when there are two or more; -1
+// when there are none. `random(n)` returns a number in [0, n).
+int RandomSkinIndex(int count, int current, const std::function<int(int)> &random);
+// Sets the skin name to a random skin other than the one shown; false when
+// there are no skins.
 bool PickRandomSkin(const TSkinCatalog &catalog, TSettings &settings,
                     const std::function<int(int)> &random);
 

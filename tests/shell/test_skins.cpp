@@ -59,18 +59,26 @@ TEST(SkinCatalog, PreviewsComeFromPreviewPngOrTheNoImagePicture) {
     EXPECT_TRUE(catalog.arrPreviewSkins.isEmpty());
 }
 
-TEST(RandomSkin, NeverDrawsTheLastSkin) {
-    // The draw gets the count minus one: with three skins only the first two.
-    int asked = -1;
-    for (int value : {0, 1}) {
-        const int index = RandomSkinIndex(3, [&](int n) { asked = n; return value; });
-        EXPECT_EQ(asked, 2);
-        EXPECT_EQ(index, value);
+TEST(RandomSkin, DrawsFromTheWholeListButNeverTheSkinShown) {
+    // count, skin shown, the draw's result -> what it asks for, the skin picked
+    struct Case { int count, current, drawn, asked, picked; };
+    const Case cases[] = {
+        {3, 0, 0, 2, 1}, {3, 0, 1, 2, 2},   // the last skin can be drawn
+        {3, 2, 0, 2, 0}, {3, 2, 1, 2, 1},
+        {3, 1, 0, 2, 0}, {3, 1, 1, 2, 2},
+        {2, 0, 0, 1, 1}, {2, 1, 0, 1, 0},   // two skins: always the other one
+        {3, -1, 2, 3, 2},                   // the skin shown is not listed: any of them
+    };
+    for (const Case &c : cases) {
+        int asked = -1;
+        EXPECT_EQ(RandomSkinIndex(c.count, c.current, [&](int n) { asked = n; return c.drawn; }), c.picked)
+            << c.count << " skins, shown " << c.current << ", drawn " << c.drawn;
+        EXPECT_EQ(asked, c.asked);
     }
     bool called = false;
-    EXPECT_EQ(RandomSkinIndex(1, [&](int) { called = true; return 0; }), 0);
+    EXPECT_EQ(RandomSkinIndex(1, 0, [&](int) { called = true; return 0; }), 0);
     EXPECT_FALSE(called);
-    EXPECT_EQ(RandomSkinIndex(0, [](int) { return 0; }), -1);
+    EXPECT_EQ(RandomSkinIndex(0, -1, [](int) { return 0; }), -1);
 
     TSkinCatalog catalog(QString{});
     TSettings settings;
@@ -78,6 +86,9 @@ TEST(RandomSkin, NeverDrawsTheLastSkin) {
     EXPECT_FALSE(PickRandomSkin(catalog, settings, [](int) { return 0; }));
     EXPECT_EQ(settings.sCurrentSkinName, "keep");
     catalog.slSkins = {"a", "b", "c"};
+    settings.sCurrentSkinName = "a";
+    EXPECT_TRUE(PickRandomSkin(catalog, settings, [](int n) { return n - 1; }));
+    EXPECT_EQ(settings.sCurrentSkinName, "c");
     EXPECT_TRUE(PickRandomSkin(catalog, settings, [](int n) { return n - 1; }));
     EXPECT_EQ(settings.sCurrentSkinName, "b");
 }

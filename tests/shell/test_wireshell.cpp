@@ -89,11 +89,12 @@ TEST_F(WireShellTest, RandomSkinAndClickActionReachTheRunningClock) {
     core->InitForControls();
     QStringList seen;
     shell->random = [](int n) { return n - 1; };
+    const QString before = core->settings.sCurrentSkinName;
     shell->RandomSkin();
     auto *component = dynamic_cast<TSkinClock *>(shell->trayClock.component());
     ASSERT_NE(component, nullptr);
     EXPECT_EQ(component->options().skinPath, core->paths.PathSkins + core->settings.sCurrentSkinName);
-    EXPECT_NE(core->settings.sCurrentSkinName, shell->skins.slSkins.last());
+    EXPECT_NE(core->settings.sCurrentSkinName, before);
     shell->cbClickChange(4);
     EXPECT_EQ(component->options().click, 4);
     EXPECT_TRUE(component->options().clickShowsSystemCalendar);
