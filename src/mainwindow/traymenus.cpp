@@ -29,6 +29,11 @@ TrayMenus::TrayMenus(QWidget &mainWindow, const TSettings &settings, DesktopProg
                     pmTrayMenu));
 }
 
+TrayMenus::~TrayMenus() {
+    delete pmTrayMenu;
+    delete pmMiddleTray;
+}
+
 void TrayMenus::buildTrayMenu(QWidget &mainWindow) {
     pmTrayMenu = Named(QStringLiteral("pmTrayMenu"), new QMenu(&mainWindow));
     auto item = [this](const char *name, const char *caption) {

@@ -31,6 +31,7 @@ public:
     // The menus are children of the main window, so its language section
     // translates them.
     TrayMenus(QWidget &mainWindow, const TSettings &settings, DesktopPrograms &desktop);
+    ~TrayMenus() override;
 
     // Set by the wiring; an unset one does nothing.
     std::function<void()> showMainWindow;

@@ -9,6 +9,9 @@
 #include "calendar/frmcalendar.h"
 #include "firing/onalarm.h"
 #include "languagefixture.h"
+#include "mainwindow/frmclock.h"
+#include "mainwindow/traymenus.h"
+#include "platform/desktopprograms.h"
 #include "platform/systemclock.h"
 #include "shell/shellfixture.h"
 #include "shell/skincatalog.h"
@@ -56,23 +59,13 @@ LanguageFileData parseShipped(const char *name) {
 }
 
 // Lines of the main window's section for the parts of it that are not built
-// yet (the window itself, its navigation, Customizations and About pages,
-// alarm menu and tray menu). Remove names here as those parts arrive.
+// yet (the alarm list's context menu, the quick-reminder items). Remove
+// names here as those parts arrive.
 const QStringList kMainWindowNotBuilt = {
-    // The window's own caption and its navigation pane.
-    "Caption", "lbLikeUs", "lbAlarms", "lbAllAlarm", "lbActiveAlarm", "lbInactiveAlarm", "lbSettings",
-    "lbCustomizations", "lbSkins", "lbTimeZones", "lbAtomicClock", "lbAbout", "lbNewAlarm", "lbEditAlarm",
-    "lbRemoveAlarm",
-    // Customizations page.
-    "gradientPanelSettings", "chbHourlyChime", "lbSound", "lbClick", "cbClick", "chbOnTop", "chbStartup",
-    "lbLanguage", "lbTranslate",
-    // About page.
-    "gradientPanelAbout", "lbTikvane", "lbTikvaneShadow",
-    // Alarm pages' extra menu.
-    "pmiWizardAlarms", "pmiExportAlarms", "pmiImportAlarms", "pmiCreateAlarm", "pmiEditAlarm", "pmiRemoveAlarm",
-    // Tray menu: the program's plain tray menu is no part of the main window yet.
-    "pmiMainDialog", "pmiNewAlarm", "pmiQuickReminder", "pmiIn", "pmiAt", "pmiQRSettings", "pmiQRSettingsSound",
-    "pmiQRSettingsDontShowAlarmDialog", "pmiCalendar", "pmiRandomSkin", "pmiDateTime", "pmiExit",
+    // The alarm list's context menu.
+    "pmiCreateAlarm", "pmiEditAlarm", "pmiRemoveAlarm",
+    // Quick reminders in the tray menus.
+    "pmiIn", "pmiAt", "pmiQRSettings", "pmiQRSettingsSound", "pmiQRSettingsDontShowAlarmDialog",
 };
 
 // Texts the windows show that are no language file's business: filled in
@@ -93,6 +86,9 @@ const Exemption kExemptions[] = {
     {"TfrmClock", "ListBoxSkins", "the installed skins"},
     {"TfrmClock", "cbTimeZone1", "the system's time zones"},
     {"TfrmClock", "cbTimeZone2", "the system's time zones"},
+    {"TfrmClock", "lbViewAlarms", "the alarm page's header, from the runtime strings"},
+    {"TfrmClock", "lbOptions", "the settings page's title, copied from its navigation label"},
+    {"TfrmClock", "cbLanguage", "\"Automatic\" and the language files found"},
 };
 
 bool isExempt(const QString &section, const QObject *o) {
@@ -205,6 +201,10 @@ class NoSetter final : public IClockSetter {
 public:
     bool setSystemTime(std::chrono::system_clock::time_point) override { return false; }
 };
+class NoLauncher final : public IProgramLauncher {
+public:
+    bool start(const QString &, const QStringList &, const QString &) override { return false; }
+};
 class NoPrivilege final : public IClockPrivilege {
 public:
     bool maySetClock() const override { return false; }
@@ -247,9 +247,24 @@ public:
         skins->FillSkinList();
         zones = std::make_unique<TTimeZonesPage>(settings, *trayClock);
         zones->FillTimeZoneLists({QStringLiteral("(UTC+01:00) Europe/Berlin"), QStringLiteral("(UTC+00:00) Europe/London")});
+
+        // The main window hosts the three pages, as the program's wiring puts them.
+        core = std::make_unique<AppCore>(dir.path());
+        core->settings.Languages = {QStringLiteral("Automatic"), QStringLiteral("English")};
+        frmClock = std::make_unique<TfrmClock>(*core);
+        frmClock->setPages(skins.get(), zones.get(), atom.get());
+        desktop = std::make_unique<DesktopPrograms>(launcher, [](const QString &) { return QString(); }, QString());
+        menus = new TrayMenus(*frmClock, core->settings, *desktop);
+        frmClock->LayoutWindows();
+    }
+    ~BuiltWindows() {
+        // The window's pages are owned here.
+        for (QWidget *page : {static_cast<QWidget *>(atom.get()), static_cast<QWidget *>(skins.get()),
+                              static_cast<QWidget *>(zones.get())})
+            page->setParent(nullptr);
     }
 
-    QList<QWidget *> trees() const { return {popup.get(), calendar.get(), atom.get(), skins.get(), zones.get()}; }
+    QList<QWidget *> trees() const { return {popup.get(), calendar.get(), frmClock.get()}; }
 
     QTemporaryDir dir;
     FakeClock clock;
@@ -268,13 +283,18 @@ public:
     std::unique_ptr<TTrayClock> trayClock;
     std::unique_ptr<TSkinsPage> skins;
     std::unique_ptr<TTimeZonesPage> zones;
+    NoLauncher launcher;
+    std::unique_ptr<AppCore> core;
+    std::unique_ptr<TfrmClock> frmClock;
+    std::unique_ptr<DesktopPrograms> desktop;
+    TrayMenus *menus = nullptr;   // the window's
 };
 
 class WindowTexts : public LanguageTest {};
 
 TEST_F(WindowTexts, EveryWindowIsTranslatedFromTheSectionOfItsWindow) {
     BuiltWindows built;
-    const QStringList sections = {"TfrmOnAlarm", "TfrmCalendar", "TfrmClock", "TfrmClock", "TfrmClock"};
+    const QStringList sections = {"TfrmOnAlarm", "TfrmCalendar", "TfrmClock"};
     QStringList actual;
     for (QWidget *tree : built.trees())
         actual << Localizer::sectionOf(tree);
@@ -388,6 +408,9 @@ TEST_F(LanguageSwitch, LiveWindowsFollowAChangeOfLanguage) {
     EXPECT_EQ(child<QCheckBox>(built.zones.get(), "chbShowTimeZone1")->text(), "Diese Uhr anzeigen");
     // The title bar built by code is built again in the new language.
     EXPECT_EQ(built.skins->gradientPanelSelectSkin->text(), "Design für die Uhr wählen: new10");
+    EXPECT_EQ(child<QLabel>(built.frmClock.get(), "lbCustomizations")->text(), "Anpassungen");
+    EXPECT_EQ(built.menus->pmiExit->text(), "Beenden");
+    EXPECT_EQ(built.frmClock->windowTitle(), "Tikvane");
 
     load("Russian.lng");
     EXPECT_EQ(child<QAction>(built.popup.get(), "pmi5min")->text(), "5 мин");
