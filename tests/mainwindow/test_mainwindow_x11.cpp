@@ -1,0 +1,303 @@
+// The program as a user meets it, on a private X server with a window
+// manager, a panel and a compositor: the clock's right button opens the
+// tray menu at the pointer, "Main Dialog..." shows the window, its pages
+// answer clicks, OK saves, the close box hides without saving, a second
+// start shows the window and ends with 255, "Exit" saves and ends with 0.
+// With TIKVANE_SCREENSHOT_DIR set it photographs every page.
+
+#include "shell/xsession.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace tikvane::test;
+
+namespace {
+
+XSession *session = nullptr;
+
+QRect geometryOf(const QString &id) {
+    QRect r;
+    for (const QString &line : XSession::run({"xwininfo", "-id", id}).split('\n')) {
+        const QString t = line.trimmed();
+        const int v = t.section(':', 1).trimmed().toInt();
+        if (t.startsWith("Absolute upper-left X")) r.moveLeft(v);
+        else if (t.startsWith("Absolute upper-left Y")) r.moveTop(v);
+        else if (t.startsWith("Width")) r.setWidth(v);
+        else if (t.startsWith("Height")) r.setHeight(v);
+    }
+    return r;
+}
+
+QStringList visibleWindows(const QStringList &search) {
+    QStringList command{"xdotool", "search", "--onlyvisible"};
+    command += search;
+    return XSession::run(command, 10).split('\n', Qt::SkipEmptyParts);
+}
+
+bool waitFor(const std::function<bool()> &condition, int ms = 15000) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (condition())
+            return true;
+        QThread::msleep(100);
+    }
+    return condition();
+}
+
+void click(const QPoint &p, int button = 1) {
+    XSession::run({"xdotool", "mousemove", QString::number(p.x()), QString::number(p.y()), "click",
+                   QString::number(button)});
+}
+
+// The program in its own folders.
+class Program {
+public:
+    explicit Program(const QTemporaryDir &dir, const QByteArray &scale = {}) {
+        for (const char *sub : {"config/Tikvane 6", "run", "common", "home"})
+            QDir(dir.path()).mkpath(sub);
+        QFile::setPermissions(dir.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        m_env.insert("XDG_RUNTIME_DIR", dir.filePath("run"));
+        m_env.insert("TIKVANE_COMMON_DIR", dir.filePath("common"));
+        m_env.insert("HOME", dir.filePath("home"));
+        m_env.insert("QT_QPA_PLATFORM", "xcb");
+        if (!scale.isEmpty())
+            m_env.insert("QT_SCALE_FACTOR", QString::fromLatin1(scale));
+        settingsFile = dir.filePath("config/Tikvane 6/settings.ini");
+    }
+    std::unique_ptr<QProcess> start() const {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(m_env);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QStringLiteral(TIKVANE_EXE), {});
+        p->waitForStarted(10000);
+        return p;
+    }
+    QString settingsFile;
+
+private:
+    QProcessEnvironment m_env;
+};
+
+int activePageSaved(const QString &settingsFile) {
+    QFile f(settingsFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const auto m = QRegularExpression("ActivePage=(\\d+)").match(QString::fromUtf8(f.readAll()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+class MainWindowX11 : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir = new QTemporaryDir;
+        program = new Program(*dir);
+        // No wizard offer in the way of the clicks; the first run's page.
+        QFile seed(program->settingsFile);
+        ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+        seed.write("[Options]\nisShowAlarmWizardMessage=0\nActivePage=5\nChimes=0\n");
+        seed.close();
+        running = program->start().release();
+    }
+    static void TearDownTestSuite() {
+        if (running && running->state() != QProcess::NotRunning) {
+            running->terminate();
+            running->waitForFinished(10000);
+        }
+        delete running;
+        delete program;
+        delete dir;
+    }
+
+    static QRect clock() {
+        QRect g;
+        waitFor([&] {
+            const QStringList ids = visibleWindows({"--name", "Tikvane clock"});
+            g = ids.isEmpty() ? QRect() : geometryOf(ids.first());
+            return g.width() > 10;
+        }, 30000);
+        return g;
+    }
+    static QString mainWindow() {
+        for (const QString &id : visibleWindows({"--name", "^Tikvane$"}))
+            if (geometryOf(id).size() == QSize(663, 462))
+                return id;
+        return {};
+    }
+    // The program's visible popup menu, near `near`.
+    static QRect menuNear(const QPoint &near) {
+        QRect found;
+        waitFor([&] {
+            for (const QString &id : visibleWindows({"--class", "tikvane"})) {
+                const QRect g = geometryOf(id);
+                if (g.height() > 80 && g.width() > 80 && g.size() != QSize(663, 462) &&
+                    g.adjusted(-2, -2, 2, 2).contains(near)) {
+                    found = g;
+                    return true;
+                }
+            }
+            return false;
+        }, 10000);
+        return found;
+    }
+    static QRect openTrayMenu() {
+        const QPoint pointer = clock().center();
+        click(pointer, 3);
+        return menuNear(pointer);
+    }
+    static void showMainDialog() {
+        const QRect menu = openTrayMenu();
+        ASSERT_TRUE(menu.isValid()) << "no tray menu at the pointer";
+        click(menu.topLeft() + QPoint(30, 14));   // "Main Dialog...", the first item
+        ASSERT_TRUE(waitFor([] { return !mainWindow().isEmpty(); })) << "the main window did not show";
+    }
+    // Clicks the navigation item of a page (1 to 8).
+    static void openPage(int page) {
+        const QRect w = geometryOf(mainWindow());
+        const int y = page <= 3 ? 80 + (page - 1) * 28 : 204 + (page - 4) * 28;
+        click(w.topLeft() + QPoint(80, y + 13));
+        QThread::msleep(400);
+    }
+    static void shoot(const QString &name, const QRect &area) {
+        const QString out = qEnvironmentVariable("TIKVANE_SCREENSHOT_DIR");
+        if (out.isEmpty())
+            return;
+        QDir().mkpath(out);
+        XSession::run({"/usr/bin/import", "-window", "root", "-crop",
+                       QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y()),
+                       out + "/" + name + ".png"});
+    }
+    // The window with its frame.
+    static QRect framed(const QRect &client) { return client.adjusted(-1, -20, 1, 1); }
+
+    static QTemporaryDir *dir;
+    static Program *program;
+    static QProcess *running;
+};
+
+QTemporaryDir *MainWindowX11::dir = nullptr;
+Program *MainWindowX11::program = nullptr;
+QProcess *MainWindowX11::running = nullptr;
+
+TEST_F(MainWindowX11, RightClickOnTheClockOpensTheTrayMenuAtThePointer) {
+    ASSERT_TRUE(clock().isValid()) << "the clock never showed";
+    const QPoint pointer = clock().center();
+    click(pointer, 3);
+    const QRect menu = menuNear(pointer);
+    ASSERT_TRUE(menu.isValid());
+    // Opened at the pointer: below or, this close to the screen's bottom,
+    // above it, and moved sideways only as far as the screen's edge needs.
+    const bool edgeAtPointer = std::abs(menu.top() - pointer.y()) <= 4 || std::abs(menu.bottom() - pointer.y()) <= 4;
+    const bool besidePointer = menu.left() - 4 <= pointer.x() && pointer.x() <= menu.right() + 4;
+    EXPECT_TRUE(edgeAtPointer && besidePointer)
+        << "menu at " << menu.x() << "," << menu.y() << " " << menu.width() << "x" << menu.height() << " pointer at "
+        << pointer.x() << "," << pointer.y();
+    shoot("tray-menu", menu.united(clock()).adjusted(-20, -20, 20, 20));
+    XSession::run({"xdotool", "key", "Escape"});
+    EXPECT_TRUE(waitFor([&] { return !menuNear(pointer).isValid(); }, 5000)) << "the menu stayed open";
+}
+
+TEST_F(MainWindowX11, MainDialogShowsTheWindowItsPagesAnswerAndOkSaves) {
+    showMainDialog();
+    const QRect window = geometryOf(mainWindow());
+    const char *names[8] = {"all-alarms", "active-alarms", "inactive-alarms", "customizations",
+                            "skins", "timezones", "atomic-clock", "about"};
+    for (int page = 1; page <= 8; ++page) {
+        openPage(page);
+        XSession::run({"xdotool", "mousemove", "5", "5"});   // no hover marker in the picture
+        QThread::msleep(300);
+        shoot(QStringLiteral("mainwindow-%1-%2").arg(page).arg(names[page - 1]), framed(window));
+    }
+    openPage(6);
+    click(window.topLeft() + QPoint(555 + 48, 423 + 15));   // OK
+    EXPECT_TRUE(waitFor([] { return mainWindow().isEmpty(); })) << "OK did not hide the window";
+    EXPECT_TRUE(waitFor([] { return activePageSaved(program->settingsFile) == 6; }, 5000))
+        << "OK did not save the page shown";
+}
+
+TEST_F(MainWindowX11, TheCloseBoxHidesWithoutSaving) {
+    showMainDialog();
+    const QString id = mainWindow();
+    openPage(8);
+    const QByteArray before = [] { QFile f(program->settingsFile); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    XSession::run({"xdotool", "windowactivate", "--sync", id});
+    XSession::run({"xdotool", "key", "--clearmodifiers", "alt+F4"});   // the window manager's close
+    EXPECT_TRUE(waitFor([] { return mainWindow().isEmpty(); })) << "the close box did not hide the window";
+    QThread::msleep(500);
+    QFile f(program->settingsFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(running->state(), QProcess::Running);
+}
+
+TEST_F(MainWindowX11, ASecondStartShowsTheRunningCopysWindowAndEndsWith255) {
+    ASSERT_TRUE(mainWindow().isEmpty());
+    auto second = program->start();
+    ASSERT_TRUE(second->waitForFinished(30000));
+    EXPECT_EQ(second->exitCode(), 255);
+    EXPECT_TRUE(waitFor([] { return !mainWindow().isEmpty(); })) << "the running copy's window did not show";
+    EXPECT_EQ(running->state(), QProcess::Running);
+}
+
+TEST_F(MainWindowX11, ExitSavesAndEndsWithZero) {
+    // The window shows page 8 (chosen before the close box), not saved yet.
+    ASSERT_NE(activePageSaved(program->settingsFile), 8);
+    const QRect menu = openTrayMenu();
+    ASSERT_TRUE(menu.isValid());
+    click(menu.bottomLeft() + QPoint(30, -14));   // "Exit", the last item
+    ASSERT_TRUE(running->waitForFinished(30000)) << "Exit did not end the program";
+    EXPECT_EQ(running->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(running->exitCode(), 0);
+    EXPECT_EQ(activePageSaved(program->settingsFile), 8);
+}
+
+TEST_F(MainWindowX11, ScreenshotAtDoubleScale) {
+    if (qEnvironmentVariableIsEmpty("TIKVANE_SCREENSHOT_DIR"))
+        GTEST_SKIP() << "only on request";
+    QTemporaryDir own;
+    Program scaled(own, "2");
+    QFile seed(scaled.settingsFile);
+    ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+    seed.write("[Options]\nisShowAlarmWizardMessage=0\nActivePage=4\nEnableTrayClock=0\n");
+    seed.close();
+    auto first = scaled.start();
+    QThread::msleep(3000);
+    auto second = scaled.start();   // shows the first one's window
+    ASSERT_TRUE(second->waitForFinished(30000));
+    QString id;
+    ASSERT_TRUE(waitFor([&] {
+        for (const QString &w : visibleWindows({"--name", "^Tikvane$"}))
+            if (geometryOf(w).width() == 2 * 663)
+                id = w;
+        return !id.isEmpty();
+    }));
+    QThread::msleep(800);
+    shoot("mainwindow-scale2", framed(geometryOf(id)).adjusted(0, -20, 0, 0));
+    first->terminate();
+    first->waitForFinished(10000);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    XSession x;
+    session = &x;
+    if (!x.startServer(1600, 1000) || !x.startWindowManager() || !x.startPanel()) {
+        fprintf(stderr, "cannot start the X session (Xvfb, openbox, trayer)\n");
+        return 1;
+    }
+    x.startCompositor();
+    return RUN_ALL_TESTS();
+}
