@@ -16,14 +16,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-exec 5> "$work/display"
-Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$work/display")"
-openbox --sm-disable >/dev/null 2>&1 & pids+=($!)
-trayer --edge bottom --align right --widthtype pixel --width 200 --height 32 \
-  --SetDockType true --SetPartialStrut true >/dev/null 2>&1 & pids+=($!)
-timeout 40 xdotool search --sync --classname panel >/dev/null
+. "$(dirname "$0")/../support/xsession.sh"
+start_x_session "$work"
 
 # CPU seconds (user + system) of a process, from /proc.
 cpu() { awk -v hz="$(getconf CLK_TCK)" '{ print ($14 + $15) / hz }' "/proc/$1/stat"; }
