@@ -11,6 +11,7 @@
 #include "ui/picturebutton.h"
 #include "ui/svgpicture.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDesktopServices>
@@ -362,7 +363,10 @@ void TfrmClock::bAlarmWizardClick() {
 
 void TfrmClock::keyReleaseEvent(QKeyEvent *e) {
     const int page = iActivePage();
-    if (e->key() == Qt::Key_Delete && page >= 1 && page <= 3 && m_list.deleteKey) {
+    // The list handles its own keys: a Delete pressed there is done already.
+    const QWidget *focus = QApplication::focusWidget();
+    const bool inList = m_list.view && focus && (focus == m_list.view || m_list.view->isAncestorOf(focus));
+    if (e->key() == Qt::Key_Delete && !e->isAutoRepeat() && !inList && page >= 1 && page <= 3 && m_list.deleteKey) {
         m_list.deleteKey();
         return;
     }

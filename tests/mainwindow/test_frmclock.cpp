@@ -197,6 +197,21 @@ TEST_F(FrmClockTest, DeleteActsOnlyOnAlarmPagesTheWheelScrollsOnAny) {
     }
 }
 
+TEST_F(FrmClockTest, DeleteInTheListIsTheListsOwn) {
+    window->ShowMainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->SwitchPanels(1);
+    list->setFocusPolicy(Qt::StrongFocus);
+    list->setFocus();
+    ASSERT_TRUE(list->hasFocus());
+    calls.clear();
+    QTest::keyClick(list, Qt::Key_Delete);   // press and release in the list
+    EXPECT_EQ(calls.count("delete key"), 0);
+    window->imgNewAlarm->setFocus();
+    QTest::keyClick(window->imgNewAlarm, Qt::Key_Delete);
+    EXPECT_EQ(calls.count("delete key"), 1);
+}
+
 TEST_F(FrmClockTest, ButtonsAndTheExtraMenuReachTheList) {
     int exports = 0, imports = 0;
     window->hooks.pmiExportAlarmsClick = [&](QWidget *parent) { exports += parent == window.get(); };
