@@ -16,12 +16,14 @@ namespace tikvane {
 namespace {
 const QColor kListBackground(252, 252, 252);
 constexpr int kWheelStep = 8;          // pixels per wheel notch
-constexpr int kPictureCacheKb = 8 * 1024;
+// Pictures are kept for about three screens of rows.
+constexpr int kCachedScreens = 3;
+constexpr int kCachedRowsAtLeast = 12;
 } // namespace
 
 TmmAlarmListView::TmmAlarmListView(QWidget *parent)
     : QAbstractScrollArea(parent), m_clock(&SystemClock::instance()), m_locale(QLocale::system()),
-      m_firstDayOfWeek(FirstDayOfWeek()), m_pictures(kPictureCacheKb) {
+      m_firstDayOfWeek(FirstDayOfWeek()), m_pictures(kCachedRowsAtLeast) {
     setObjectName(QStringLiteral("lvAlarmList"));
     InstallAlarmListAccessibility();
     setFrameShape(QFrame::NoFrame);
@@ -353,9 +355,8 @@ const QPixmap &TmmAlarmListView::pictureOf(const TAlarmItem &item, const ItemLoo
     Picture *picture = m_pictures.object(item.serial);
     if (!picture || picture->look != look || picture->width != width || !qFuzzyCompare(picture->ratio, ratio)) {
         auto fresh = std::make_unique<Picture>(Picture{look, width, ratio, m_painter.Render(look, width, ratio)});
-        const auto bytes = fresh->pixmap.width() * fresh->pixmap.height() * 4;
         picture = fresh.get();
-        m_pictures.insert(item.serial, fresh.release(), qMax<qint64>(1, bytes / 1024));
+        m_pictures.insert(item.serial, fresh.release());
     }
     return picture->pixmap;
 }
@@ -395,6 +396,8 @@ void TmmAlarmListView::resizeEvent(QResizeEvent *event) {
     QAbstractScrollArea::resizeEvent(event);
     // Pictures of another width are of no further use.
     m_pictures.clear();
+    const int rowsOnScreen = viewport()->height() / kItemHeight + 2;
+    m_pictures.setMaxCost(qMax(kCachedRowsAtLeast, kCachedScreens * rowsOnScreen));
     updateScrollRange();
 }
 

@@ -366,10 +366,11 @@ TEST_F(ListViewTest, PicturesAreKeptOnlyForRowsShownLately) {
         view.scrollBy(300);
         view.viewport()->repaint();
     }
-    // Fewer than a few hundred rows' pictures, however many alarms.
-    EXPECT_LE(view.cachedPictureBytes(), 9 * 1024 * 1024);
-    EXPECT_LT(view.cachedPictures(), 200);
-    EXPECT_GT(view.cachedPictures(), 4);
+    // About three screens of rows, however many alarms were shown.
+    const int rowsOnScreen = view.viewport()->height() / kItemHeight + 2;
+    EXPECT_LE(view.cachedPictures(), 3 * rowsOnScreen);
+    EXPECT_GE(view.cachedPictures(), rowsOnScreen - 2);
+    EXPECT_LE(view.cachedPictureBytes(), qint64(3 * rowsOnScreen) * 455 * kItemHeight * 4);
 }
 
 TEST_F(ListViewTest, ALanguageChangeReachesTheTexts) {
