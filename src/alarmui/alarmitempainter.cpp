@@ -3,8 +3,8 @@
 #include "resources/alarmicons.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QTextLayout>
+#include <algorithm>
 
 namespace tikvane {
 
@@ -14,6 +14,8 @@ constexpr int kStripWidth = 44;
 constexpr QPoint kSwitchAt{11, 16};
 constexpr int kTextLeft = 52;
 constexpr int kMessageLeft = 218;
+constexpr int kMessageMinWidth = 80;
+constexpr int kTextGap = 6;
 constexpr int kIconSize = 48;
 constexpr int kIconTop = 2;
 constexpr int kIconFromRight = kDesignWidth - 385;
@@ -147,20 +149,29 @@ void AlarmItemPainter::Paint(QPainter &p, const ItemLook &look, int width, qreal
         p.drawPixmap(QPoint(IconLeft(width), kIconTop), Icon(look.icon, ratio));
 
     p.setRenderHint(QPainter::TextAntialiasing);
-    const int lineWidth = kMessageLeft - 4 - kTextLeft;
+    // A face wider than the one the layout was made for pushes the message
+    // right rather than cutting the due time.
+    const QFontMetrics big(m_timeFont, p.device()), small(m_smallFont, p.device());
+    const int textWidth = std::max({big.horizontalAdvance(look.line1), small.horizontalAdvance(look.line2),
+                                    small.horizontalAdvance(look.line3)});
+    QRect message = MessageRect(width);
+    const int messageLeft =
+        std::clamp(kTextLeft + textWidth + kTextGap, kMessageLeft, std::max(kMessageLeft, message.right() - kMessageMinWidth));
+    message.setLeft(messageLeft);
+    const int lineWidth = messageLeft - kTextGap - kTextLeft;
     auto line = [&](const QFont &font, const QColor &colour, int top, const QString &text) {
         if (text.isEmpty())
             return;
         p.setFont(font);
         p.setPen(colour);
-        const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, lineWidth);
+        const QString shown = QFontMetrics(font, p.device()).elidedText(text, Qt::ElideRight, lineWidth);
         p.drawText(QRect(kTextLeft, top, lineWidth, kItemHeight - top), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                    shown);
     };
     line(m_timeFont, Qt::black, 0, look.line1);
     line(m_smallFont, Qt::black, 18, look.line2);
     line(m_smallFont, kGreyText, 36, look.line3);
-    PaintMessage(p, look.message, MessageRect(width));
+    PaintMessage(p, look.message, message);
 }
 
 // Word-wrapped from the top of its box; only whole lines above the item's

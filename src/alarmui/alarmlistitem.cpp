@@ -2,6 +2,7 @@
 
 #include "app/runtimestrings.h"
 
+#include <QRegularExpression>
 #include <cmath>
 
 namespace tikvane {
@@ -110,7 +111,15 @@ QString ItemLook::accessibleText() const {
 }
 
 AlarmItemTexts::AlarmItemTexts(const TLanguageStrings &labels, const QLocale &locale, int firstDayOfWeek)
-    : m_labels(labels.Effective()), m_locale(locale), m_firstDayOfWeek(firstDayOfWeek) {}
+    : m_labels(labels.Effective()), m_locale(locale), m_firstDayOfWeek(firstDayOfWeek),
+      m_timeFormat(ShortTimeFormat(locale)) {}
+
+QString AlarmItemTexts::ShortTimeFormat(const QLocale &locale) {
+    // Hours and minutes: some locales' short format carries seconds and a
+    // zone too ("HH:mm:ss" in the C locale), which a due time never needs.
+    static const QRegularExpression kSecondsAndZone(QStringLiteral("[.:]?s+|\\s*t+"));
+    return locale.timeFormat(QLocale::ShortFormat).remove(kSecondsAndZone).trimmed();
+}
 
 int AlarmItemTexts::DayOffset(TDateTime t, TDateTime now) {
     if (t < now)
@@ -155,7 +164,11 @@ QString AlarmItemTexts::DayList(const QString &mask) const {
         if (pos < mask.size() && mask.at(pos) == QLatin1Char('1'))
             days << m_locale.dayName(pos + 1, QLocale::ShortFormat);
     }
-    return days.isEmpty() ? QString() : days.join(QStringLiteral(", ")) + QLatin1Char('.');
+    if (days.isEmpty())
+        return {};
+    // "Mon, Wed, Fri." - but a name that ends in a dot ("Fr.") keeps just its own.
+    const QString list = days.join(QStringLiteral(", "));
+    return list.endsWith(QLatin1Char('.')) ? list : list + QLatin1Char('.');
 }
 
 QString AlarmItemTexts::ScheduleText(bool isOn, int type, const QString &mask, TDateTime t, TDateTime now) const {
@@ -190,7 +203,7 @@ QString AlarmItemTexts::ScheduleText(bool isOn, int type, const QString &mask, T
 
 QString AlarmItemTexts::DueTimeText(TDateTime t, bool withDate) const {
     const DateTimeParts p = DecodeDateTime(t);
-    const QString time = m_locale.toString(QTime(p.hour, p.minute, p.second), QLocale::ShortFormat);
+    const QString time = m_locale.toString(QTime(p.hour, p.minute), m_timeFormat);
     if (!withDate)
         return time;
     return time + QStringLiteral("  ") + m_locale.toString(QDate(p.year, p.month, p.day), QStringLiteral("d MMMM"));

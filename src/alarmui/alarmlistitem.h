@@ -103,6 +103,8 @@ public:
     // "t  d mmmm", or only "t" without the date.
     QString DueTimeText(TDateTime t, bool withDate) const;
     static QString ShortMessage(const QString &message);
+    // The locale's short time format with hours and minutes only.
+    static QString ShortTimeFormat(const QLocale &locale);
 
     ItemLook Look(const TAlarmItem &item, bool selected, TDateTime now) const;
 
@@ -114,6 +116,7 @@ private:
     TLanguageStrings m_labels;
     QLocale m_locale;
     int m_firstDayOfWeek;
+    QString m_timeFormat;
 };
 
 inline constexpr int kMessageCharacters = 85;

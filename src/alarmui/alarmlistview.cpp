@@ -470,11 +470,6 @@ void TmmAlarmListView::mouseMoveEvent(QMouseEvent *event) {
     viewport()->setCursor(overSwitch ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
-void TmmAlarmListView::leaveEvent(QEvent *event) {
-    viewport()->unsetCursor();
-    QAbstractScrollArea::leaveEvent(event);
-}
-
 void TmmAlarmListView::wheelEvent(QWheelEvent *event) {
     if (!event->pixelDelta().isNull()) {
         scrollBy(-event->pixelDelta().y());
@@ -542,8 +537,6 @@ void TmmAlarmListView::focusInEvent(QFocusEvent *event) {
     QAbstractScrollArea::focusInEvent(event);
     notifyAccessible(QAccessible::Focus, rowOf(FSelectedId));
 }
-
-void TmmAlarmListView::focusOutEvent(QFocusEvent *event) { QAbstractScrollArea::focusOutEvent(event); }
 
 // --- accessibility ------------------------------------------------------------------------
 

@@ -215,8 +215,8 @@ TEST(ItemTexts, LabelsComeFromTheLanguageAndFallBackToEnglish) {
     EXPECT_EQ(texts.TimeLeftText(ListNow() - 1, ListNow()), QStringLiteral("fertig"));
     EXPECT_EQ(texts.labels().sOff, QStringLiteral("Off"));
     EXPECT_EQ(texts.ScheduleText(false, atHourly, {}, 0, ListNow()), QStringLiteral("Stündlich"));
-    // The locale's own day and month names.
-    EXPECT_EQ(texts.ScheduleText(false, atDaily, QStringLiteral("1010000"), 0, ListNow()), QStringLiteral("Mo., Mi.."));
+    // The locale's own day and month names; a name's own dot ends the list.
+    EXPECT_EQ(texts.ScheduleText(false, atDaily, QStringLiteral("1010000"), 0, ListNow()), QStringLiteral("Mo., Mi."));
     EXPECT_EQ(texts.DueTimeText(EncodeDateTime(2024, 3, 7, 18, 5), true), QStringLiteral("18:05  7 März"));
     RuntimeStrings::resetToEnglish();
 }
