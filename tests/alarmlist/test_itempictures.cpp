@@ -5,6 +5,7 @@
 #include "alarmui/alarmitempainter.h"
 #include "listfixture.h"
 #include "resources/alarmicons.h"
+#include "support/golden.h"
 
 #include <QFontInfo>
 
@@ -14,23 +15,6 @@ using namespace tikvane::test;
 namespace {
 
 QString GoldenDir() { return QStringLiteral(TIKVANE_ALARMLIST_GOLDEN_DIR); }
-
-// Pixels whose channels differ by more than `tolerance` anywhere.
-int CountDifferentPixels(const QImage &a, const QImage &b, int tolerance) {
-    if (a.size() != b.size())
-        return a.width() * a.height() + 1;
-    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
-    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
-    int count = 0;
-    for (int row = 0; row < x.height(); ++row)
-        for (int col = 0; col < x.width(); ++col) {
-            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
-            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                    std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-            count += d > tolerance;
-        }
-    return count;
-}
 
 TEST(ItemPictures, TextIsDrawnInTheFaceTheGoldenPicturesUse) {
     // Without Tahoma the list falls back to DejaVu Sans, which every
@@ -66,16 +50,8 @@ TEST_P(ItemGolden, MatchesGoldenPicture) {
     const QImage picture = AlarmItemPainter().Render(look, kDesignWidth, c.ratio).toImage();
     ASSERT_EQ(picture.size(), QSize(kDesignWidth, kItemHeight) * c.ratio);
 
-    const QString golden = GoldenDir() + QStringLiteral("/%1.png").arg(QLatin1String(c.name));
-    if (qEnvironmentVariableIsSet("TIKVANE_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(picture.save(golden));
-        GTEST_SKIP() << "golden picture written: " << golden.toStdString();
-    }
-    const QImage expected(golden);
-    ASSERT_FALSE(expected.isNull()) << golden.toStdString();
-    // A few pixels of font rasterising may differ between machines; a wrong
-    // word, colour or position changes far more.
-    EXPECT_LE(CountDifferentPixels(picture, expected, 48), int(20 * c.ratio * c.ratio)) << c.name;
+    ExpectGoldenPicture(picture, GoldenDir() + QStringLiteral("/%1.png").arg(QLatin1String(c.name)), 48,
+                        int(20 * c.ratio * c.ratio));
 }
 
 INSTANTIATE_TEST_SUITE_P(
