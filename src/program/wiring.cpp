@@ -1,5 +1,8 @@
 #include "wiring.h"
 
+#include "alarmui/alarmlistcontroller.h"
+#include "alarmui/alarmlistview.h"
+#include "alarmui/alarmtransfer.h"
 #include "app/appcore.h"
 #include "app/notice.h"
 #include "app/settingswiring.h"
@@ -9,6 +12,7 @@
 #include "mainwindow/frmclock.h"
 #include "mainwindow/trayicon.h"
 #include "mainwindow/traymenus.h"
+#include "mainwindow/wirealarmlist.h"
 #include "mainwindow/wiremainwindow.h"
 #include "shell/shell.h"
 #include "shell/skinspage.h"
@@ -30,15 +34,14 @@ void showWindowError(TfrmClock &window, const QString &caption, const QString &t
     QMessageBox::critical(&window, caption, shown);
 }
 
-// Pages 1 to 3 until the alarm list is there: an empty list area.
-void WireAlarmList(TfrmClock &window) {
-    auto *placeholder = new QWidget;
-    placeholder->setObjectName(QStringLiteral("lvAlarmList"));
-    placeholder->setAutoFillBackground(true);
-    placeholder->setPalette(QPalette(Qt::white));
-    AlarmListBinding list;
-    list.view = placeholder;
-    window.bindAlarmList(std::move(list));
+// The alarm list on pages 1 to 3, and export and import in their menu.
+void WireAlarmList(AppCore &core, TfrmClock &window) {
+    auto *view = new TmmAlarmListView;
+    auto *controller = new AlarmListController(core, *view, &window);
+    BindAlarmList(window, *view, *controller);
+    auto *transfer = new AlarmTransfer(core, &window);
+    window.hooks.pmiExportAlarmsClick = [transfer](QWidget *parent) { transfer->pmiExportAlarmsClick(parent); };
+    window.hooks.pmiImportAlarmsClick = [transfer](QWidget *parent) { transfer->pmiImportAlarmsClick(parent); };
 }
 
 void WireClock(TShell &shell, TrayMenus &menus, TrayIcon &tray) {
@@ -100,7 +103,7 @@ Subsystems WireSubsystems(AppCore &core) {
     shell.trayClock.mainWindow = &window;
 
     WirePages(core, window, shell, timeSync);
-    WireAlarmList(window);
+    WireAlarmList(core, window);
     WireClock(shell, main.menus(), main.tray());
     WireMenus(main.menus(), shell, calendar);
     return Subsystems{firing, shell, timeSync, calendar, window, main.menus(), main.tray()};

@@ -3,6 +3,7 @@
 // fixed text a user reads in those windows comes from the file, and a
 // language change reaches the live windows.
 
+#include "alarmui/alarmlistview.h"
 #include "app/appcore.h"
 #include "app/language.h"
 #include "app/settings.h"
@@ -62,8 +63,6 @@ LanguageFileData parseShipped(const char *name) {
 // yet (the alarm list's context menu, the quick-reminder items). Remove
 // names here as those parts arrive.
 const QStringList kMainWindowNotBuilt = {
-    // The alarm list's context menu.
-    "pmiCreateAlarm", "pmiEditAlarm", "pmiRemoveAlarm",
     // Quick reminders in the tray menus.
     "pmiIn", "pmiAt", "pmiQRSettings", "pmiQRSettingsSound", "pmiQRSettingsDontShowAlarmDialog",
 };
@@ -248,19 +247,24 @@ public:
         zones = std::make_unique<TTimeZonesPage>(settings, *trayClock);
         zones->FillTimeZoneLists({QStringLiteral("(UTC+01:00) Europe/Berlin"), QStringLiteral("(UTC+00:00) Europe/London")});
 
-        // The main window hosts the three pages, as the program's wiring puts them.
+        // The main window hosts the three pages and the list, as the
+        // program's wiring puts them.
+        alarmList = std::make_unique<TmmAlarmListView>();
         core = std::make_unique<AppCore>(dir.path());
         core->settings.Languages = {QStringLiteral("Automatic"), QStringLiteral("English")};
         frmClock = std::make_unique<TfrmClock>(*core);
         frmClock->setPages(skins.get(), zones.get(), atom.get());
+        AlarmListBinding list;
+        list.view = alarmList.get();
+        frmClock->bindAlarmList(std::move(list));
         desktop = std::make_unique<DesktopPrograms>(launcher, [](const QString &) { return QString(); }, QString());
         menus = new TrayMenus(*frmClock, core->settings, *desktop);
         frmClock->LayoutWindows();
     }
     ~BuiltWindows() {
-        // The window's pages are owned here.
+        // The window's pages and list are owned here.
         for (QWidget *page : {static_cast<QWidget *>(atom.get()), static_cast<QWidget *>(skins.get()),
-                              static_cast<QWidget *>(zones.get())})
+                              static_cast<QWidget *>(zones.get()), static_cast<QWidget *>(alarmList.get())})
             page->setParent(nullptr);
     }
 
@@ -283,6 +287,7 @@ public:
     std::unique_ptr<TTrayClock> trayClock;
     std::unique_ptr<TSkinsPage> skins;
     std::unique_ptr<TTimeZonesPage> zones;
+    std::unique_ptr<TmmAlarmListView> alarmList;
     NoLauncher launcher;
     std::unique_ptr<AppCore> core;
     std::unique_ptr<TfrmClock> frmClock;
@@ -412,14 +417,18 @@ TEST_F(LanguageSwitch, LiveWindowsFollowAChangeOfLanguage) {
     EXPECT_EQ(built.menus->pmiExit->text(), "Beenden");
     EXPECT_EQ(built.frmClock->windowTitle(), "Tikvane");
 
+    EXPECT_EQ(child<QAction>(built.alarmList.get(), "pmiCreateAlarm")->text(), "Neuer Wecker");
+
     load("Russian.lng");
     EXPECT_EQ(child<QAction>(built.popup.get(), "pmi5min")->text(), "5 мин");
+    EXPECT_EQ(child<QAction>(built.alarmList.get(), "pmiRemoveAlarm")->text(), "Удалить");
     EXPECT_EQ(child<QAction>(built.calendar.get(), "mniToday")->text(), "Перейти к сегодняшнему дню");
     EXPECT_EQ(child<QPushButton>(built.atom.get(), "bGet")->text(), "Получить время");
     EXPECT_EQ(every->currentIndex(), 3);
 
     load("English.lng");
     EXPECT_EQ(child<QAction>(built.popup.get(), "pmi5min")->text(), "5 min");
+    EXPECT_EQ(child<QAction>(built.alarmList.get(), "pmiEditAlarm")->text(), "Edit");
     EXPECT_EQ(child<QPushButton>(built.atom.get(), "bGet")->text(), "Get Time");
     EXPECT_EQ(built.skins->gradientPanelSelectSkin->text(), "Select skin for clock: new10");
 }

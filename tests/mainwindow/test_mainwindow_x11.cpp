@@ -5,11 +5,15 @@
 // start shows the window and ends with 255, "Exit" saves and ends with 0.
 // With TIKVANE_SCREENSHOT_DIR set it photographs every page.
 
+#include "alarms/alarmstore.h"
+#include "common/datetime.h"
+#include "common/inifile.h"
 #include "shell/xsession.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
@@ -18,6 +22,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+using namespace tikvane;
 using namespace tikvane::test;
 
 namespace {
@@ -35,6 +40,12 @@ QRect geometryOf(const QString &id) {
         else if (t.startsWith("Height")) r.setHeight(v);
     }
     return r;
+}
+
+// A menu is a window the window manager does not manage.
+bool isPopup(const QString &id) {
+    return XSession::run({"xwininfo", "-id", id}).contains(QRegularExpression("Override Redirect State:\\s*yes")) &&
+           !XSession::run({"xdotool", "getwindowname", id}).contains("clock");
 }
 
 QStringList visibleWindows(const QStringList &search) {
@@ -90,6 +101,54 @@ private:
     QProcessEnvironment m_env;
 };
 
+// A few alarms of every kind, some of them off, as a user's list looks.
+void seedAlarms(const QString &storePath) {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate today = now.date();
+    auto at = [](const QDate &d, int h, int m) { return EncodeDateTime(d.year(), d.month(), d.day(), h, m); };
+    struct Seed {
+        quint8 type;
+        const char *message;
+        const char *icon;
+        TDateTime due;
+        bool on;
+    };
+    const Seed seeds[] = {
+        {atOnce, "Call the dentist", "PHONE", FromQDateTime(now.addSecs(2 * 3600 + 600)), true},
+        {atDaily, "Wake up, a new day", "SUN", at(today.addDays(1), 7, 0), true},
+        {atHourly, "Stretch your legs", "GYM", FromQDateTime(now.addSecs(1800)), true},
+        {atMonthly, "Pay the rent", "MONEY", at(today.addDays(12), 9, 0), true},
+        {atAnnualy, "Mum's birthday", "CAKE", at(today.addDays(40), 10, 0), true},
+        {atRegular, "Water the plants", "HOME", at(today.addDays(2), 18, 30), true},
+        {atOnce, "Send the quarterly report", "WORK", at(today.addDays(-3), 16, 0), false},
+        {atDaily, "Evening run", "RUN", at(today.addDays(1), 19, 0), false},
+    };
+    IniFile store(storePath);
+    int id = 482913001;
+    for (const Seed &seed : seeds) {
+        TAlarmRecord r;
+        r.id = QString::number(id++);
+        r.isEnable = seed.on;
+        r.TypeAlarm = seed.type;
+        r.tDaily = QStringLiteral("1111100");
+        r.tHourlyMin = 50;
+        r.tRegular = 3;
+        r.tRegularUnits = 3;
+        r.DateTimeAlarm = seed.due;
+        r.DateTimeReal = seed.due;
+        r.tRegualarFromTime = seed.due;
+        const DateTimeParts due = DecodeDateTime(seed.due);
+        r.tDayofMonth = quint8(due.day);
+        r.tAnnualyDay = quint8(due.day);
+        r.tAnnualyMonth = quint8(due.month);
+        r.MessageEnable = true;
+        r.MessageAlarm = QLatin1String(seed.message);
+        r.MessageIcon = QLatin1String(seed.icon);
+        WriteAlarmSection(store, r);
+    }
+    store.flush();
+}
+
 int activePageSaved(const QString &settingsFile) {
     QFile f(settingsFile);
     if (!f.open(QIODevice::ReadOnly))
@@ -108,6 +167,7 @@ protected:
         ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
         seed.write("[Options]\nisShowAlarmWizardMessage=0\nActivePage=5\nChimes=0\n");
         seed.close();
+        seedAlarms(QFileInfo(program->settingsFile).absolutePath() + "/alarms.ini");
         running = program->start().release();
     }
     static void TearDownTestSuite() {
@@ -141,8 +201,7 @@ protected:
         waitFor([&] {
             for (const QString &id : visibleWindows({"--class", "tikvane"})) {
                 const QRect g = geometryOf(id);
-                if (g.height() > 80 && g.width() > 80 && g.size() != QSize(663, 462) &&
-                    g.adjusted(-2, -2, 2, 2).contains(near)) {
+                if (g.adjusted(-2, -2, 2, 2).contains(near) && isPopup(id)) {
                     found = g;
                     return true;
                 }
@@ -205,7 +264,8 @@ TEST_F(MainWindowX11, RightClickOnTheClockOpensTheTrayMenuAtThePointer) {
         << pointer.x() << "," << pointer.y();
     shoot("tray-menu", menu.united(clock()).adjusted(-20, -20, 20, 20));
     XSession::run({"xdotool", "key", "Escape"});
-    EXPECT_TRUE(waitFor([&] { return !menuNear(pointer).isValid(); }, 5000)) << "the menu stayed open";
+    EXPECT_TRUE(waitFor([&] { return !menuNear(pointer).isValid(); }, 5000)) << "the menu stayed open: "
+        << [&] { QString all; for (const QString &id : visibleWindows({"--class", "tikvane"})) { const QRect g = geometryOf(id); all += QStringLiteral("%1 %2,%3 %4x%5; ").arg(XSession::run({"xdotool", "getwindowname", id})).arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()); } return all.toStdString(); }();
 }
 
 TEST_F(MainWindowX11, MainDialogShowsTheWindowItsPagesAnswerAndOkSaves) {
