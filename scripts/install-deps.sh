@@ -3,7 +3,8 @@
 #   run   build and run the program                 (scripts/run.sh)
 #   test  run, plus every peer and tool of the tests (scripts/test.sh)
 #   fuzz  run, plus clang with libFuzzer             (scripts/fuzz.sh)
-# Usage: scripts/install-deps.sh run|test|fuzz
+#   trial debootstrap, for a clean Debian 12 system (scripts/try-package.sh)
+# Usage: scripts/install-deps.sh run|test|fuzz|trial
 #
 # Idempotent: packages already present are skipped. Runs apt-get through
 # sudo when not root. It never installs a package whose installation would
@@ -41,11 +42,14 @@ TEST_PACKAGES=(
 
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 
+TRIAL_PACKAGES=(debootstrap)
+
 case "${1:-}" in
   run)  wanted=("${RUN_PACKAGES[@]}") ;;
   test) wanted=("${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
   fuzz) wanted=("${RUN_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}") ;;
-  *) echo "usage: $0 run|test|fuzz" >&2; exit 2 ;;
+  trial) wanted=("${TRIAL_PACKAGES[@]}") ;;
+  *) echo "usage: $0 run|test|fuzz|trial" >&2; exit 2 ;;
 esac
 
 missing=()
