@@ -48,6 +48,7 @@ void TAlarms::LoadAlarmsFromIniFile(const QString &storePath) {
             ComputeDueTime(record->id);
         DoAlarmAdded(*record);
     }
+    emit alarmsLoaded();
     m_timer->start();
 }
 
@@ -129,18 +130,23 @@ void TAlarms::DoAlarm(const QString &id) {
 }
 
 void TAlarms::DoAlarmAdded(const TAlarmRecord &record) {
+    const TAlarmEventData data = EventData(record);
     if (FOnAlarmAdded)
-        FOnAlarmAdded(this, EventData(record));
+        FOnAlarmAdded(this, data);
+    emit alarmAdded(data);
 }
 
 void TAlarms::DoAlarmEdited(const TAlarmRecord &record) {
+    const TAlarmEventData data = EventData(record);
     if (FOnAlarmEdited)
-        FOnAlarmEdited(this, EventData(record));
+        FOnAlarmEdited(this, data);
+    emit alarmEdited(data);
 }
 
 void TAlarms::DoAlarmDeleted(const QString &id) {
     if (FOnAlarmDeleted)
         FOnAlarmDeleted(this, id);
+    emit alarmDeleted(id);
 }
 
 } // namespace tikvane

@@ -10,7 +10,6 @@
 #include "firing/onalarm.h"
 #include "languagefixture.h"
 #include "platform/systemclock.h"
-#include "shell/gradientpanel.h"
 #include "shell/shellfixture.h"
 #include "shell/skincatalog.h"
 #include "shell/skinspage.h"
@@ -372,6 +371,8 @@ protected:
 TEST_F(LanguageSwitch, LiveWindowsFollowAChangeOfLanguage) {
     BuiltWindows built;
     built.settings.sCurrentSkinName = QStringLiteral("new10");
+    // As the shell does for the page it owns.
+    QObject::connect(core.get(), &AppCore::languageApplied, built.skins.get(), &TSkinsPage::UpdateCaption);
     QComboBox *every = child<QComboBox>(built.atom.get(), "cbEvery");
     every->setCurrentIndex(3);
     built.popup->ShowOnAlarm(QStringLiteral("id"), QStringLiteral("Tea"), QString(), false, false);
