@@ -21,7 +21,8 @@ if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; 
     [ -S "/run/user/$uid/bus" ] && session+=(DBUS_SESSION_BUS_ADDRESS="unix:path=/run/user/$uid/bus")
   fi
   echo "run: building and starting Tikvane as $SUDO_USER, not as root"
-  exec sudo -u "$SUDO_USER" -H env "${session[@]}" bash "$0" "$@"
+  # runuser (util-linux, always there) sets HOME, USER and LOGNAME for them.
+  exec runuser -u "$SUDO_USER" -- env "${session[@]}" bash "$0" "$@"
 fi
 
 build=${TIKVANE_BUILD_DIR:-$root/build}
