@@ -4,7 +4,7 @@
 #   test  run, plus every peer and tool of the tests (scripts/test.sh)
 #   fuzz  run, plus clang with libFuzzer             (scripts/fuzz.sh)
 #   trial debootstrap, for a clean Debian 12 system (scripts/try-package.sh)
-# Usage: scripts/install-deps.sh run|test|fuzz|trial
+# Usage: scripts/install-deps.sh run|test|fuzz|trial   (no argument: test)
 #
 # Idempotent: packages already present are skipped. Runs apt-get through
 # sudo when not root. It never installs a package whose installation would
@@ -44,7 +44,8 @@ FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 
 TRIAL_PACKAGES=(debootstrap)
 
-case "${1:-}" in
+set_name=${1:-test}
+case "$set_name" in
   run)  wanted=("${RUN_PACKAGES[@]}") ;;
   test) wanted=("${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
   fuzz) wanted=("${RUN_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}") ;;
@@ -57,7 +58,7 @@ for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -eq 0 ]; then
-  echo "install-deps: all $1 packages present"
+  echo "install-deps: all $set_name packages present"
   exit 0
 fi
 
