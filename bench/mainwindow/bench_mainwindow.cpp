@@ -10,9 +10,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPixmapCache>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 using namespace tikvane;
 
@@ -52,6 +54,12 @@ private:
     QTemporaryDir m_dir;
 };
 
+qint64 threadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 void paint(QWidget &w) {
     w.repaint();
     QCoreApplication::processEvents();
@@ -83,13 +91,45 @@ void BM_SwitchPage(benchmark::State &state) {
     program.window->ShowMainWindow();
     paint(*program.window);
     int page = 0;
+    // The slowest switch, by the clock and by this thread's own CPU time
+    // (the machine's other work shows in the first, not in the second).
+    qint64 slowest = 0, slowestCpu = 0;
+    QElapsedTimer one;
     for (auto _ : state) {
         page = page % TfrmClock::kPageCount + 1;
+        one.start();
+        const qint64 cpuBefore = threadCpuNs();
         program.window->SwitchPanels(page);
         paint(*program.window);
+        slowestCpu = std::max(slowestCpu, threadCpuNs() - cpuBefore);
+        slowest = std::max(slowest, one.nsecsElapsed());
     }
     state.counters["alarms"] = kAlarms;
+    state.counters["slowest_ms"] = double(slowest) / 1e6;
+    state.counters["slowest_cpu_ms"] = double(slowestCpu) / 1e6;
 }
-BENCHMARK(BM_SwitchPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first switch to each page after the window is shown: its controls
+// are laid out and drawn for the first time.
+void BM_FirstSwitchTo(benchmark::State &state) {
+    const int target = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto program = std::make_unique<StartedProgram>();
+        program->window->SwitchPanels(target == 1 ? 2 : 1);
+        program->window->ShowMainWindow();
+        paint(*program->window);
+        state.ResumeTiming();
+
+        program->window->SwitchPanels(target);
+        paint(*program->window);
+
+        state.PauseTiming();
+        program.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstSwitchTo)->DenseRange(1, 8)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -34,6 +34,7 @@ run() {
   local pid=$!
   pids+=("$pid")
   sleep 10   # start-up and the first paint are not idle time
+  if ! kill -0 "$pid" 2>/dev/null; then echo "$name: the program ended during start-up"; return; fi
   local before; before=$(cpu "$pid")
   sleep "$secs"
   local after; after=$(cpu "$pid")

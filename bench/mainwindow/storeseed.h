@@ -18,8 +18,10 @@ inline TAlarmRecord VariedAlarm(int i) {
     r.tAnnualyMonth = quint8(1 + i % 12);
     r.tRegular = 1 + i % 50;
     r.tRegularUnits = quint8(i % 5);
-    r.tRegualarFromTime = EncodeDateTime(2024, 1, 1, 8, 30);
+    // Due in the future: none of them fires during a measured run.
     r.DateTimeAlarm = EncodeDateTime(2030, 1, 1, 7, 0) + i / 1000.0;
+    r.DateTimeReal = r.DateTimeAlarm;
+    r.tRegualarFromTime = r.DateTimeAlarm;
     r.MessageEnable = true;
     r.MessageAlarm = QStringLiteral("Reminder number %1").arg(i);
     r.MessageIcon = QStringLiteral("CLOCK");

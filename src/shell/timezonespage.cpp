@@ -37,6 +37,7 @@ TTimeZonesPage::TTimeZonesPage(TSettings &settings, TTrayClock &clock, QWidget *
         cbTimeZone[i] = new QComboBox(gbTimeZone[i]);
         cbTimeZone[i]->setObjectName(QStringLiteral("cbTimeZone") + n);
         cbTimeZone[i]->setMaxVisibleItems(16);
+        cbTimeZone[i]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         lbPrefix[i] = new QLabel(QStringLiteral("Enter display name:"), gbTimeZone[i]);
         lbPrefix[i]->setObjectName(QStringLiteral("lbPrefix") + n);
         edPrefix[i] = new QLineEdit(gbTimeZone[i]);
