@@ -60,10 +60,10 @@ qint64 threadCpuNs() {
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-void paint(QWidget &w) {
-    w.repaint();
-    QCoreApplication::processEvents();
-}
+// The whole window drawn at once, as its first paint after a change
+// draws it; no event processing, so the list's own one-second refresh
+// never lands inside a measurement.
+void paint(QWidget &w) { benchmark::DoNotOptimize(w.grab()); }
 
 void BM_FirstShowing(benchmark::State &state) {
     for (auto _ : state) {
@@ -74,6 +74,7 @@ void BM_FirstShowing(benchmark::State &state) {
         state.ResumeTiming();
 
         program->window->ShowMainWindow();
+        QCoreApplication::processEvents();
         paint(*program->window);
 
         state.PauseTiming();
