@@ -361,6 +361,15 @@ void TfrmClock::bAlarmWizardClick() {
     pmAlarmExtra->popup(underMouse ? cursor : bAlarmWizard->mapToGlobal(bAlarmWizard->rect().bottomLeft()));
 }
 
+void TfrmClock::keyPressEvent(QKeyEvent *e) {
+    // Escape is the close box, as in any dialog: hidden, nothing saved.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
 void TfrmClock::keyReleaseEvent(QKeyEvent *e) {
     const int page = iActivePage();
     // The list handles its own keys: a Delete pressed there is done already.

@@ -167,6 +167,12 @@ TEST_F(FrmClockTest, OkSavesAndHidesTheCloseBoxOnlyHides) {
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(calls.log, (QStringList{"previews released", "list hidden"}));
 
+    // Escape is the close box.
+    window->ShowMainWindow();
+    QTest::keyClick(window->imgbuttonOk, Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(saves, 1);
+
     // When the program ends the window really closes.
     window->ShowMainWindow();
     isExitRequested = true;
