@@ -41,6 +41,15 @@ QPixmap AlarmIconPixmap(const QString &name) {
     return pixmap;
 }
 
+QIcon AlarmIcon(const QString &name) {
+    // QIcon finds the "@2x" picture beside the named one by itself.
+    return HasAlarmIcon(name) ? QIcon(iconPath(name)) : UiIcon(QStringLiteral("fallback"));
+}
+
+QIcon UiIcon(const QString &name) {
+    return QIcon(QStringLiteral(":/ui/") + name + QStringLiteral(".png"));
+}
+
 QPixmap UiPicture(const QString &name) {
     QPixmap pixmap(QStringLiteral(":/ui/") + name + QStringLiteral(".png"));
     if (pixmap.isNull()) {
