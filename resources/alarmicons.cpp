@@ -41,13 +41,24 @@ QPixmap AlarmIconPixmap(const QString &name) {
     return pixmap;
 }
 
+namespace {
+// Both pictures: QIcon looks for the "@2x" one only when the screen it
+// starts on is dense, and a window can move to a dense screen later.
+QIcon bothSizes(const QString &path) {
+    QIcon icon(path);
+    QString dense = path;
+    dense.insert(dense.size() - 4, QStringLiteral("@2x"));
+    icon.addFile(dense);
+    return icon;
+}
+} // namespace
+
 QIcon AlarmIcon(const QString &name) {
-    // QIcon finds the "@2x" picture beside the named one by itself.
-    return HasAlarmIcon(name) ? QIcon(iconPath(name)) : UiIcon(QStringLiteral("fallback"));
+    return HasAlarmIcon(name) ? bothSizes(iconPath(name)) : UiIcon(QStringLiteral("fallback"));
 }
 
 QIcon UiIcon(const QString &name) {
-    return QIcon(QStringLiteral(":/ui/") + name + QStringLiteral(".png"));
+    return bothSizes(QStringLiteral(":/ui/") + name + QStringLiteral(".png"));
 }
 
 QPixmap UiPicture(const QString &name) {

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -18,6 +19,14 @@
 #include <QVBoxLayout>
 
 namespace tikvane {
+
+namespace {
+// The headless platforms have no stacking and warn on each raise.
+bool windowSystemIsReal() {
+    const QString name = QGuiApplication::platformName();
+    return name != QLatin1String("offscreen") && name != QLatin1String("minimal");
+}
+} // namespace
 
 TfrmAlarmDialog::TfrmAlarmDialog(AppCore &core, AlarmSoundPreview preview, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint
@@ -135,8 +144,10 @@ void TfrmAlarmDialog::showWindow(bool isModal) {
         setWindowModality(modality);
     }
     show();
-    raise();
-    activateWindow();
+    if (windowSystemIsReal()) {
+        raise();
+        activateWindow();
+    }
 }
 
 void TfrmAlarmDialog::AddQuickReminder(TDateTime dt, const QString &sMessage, bool isSound) {

@@ -175,7 +175,8 @@ void ResetForm(AlarmFormValues &v, TDateTime now, const QString &defaultMessage)
     const TDateTime start = DefaultAlarmTime(now);
     fresh.timeDate = ToQDate(start);
     fresh.time = TimeOfDay(start);
-    fresh.onceDate = ToQDate(now);
+    // The date goes with the time: after 23:55 a new alarm is tomorrow's.
+    fresh.onceDate = fresh.timeDate;
     fresh.regularFromDate = ToQDate(now);
     fresh.regularFromTime = TimeOfDay(now);
     v = fresh;

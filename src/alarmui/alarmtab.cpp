@@ -440,7 +440,8 @@ void AlarmTab::read(AlarmFormValues &v) const {
     v.regularFromDate = dtRegularFromDate->date();
     v.regularFromTime = dtRegularFromTime->time();
     v.messageEnable = chbMessageEnable->isChecked();
-    v.message = mmMessage->toPlainText();
+    // Alarm messages break lines with CR LF.
+    v.message = mmMessage->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     v.icon = m_icon;
 }
 
@@ -462,7 +463,8 @@ void AlarmTab::write(const AlarmFormValues &v) {
     dtRegularFromDate->setDate(v.regularFromDate);
     dtRegularFromTime->setTime(v.regularFromTime);
     chbMessageEnable->setChecked(v.messageEnable);
-    mmMessage->setPlainText(v.message);
+    QString message = v.message;
+    mmMessage->setPlainText(message.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     SetAlarmIcon(v.icon);
     SetAlarmEnabled(v.isEnable);
     SwitchAlarmTypePanels(v.type);

@@ -182,8 +182,10 @@ void TfrmAlarmWizard::showWizard() {
         m_placed = true;
     }
     show();
-    raise();
-    activateWindow();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        raise();
+        activateWindow();
+    }
 }
 
 void TfrmAlarmWizard::itemClicked(QTreeWidgetItem *item) {
