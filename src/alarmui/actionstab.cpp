@@ -77,6 +77,7 @@ QWidget *ActionsTab::buildOpenApp() {
     bOpenFile->setIcon(UiIcon(QStringLiteral("open")));
     bOpenFile->setIconSize(QSize(16, 16));
     bOpenFile->setFixedSize(28, 26);
+    bOpenFile->setToolTip(QStringLiteral("Choose a program or document"));
     lbParam = NamedLabel(QStringLiteral("lbParam"), QStringLiteral("Parametrs:"), pnOpenApp);
     edParam = Named(QStringLiteral("edParam"), new QLineEdit(pnOpenApp));
     edParam->setMaxLength(kShortTextLimit);

@@ -93,7 +93,7 @@ AlarmTab::AlarmTab(const EditorEnvironment &env, QWidget *parent) : QWidget(pare
     columns->setSpacing(10);
 
     auto *left = new QWidget(this);
-    left->setFixedWidth(kLeftColumnWidth);
+    left->setMinimumWidth(kLeftColumnWidth);
     auto *leftColumn = new QVBoxLayout(left);
     leftColumn->setContentsMargins(0, 0, 0, 0);
     leftColumn->setSpacing(4);
@@ -111,7 +111,7 @@ AlarmTab::AlarmTab(const EditorEnvironment &env, QWidget *parent) : QWidget(pare
     leftColumn->addWidget(buildDaily());
     leftColumn->addWidget(buildActiveTime());
     leftColumn->addStretch();
-    columns->addWidget(left);
+    columns->addWidget(left);   // as wide as its longest text
     columns->addWidget(buildMessage(), 1);
 
     buildStartPanel();
@@ -231,7 +231,7 @@ QWidget *AlarmTab::buildDaily() {
                          pnDaily);
     lbDaily->setWordWrap(true);
     column->addWidget(lbDaily);
-    m_dayRow = new QWidget(pnDaily);
+    m_dayRow = Named(QStringLiteral("pnDays"), new QWidget(pnDaily));
     auto *days = row(m_dayRow, 0);
     days->setContentsMargins(8, 0, 0, 0);
     const char *const boxNames[] = {"chbMon", "chbTue", "chbWed", "chbThu", "chbFri", "chbSat", "chbSun"};
@@ -303,6 +303,7 @@ QWidget *AlarmTab::buildMessage() {
     SpeedButton1->setAutoRaise(true);
     SpeedButton1->setFixedSize(52, 14);
     SpeedButton1->setFocusPolicy(Qt::NoFocus);   // the icon box itself takes the keyboard
+    SpeedButton1->setToolTip(QStringLiteral("Choose an icon"));
     iconColumn->addWidget(imgIcon);
     iconColumn->addWidget(SpeedButton1);
     iconColumn->addStretch();
@@ -362,9 +363,9 @@ QMenu *AlarmTab::addTimeMenu(const char *name, const QString &caption, TimeMenuK
 
 void AlarmTab::buildTimeMenu() {
     pmAt = Named(QStringLiteral("pmAt"), new QMenu(this));
-    addTimeMenu("pmiAdd", QStringLiteral("Add"), TimeMenuKind::Add);
-    addTimeMenu("pmiIn", QStringLiteral("In"), TimeMenuKind::In);
-    addTimeMenu("pmiAt", QStringLiteral("At"), TimeMenuKind::At);
+    addTimeMenu("pmiTimeAdd", QStringLiteral("Add"), TimeMenuKind::Add);
+    addTimeMenu("pmiTimeIn", QStringLiteral("In"), TimeMenuKind::In);
+    addTimeMenu("pmiTimeAt", QStringLiteral("At"), TimeMenuKind::At);
     connect(dtTime, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { pmAt->popup(dtTime->mapToGlobal(at)); });
 }
@@ -407,8 +408,9 @@ void AlarmTab::FillMonthNames() {
     const QLocale locale;
     const int selected = cbAnnualyMonth->currentIndex();
     cbAnnualyMonth->clear();
+    // The form that follows a day number ("29 февраля" in Russian).
     for (int m = 1; m <= 12; ++m)
-        cbAnnualyMonth->addItem(locale.standaloneMonthName(m, QLocale::LongFormat));
+        cbAnnualyMonth->addItem(locale.monthName(m, QLocale::LongFormat));
     cbAnnualyMonth->setCurrentIndex(selected < 0 ? 0 : selected);
 }
 

@@ -111,6 +111,8 @@ QWidget *SoundTab::buildSource() {
     bOpenSound = pictureButton(QStringLiteral("bOpenSound"), QStringLiteral("open"), box);
     bPlay = pictureButton(QStringLiteral("bPlay"), QStringLiteral("play"), box);
     bPlay->setIconSize(QSize(14, 13));
+    bOpenSound->setToolTip(QStringLiteral("Choose a music file"));
+    bPlay->setToolTip(QStringLiteral("Play or stop the music file"));
     lbAlarmSound->setBuddy(edAlarmSound);
     line->addWidget(edAlarmSound, 1);
     line->addWidget(bOpenSound);

@@ -156,7 +156,7 @@ TEST_F(EditorTabs, DayBoxesFollowTheLocalesFirstDayOfTheWeek) {
 
 TEST_F(EditorTabs, MonthsAreTheLocalesLongNames) {
     ASSERT_EQ(alarm()->cbAnnualyMonth->count(), 12);
-    EXPECT_EQ(alarm()->cbAnnualyMonth->itemText(0), QLocale().standaloneMonthName(1));
+    EXPECT_EQ(alarm()->cbAnnualyMonth->itemText(0), QLocale().monthName(1));
     EXPECT_EQ(alarm()->cbAnnualyMonth->currentIndex(), 0);
 }
 
@@ -346,14 +346,14 @@ QAction *menuItem(QMenu *pmAt, const char *menu, const QString &caption) {
 TEST_F(EditorTabs, TheTimePickersMenuAddsSetsInAndSetsAnHour) {
     QMenu *pmAt = alarm()->pmAt;
     EXPECT_EQ(alarm()->dtTime->time(), QTime(11, 2));
-    menuItem(pmAt, "pmiAdd", QStringLiteral("10 min"))->trigger();
+    menuItem(pmAt, "pmiTimeAdd", QStringLiteral("10 min"))->trigger();
     EXPECT_EQ(alarm()->dtTime->time(), QTime(11, 12));
-    menuItem(pmAt, "pmiIn", QStringLiteral("2 hours"))->trigger();
+    menuItem(pmAt, "pmiTimeIn", QStringLiteral("2 hours"))->trigger();
     EXPECT_EQ(alarm()->dtTime->time(), QTime(12, 57, 30));
-    menuItem(pmAt, "pmiAt", QStringLiteral("15:00"))->trigger();
+    menuItem(pmAt, "pmiTimeAt", QStringLiteral("15:00"))->trigger();
     EXPECT_EQ(alarm()->dtTime->time(), QTime(15, 0));
     // Past midnight the date goes along.
-    menuItem(pmAt, "pmiAdd", QStringLiteral("12 hours"))->trigger();
+    menuItem(pmAt, "pmiTimeAdd", QStringLiteral("12 hours"))->trigger();
     EXPECT_EQ(alarm()->dtTime->time(), QTime(3, 0));
     EXPECT_EQ(alarm()->dtOnceCalendar->date(), QDate(2024, 6, 11));
     editor->bOKClick();
