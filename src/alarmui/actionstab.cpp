@@ -71,6 +71,7 @@ QWidget *ActionsTab::buildOpenApp() {
     grid->setVerticalSpacing(4);
     lbFileName = NamedLabel(QStringLiteral("lbFileName"), QStringLiteral("File name (*.exe, *.mp3, *.m3u, *.avi, etc...):"),
                             pnOpenApp);
+    lbFileName->setWordWrap(true);
     edFileName = Named(QStringLiteral("edFileName"), new QLineEdit(pnOpenApp));
     edFileName->setMaxLength(kShortTextLimit);
     bOpenFile = Named(QStringLiteral("bOpenFile"), new QToolButton(pnOpenApp));

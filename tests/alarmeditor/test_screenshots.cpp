@@ -1,7 +1,9 @@
 // With TIKVANE_SCREENSHOT_DIR set: pictures of the editor's three tabs and
-// the wizard, filled in as a user would have them.
+// the wizard, filled in as a user would have them; in the language file
+// TIKVANE_SCREENSHOT_LANGUAGE names ("German.lng"), if any.
 
 #include "alarmui/alarmwizard.h"
+#include "app/language.h"
 #include "editorfixture.h"
 
 #include <QListWidget>
@@ -19,6 +21,9 @@ protected:
         if (folder.isEmpty())
             GTEST_SKIP() << "TIKVANE_SCREENSHOT_DIR is not set";
         EditorTest::SetUp();
+        const QString language = qEnvironmentVariable("TIKVANE_SCREENSHOT_LANGUAGE");
+        if (!language.isEmpty())
+            LoadLanguageFile(*core, QCoreApplication::applicationDirPath() + QStringLiteral("/Language/") + language);
     }
     void save(QWidget *w, const QString &name) {
         QCoreApplication::processEvents();
