@@ -1,6 +1,11 @@
 #include "alarmicons.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 
 namespace tikvane {
 
@@ -42,23 +47,61 @@ QPixmap AlarmIconPixmap(const QString &name) {
 }
 
 namespace {
-// Both pictures: QIcon looks for the "@2x" one only when the screen it
-// starts on is dense, and a window can move to a dense screen later.
-QIcon bothSizes(const QString &path) {
-    QIcon icon(path);
-    QString dense = path;
-    dense.insert(dense.size() - 4, QStringLiteral("@2x"));
-    icon.addFile(dense);
+// A drawing rendered for a screen of the given pixel ratio.
+QPixmap renderDrawing(const QString &drawing, QSize logical, qreal devicePixelRatio) {
+    QSvgRenderer svg(drawing);
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    QImage image(qMax(1, qRound(logical.width() * ratio)), qMax(1, qRound(logical.height() * ratio)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (svg.isValid()) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        svg.render(&painter);
+    }
+    QPixmap pixmap = QPixmap::fromImage(std::move(image));
+    pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
+}
+
+QString alarmDrawing(const QString &name) {
+    return HasAlarmIcon(name) ? QStringLiteral(":/iconsvg/") + name.toUpper() + QStringLiteral(".svg")
+                              : QStringLiteral(":/uisvg/fallback.svg");
+}
+
+// Icons for ordinary and dense screens (a window can move between them),
+// rendered once per name: the icon picker is built at every opening.
+QHash<QString, QIcon> &iconCache() {
+    static QHash<QString, QIcon> icons;
+    return icons;
+}
+void dropIconCache() { iconCache().clear(); }
+
+QIcon cachedIcon(const QString &drawing, QSize logical) {
+    QHash<QString, QIcon> &icons = iconCache();
+    if (icons.isEmpty())
+        qAddPostRoutine(dropIconCache);   // no pixmap outlives the application
+
+    auto found = icons.constFind(drawing);
+    if (found != icons.constEnd())
+        return *found;
+    QIcon icon;
+    for (qreal ratio : {1.0, 2.0})
+        icon.addPixmap(renderDrawing(drawing, logical, ratio));
+    icons.insert(drawing, icon);
     return icon;
 }
 } // namespace
 
-QIcon AlarmIcon(const QString &name) {
-    return HasAlarmIcon(name) ? bothSizes(iconPath(name)) : UiIcon(QStringLiteral("fallback"));
+QPixmap AlarmIconPixmap(const QString &name, int logicalSize, qreal devicePixelRatio) {
+    return renderDrawing(alarmDrawing(name), QSize(logicalSize, logicalSize), devicePixelRatio);
 }
 
+QIcon AlarmIcon(const QString &name) { return cachedIcon(alarmDrawing(name), QSize(48, 48)); }
+
 QIcon UiIcon(const QString &name) {
-    return bothSizes(QStringLiteral(":/ui/") + name + QStringLiteral(".png"));
+    const QString drawing = QStringLiteral(":/uisvg/") + name + QStringLiteral(".svg");
+    return cachedIcon(drawing, QSvgRenderer(drawing).defaultSize());
 }
 
 QPixmap UiPicture(const QString &name) {

@@ -9,19 +9,20 @@
 
 namespace tikvane {
 
-// Each picture also comes at twice its size ("NAME@2x.png"): the icons
-// below draw sharp on dense screens.
-
 // The 28 names an alarm can store, in the order the pickers show them.
 const QStringList &AlarmIconNames();
 // The named icon; a neutral picture for a name the set does not have
 // (a hand-edited or imported store), never a null pixmap.
 QPixmap AlarmIconPixmap(const QString &name);
+// The same, drawn anew from the icon's drawing at `logicalSize` for a screen
+// of the given pixel ratio: sharp at any ratio, never a scaled 48 px picture.
+QPixmap AlarmIconPixmap(const QString &name, int logicalSize, qreal devicePixelRatio);
 bool HasAlarmIcon(const QString &name);
-// A window picture ("close", "edit", "fallback", "play", "stop", "open",
-// "sound").
+// A window picture ("close", "edit", "fallback").
 QPixmap UiPicture(const QString &name);
-// The same as icons with both sizes, for any device pixel ratio.
+// Icons drawn from the drawings for ordinary and dense screens: an alarm
+// icon at 48 x 48, a window picture ("play", "stop", "open", "sound",
+// "fallback") at its drawing's size.
 QIcon AlarmIcon(const QString &name);
 QIcon UiIcon(const QString &name);
 

@@ -1,7 +1,5 @@
 // Build tool: rasterises SVG pictures to PNG files of a fixed size.
-//   svg2png SIZE OUTDIR a.svg b.svg ...      → OUTDIR/a.png, OUTDIR/b.png
-//   svg2png SIZE@2x OUTDIR a.svg ...         → OUTDIR/a@2x.png (the picture
-//                                              Qt takes on dense screens)
+//   svg2png SIZE OUTDIR a.svg b.svg ...   → OUTDIR/a.png, OUTDIR/b.png
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,10 +17,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: svg2png SIZE OUTDIR FILE.svg...\n");
         return 2;
     }
-    const QString sizeArg = QString::fromLocal8Bit(argv[1]);
-    const qsizetype at = sizeArg.indexOf(QLatin1Char('@'));
-    const int size = sizeArg.left(at).toInt();
-    const QString suffix = at < 0 ? QString() : sizeArg.mid(at);
+    const int size = QString::fromLocal8Bit(argv[1]).toInt();
     const QDir out(QString::fromLocal8Bit(argv[2]));
     for (int i = 3; i < argc; ++i) {
         const QString path = QString::fromLocal8Bit(argv[i]);
@@ -38,7 +33,7 @@ int main(int argc, char **argv) {
         painter.setRenderHint(QPainter::Antialiasing);
         svg.render(&painter);
         painter.end();
-        const QString png = out.filePath(QFileInfo(path).completeBaseName() + suffix + QStringLiteral(".png"));
+        const QString png = out.filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".png"));
         if (!image.save(png, "PNG")) {
             std::fprintf(stderr, "svg2png: cannot write %s\n", qPrintable(png));
             return 1;

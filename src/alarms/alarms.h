@@ -74,6 +74,8 @@ signals:
     void alarmAdded(const tikvane::TAlarmEventData &data);
     void alarmEdited(const tikvane::TAlarmEventData &data);
     void alarmDeleted(const QString &id);
+    // LoadAlarmsFromIniFile begins: the records are about to be replaced.
+    void alarmsLoading();
     // After LoadAlarmsFromIniFile has raised the added event of every alarm.
     void alarmsLoaded();
 

@@ -123,7 +123,11 @@ void TfrmAlarmDialog::NewAlarmShow(bool isModal) {
     showWindow(isModal);
 }
 
-void TfrmAlarmDialog::EditAlarmShow(const QString &id) {
+void TfrmAlarmDialog::EditAlarmShow(const QString &id) { openAlarm(id, false); }
+
+void TfrmAlarmDialog::EditAlarmShowSwitchedOn(const QString &id) { openAlarm(id, true); }
+
+void TfrmAlarmDialog::openAlarm(const QString &id, bool switchOn) {
     m_sound->showPlayPicture();
     const TAlarmRecord *record = m_core.Alarms ? m_core.Alarms->ReadAlarm(id) : nullptr;
     if (!record)
@@ -133,6 +137,8 @@ void TfrmAlarmDialog::EditAlarmShow(const QString &id) {
     isEditAlarm = true;
     AlarmFormValues v = formValues();
     LoadRecordIntoForm(*record, now(), v);
+    if (switchOn)
+        v.isEnable = true;
     setFormValues(v);
     showWindow(true);
 }

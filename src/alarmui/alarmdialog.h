@@ -42,6 +42,9 @@ public:
     void NewAlarmShow(bool isModal);
     // Opens the editor on the alarm; nothing happens for an unknown one.
     void EditAlarmShow(const QString &id);
+    // The same with "Run this alarm" ticked whatever the alarm says (the
+    // list switched a past alarm on): the alarm is on only after OK.
+    void EditAlarmShowSwitchedOn(const QString &id);
     // Adds a one-time reminder at once, without the window.
     void AddQuickReminder(TDateTime dt, const QString &sMessage, bool isSound);
 
@@ -82,6 +85,7 @@ protected:
 
 private:
     void ResetControls();
+    void openAlarm(const QString &id, bool switchOn);
     void showWindow(bool isModal);
     void UpdateCaptions();
     TDateTime now() const;

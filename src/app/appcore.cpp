@@ -62,6 +62,7 @@ void AppCore::CreateAlarms() {
     connect(Alarms.get(), &TAlarms::alarmAdded, this, &AppCore::alarmAdded);
     connect(Alarms.get(), &TAlarms::alarmEdited, this, &AppCore::alarmEdited);
     connect(Alarms.get(), &TAlarms::alarmDeleted, this, &AppCore::alarmDeleted);
+    connect(Alarms.get(), &TAlarms::alarmsLoading, this, &AppCore::alarmsLoading);
     connect(Alarms.get(), &TAlarms::alarmsLoaded, this, &AppCore::alarmsLoaded);
 }
 

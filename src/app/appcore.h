@@ -87,6 +87,9 @@ signals:
     void alarmAdded(const tikvane::TAlarmEventData &data);
     void alarmEdited(const tikvane::TAlarmEventData &data);
     void alarmDeleted(const QString &id);
+    // A load of the store begins and ends: the added events in between are
+    // one batch (listeners sort and count once, at the end).
+    void alarmsLoading();
     void alarmsLoaded();
     // A language file was applied: texts built by code are built again.
     void languageApplied();

@@ -6,6 +6,7 @@
 #include "alarms/alarmstore.h"
 #include "editorfixture.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
@@ -216,6 +217,26 @@ TEST_F(EditorLoad, AnAlarmDeletedWhileBeingEditedIsNotLost) {
     ASSERT_NE(only(), nullptr);
     EXPECT_EQ(only()->id, QStringLiteral("31337"));
     EXPECT_EQ(only()->MessageAlarm, QStringLiteral("Still wanted"));
+}
+
+TEST_F(EditorLoad, SwitchedOnFromTheListTheAlarmIsOnOnlyAfterOk) {
+    auto r = onceWithEverything();
+    r->isEnable = false;
+    r->DateTimeAlarm = EncodeDateTime(2024, 6, 9, 8, 0);   // past
+    alarms().AddAlarm(std::move(r));
+    editor->EditAlarmShowSwitchedOn(QStringLiteral("31337"));
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_TRUE(editor->alarmTab()->chbEnableAlarm->isChecked());
+    EXPECT_TRUE(editor->alarmTab()->dtTime->isEnabled());
+    EXPECT_FALSE(alarms().ReadAlarm(QStringLiteral("31337"))->isEnable) << "untouched until OK";
+    editor->reject();
+    EXPECT_FALSE(alarms().ReadAlarm(QStringLiteral("31337"))->isEnable);
+
+    editor->EditAlarmShowSwitchedOn(QStringLiteral("31337"));
+    edit([](AlarmFormValues &v) { v.onceDate = QDate(2024, 6, 12); });
+    editor->bOKClick();
+    ASSERT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(alarms().ReadAlarm(QStringLiteral("31337"))->isEnable);
 }
 
 TEST_F(EditorLoad, AnUnknownAlarmOpensNothing) {

@@ -4,6 +4,7 @@
 // language change reaches the live windows.
 
 #include "alarmui/alarmdialog.h"
+#include "alarmui/alarmlistview.h"
 #include "alarmui/alarmwizard.h"
 #include "app/appcore.h"
 #include "app/language.h"
@@ -74,7 +75,7 @@ const QStringList kMainWindowNotBuilt = {
     // About page.
     "gradientPanelAbout", "lbTikvane", "lbTikvaneShadow",
     // Alarm pages' extra menu.
-    "pmiWizardAlarms", "pmiExportAlarms", "pmiImportAlarms", "pmiCreateAlarm", "pmiEditAlarm", "pmiRemoveAlarm",
+    "pmiWizardAlarms", "pmiExportAlarms", "pmiImportAlarms",
     // Tray menu: the program's plain tray menu is no part of the main window yet.
     "pmiMainDialog", "pmiNewAlarm", "pmiQuickReminder", "pmiIn", "pmiAt", "pmiQRSettings", "pmiQRSettingsSound",
     "pmiQRSettingsDontShowAlarmDialog", "pmiCalendar", "pmiRandomSkin", "pmiDateTime", "pmiExit",
@@ -285,10 +286,12 @@ public:
         skins->FillSkinList();
         zones = std::make_unique<TTimeZonesPage>(settings, *trayClock);
         zones->FillTimeZoneLists({QStringLiteral("(UTC+01:00) Europe/Berlin"), QStringLiteral("(UTC+00:00) Europe/London")});
+        alarmList = std::make_unique<TmmAlarmListView>();
     }
 
     QList<QWidget *> trees() const {
-        return {popup.get(), calendar.get(), atom.get(), skins.get(), zones.get(), editor.get(), wizard.get()};
+        return {popup.get(), calendar.get(), atom.get(), skins.get(), zones.get(), alarmList.get(),
+                editor.get(), wizard.get()};
     }
 
     QTemporaryDir dir;
@@ -308,6 +311,7 @@ public:
     std::unique_ptr<TTrayClock> trayClock;
     std::unique_ptr<TSkinsPage> skins;
     std::unique_ptr<TTimeZonesPage> zones;
+    std::unique_ptr<TmmAlarmListView> alarmList;
     std::unique_ptr<AppCore> ownCore;
     std::unique_ptr<TfrmAlarmDialog> editor;
     std::unique_ptr<TfrmAlarmWizard> wizard;
@@ -317,7 +321,7 @@ class WindowTexts : public LanguageTest {};
 
 TEST_F(WindowTexts, EveryWindowIsTranslatedFromTheSectionOfItsWindow) {
     BuiltWindows built;
-    const QStringList sections = {"TfrmOnAlarm", "TfrmCalendar", "TfrmClock", "TfrmClock", "TfrmClock",
+    const QStringList sections = {"TfrmOnAlarm", "TfrmCalendar", "TfrmClock", "TfrmClock", "TfrmClock", "TfrmClock",
                                   "TfrmAlarmDialog", "TfrmAlarmWizard"};
     QStringList actual;
     for (QWidget *tree : built.trees())
@@ -443,16 +447,20 @@ TEST_F(LanguageSwitch, LiveWindowsFollowAChangeOfLanguage) {
     EXPECT_EQ(built.wizard->button(101)->text(0), "Fitness und Sport.");
     EXPECT_EQ(built.wizard->windowTitle(), "Wecker-Assistent");
 
+    EXPECT_EQ(child<QAction>(built.alarmList.get(), "pmiCreateAlarm")->text(), "Neuer Wecker");
+
     load("Russian.lng");
     EXPECT_EQ(child<QLabel>(editor, "lbVolume")->text(), "Громкость: 100%");
     EXPECT_EQ(child<QCheckBox>(editor, "chbSoundEnable")->text(), "Проигрывать звук");
     EXPECT_EQ(child<QAction>(built.popup.get(), "pmi5min")->text(), "5 мин");
+    EXPECT_EQ(child<QAction>(built.alarmList.get(), "pmiRemoveAlarm")->text(), "Удалить");
     EXPECT_EQ(child<QAction>(built.calendar.get(), "mniToday")->text(), "Перейти к сегодняшнему дню");
     EXPECT_EQ(child<QPushButton>(built.atom.get(), "bGet")->text(), "Получить время");
     EXPECT_EQ(every->currentIndex(), 3);
 
     load("English.lng");
     EXPECT_EQ(child<QAction>(built.popup.get(), "pmi5min")->text(), "5 min");
+    EXPECT_EQ(child<QAction>(built.alarmList.get(), "pmiEditAlarm")->text(), "Edit");
     EXPECT_EQ(child<QPushButton>(built.atom.get(), "bGet")->text(), "Get Time");
     EXPECT_EQ(built.skins->gradientPanelSelectSkin->text(), "Select skin for clock: new10");
 }
