@@ -203,6 +203,7 @@ void TfrmAlarmDialog::soundEnded() {
 
 void TfrmAlarmDialog::UpdateCaptions() {
     m_alarm->UpdateCaptions();
+    m_alarm->fitLeftColumn();
     m_sound->UpdateCaptions();
     m_actions->UpdateCaptions();
 }
@@ -212,6 +213,7 @@ void TfrmAlarmDialog::showEvent(QShowEvent *event) {
     if (event->spontaneous())
         return;
     m_alarm->pnIcons->BuildIconPicker();
+    m_alarm->fitLeftColumn();   // a language may have come with the showing
     if (QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
     if (m_alarm->dtTime->isVisibleTo(m_alarm) && m_alarm->dtTime->isEnabled())

@@ -60,6 +60,15 @@ QHBoxLayout *row(QWidget *owner, int spacing = 6) {
     return layout;
 }
 
+// Controls in a row as one panel, each with its share of the spare width.
+QWidget *rowPanel(const QString &name, std::initializer_list<std::pair<QWidget *, int>> controls, int spacing = 6) {
+    auto *panel = Named(name, new QWidget);
+    QHBoxLayout *layout = row(panel, spacing);
+    for (const auto &[control, stretch] : controls)
+        layout->addWidget(control, stretch);
+    return panel;
+}
+
 struct DelayItem {
     const char *caption;
     int minutes;
@@ -93,7 +102,7 @@ AlarmTab::AlarmTab(const EditorEnvironment &env, QWidget *parent) : QWidget(pare
     columns->setSpacing(10);
 
     auto *left = new QWidget(this);
-    left->setMinimumWidth(kLeftColumnWidth);
+    m_left = left;
     auto *leftColumn = new QVBoxLayout(left);
     leftColumn->setContentsMargins(0, 0, 0, 0);
     leftColumn->setSpacing(4);
@@ -131,6 +140,7 @@ AlarmTab::AlarmTab(const EditorEnvironment &env, QWidget *parent) : QWidget(pare
     connect(imgIcon, &QToolButton::clicked, this, &AlarmTab::showIconPicker);
     connect(SpeedButton1, &QToolButton::clicked, this, &AlarmTab::showIconPicker);
     SetAlarmIcon(m_icon);
+    fitLeftColumn();
 }
 
 QWidget *AlarmTab::buildTypeButtons() {
@@ -165,60 +175,41 @@ QWidget *AlarmTab::buildDateTimeRow() {
     dtTime->setContextMenuPolicy(Qt::CustomContextMenu);
     line->addWidget(dtTime);
 
-    pnOnce = Named(QStringLiteral("pnOnce"), new QWidget(box));
-    QHBoxLayout *once = row(pnOnce);
-    lbOn = NamedLabel(QStringLiteral("lbOn"), QStringLiteral("on"), pnOnce);
-    dtOnceCalendar = datePicker(QStringLiteral("dtOnceCalendar"), pnOnce);
+    lbOn = NamedLabel(QStringLiteral("lbOn"), QStringLiteral("on"), nullptr);
+    dtOnceCalendar = datePicker(QStringLiteral("dtOnceCalendar"), nullptr);
     lbOn->setBuddy(dtOnceCalendar);
-    once->addWidget(lbOn);
-    once->addWidget(dtOnceCalendar, 1);
-    line->addWidget(pnOnce, 1);
+    pnOnce = rowPanel(QStringLiteral("pnOnce"), {{lbOn, 0}, {dtOnceCalendar, 1}});
 
-    pnHourly = Named(QStringLiteral("pnHourly"), new QWidget(box));
-    QHBoxLayout *hourly = row(pnHourly);
-    sedHourly = spin(QStringLiteral("sedHourly"), 0, 59, pnHourly);
-    lbHourly = NamedLabel(QStringLiteral("lbHourly"), QStringLiteral("minutes after the hour"), pnHourly);
-    hourly->addWidget(sedHourly);
-    hourly->addWidget(lbHourly, 1);
-    line->addWidget(pnHourly, 1);
+    sedHourly = spin(QStringLiteral("sedHourly"), 0, 59, nullptr);
+    lbHourly = NamedLabel(QStringLiteral("lbHourly"), QStringLiteral("minutes after the hour"), nullptr);
+    pnHourly = rowPanel(QStringLiteral("pnHourly"), {{sedHourly, 0}, {lbHourly, 1}});
 
-    pnMonthly = Named(QStringLiteral("pnMonthly"), new QWidget(box));
-    QHBoxLayout *monthly = row(pnMonthly);
-    lbMonthlyOn = NamedLabel(QStringLiteral("lbMonthlyOn"), QStringLiteral("on the"), pnMonthly);
-    sedMonthly = spin(QStringLiteral("sedMonthly"), 1, 31, pnMonthly);
-    lbMonthly = NamedLabel(QStringLiteral("lbMonthly"), QStringLiteral("day of the month"), pnMonthly);
+    lbMonthlyOn = NamedLabel(QStringLiteral("lbMonthlyOn"), QStringLiteral("on the"), nullptr);
+    sedMonthly = spin(QStringLiteral("sedMonthly"), 1, 31, nullptr);
+    lbMonthly = NamedLabel(QStringLiteral("lbMonthly"), QStringLiteral("day of the month"), nullptr);
     lbMonthlyOn->setBuddy(sedMonthly);
-    monthly->addWidget(lbMonthlyOn);
-    monthly->addWidget(sedMonthly);
-    monthly->addWidget(lbMonthly, 1);
-    line->addWidget(pnMonthly, 1);
+    pnMonthly = rowPanel(QStringLiteral("pnMonthly"), {{lbMonthlyOn, 0}, {sedMonthly, 0}, {lbMonthly, 1}});
 
-    pnAnnualy = Named(QStringLiteral("pnAnnualy"), new QWidget(box));
-    QHBoxLayout *annual = row(pnAnnualy);
-    lbAnnualyOn = NamedLabel(QStringLiteral("lbAnnualyOn"), QStringLiteral("on the"), pnAnnualy);
-    sedAnnualy = spin(QStringLiteral("sedAnnualy"), 1, 31, pnAnnualy);
-    cbAnnualyMonth = Named(QStringLiteral("cbAnnualyMonth"), new QComboBox(pnAnnualy));
+    lbAnnualyOn = NamedLabel(QStringLiteral("lbAnnualyOn"), QStringLiteral("on the"), nullptr);
+    sedAnnualy = spin(QStringLiteral("sedAnnualy"), 1, 31, nullptr);
+    cbAnnualyMonth = Named(QStringLiteral("cbAnnualyMonth"), new QComboBox);
     lbAnnualyOn->setBuddy(sedAnnualy);
-    annual->addWidget(lbAnnualyOn);
-    annual->addWidget(sedAnnualy);
-    annual->addWidget(cbAnnualyMonth, 1);
-    line->addWidget(pnAnnualy, 1);
+    pnAnnualy = rowPanel(QStringLiteral("pnAnnualy"), {{lbAnnualyOn, 0}, {sedAnnualy, 0}, {cbAnnualyMonth, 1}});
 
-    pnRegular = Named(QStringLiteral("pnRegular"), new QWidget(box));
-    QHBoxLayout *regular = row(pnRegular, 4);
-    lbRegular = NamedLabel(QStringLiteral("lbRegular"), QStringLiteral("Every:"), pnRegular);
-    sedRegular = spin(QStringLiteral("sedRegular"), 1, 999999999, pnRegular);
+    lbRegular = NamedLabel(QStringLiteral("lbRegular"), QStringLiteral("Every:"), nullptr);
+    sedRegular = spin(QStringLiteral("sedRegular"), 1, 999999999, nullptr);
     sedRegular->setMinimumWidth(74);
-    cbRegularUnits = Named(QStringLiteral("cbRegularUnits"), new QComboBox(pnRegular));
+    cbRegularUnits = Named(QStringLiteral("cbRegularUnits"), new QComboBox);
     cbRegularUnits->addItems({QStringLiteral("secons(s)"), QStringLiteral("minute(s)"), QStringLiteral("hour(s)"),
                               QStringLiteral("day(s)"), QStringLiteral("week(s)")});
-    bRegularFromTime = NamedButton(QStringLiteral("bRegularFromTime"), QStringLiteral("From..."), pnRegular);
+    bRegularFromTime = NamedButton(QStringLiteral("bRegularFromTime"), QStringLiteral("From..."), nullptr);
     lbRegular->setBuddy(sedRegular);
-    regular->addWidget(lbRegular);
-    regular->addWidget(sedRegular, 1);
-    regular->addWidget(cbRegularUnits, 1);
-    regular->addWidget(bRegularFromTime);
-    line->addWidget(pnRegular, 1);
+    pnRegular = rowPanel(QStringLiteral("pnRegular"),
+                         {{lbRegular, 0}, {sedRegular, 1}, {cbRegularUnits, 1}, {bRegularFromTime, 0}}, 4);
+
+    // One of these shows at a time, after the time picker or in its place.
+    for (QWidget *panel : {pnOnce, pnHourly, pnMonthly, pnAnnualy, pnRegular})
+        line->addWidget(panel, 1);
     return box;
 }
 
@@ -527,6 +518,19 @@ void AlarmTab::updateWindowControls() {
     for (QWidget *w : {static_cast<QWidget *>(lbAfter), static_cast<QWidget *>(dtAfter),
                        static_cast<QWidget *>(lbBefore), static_cast<QWidget *>(dtBefore)})
         w->setEnabled(on);
+}
+
+void AlarmTab::fitLeftColumn() {
+    // As wide as the widest type's controls, whichever shows now: the
+    // message beside it keeps its place when the type changes.
+    const int timeWidth = dtTime->sizeHint().width() + 6;
+    int width = kLeftColumnWidth;
+    for (QWidget *w : {pnOnce, pnMonthly, pnAnnualy})
+        width = qMax(width, timeWidth + w->sizeHint().width());
+    for (QWidget *w : {pnHourly, pnRegular, pnHourlyRegular, pnDaily, static_cast<QWidget *>(chbAutoDelete),
+                       m_types->buttons().first()->parentWidget()})
+        width = qMax(width, w->sizeHint().width());
+    m_left->setFixedWidth(width);
 }
 
 void AlarmTab::UpdateCaptions() {

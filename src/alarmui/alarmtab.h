@@ -53,6 +53,8 @@ public:
     void SetAlarmIcon(const QString &resname);
     // The runtime-string captions, again after a language change.
     void UpdateCaptions();
+    // The left column's width for the present texts.
+    void fitLeftColumn();
     void hideFloatingPanels();
     // Hides an open floating panel; false when none was open.
     bool closeFloatingPanel();
@@ -146,6 +148,7 @@ private:
 
     const EditorEnvironment &m_env;
     QButtonGroup *m_types = nullptr;
+    QWidget *m_left = nullptr;
     QWidget *m_dayRow = nullptr;
     std::array<QWidget *, 7> m_dayColumns{};
     QString m_icon = QStringLiteral("CLOCK");

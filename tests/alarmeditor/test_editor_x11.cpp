@@ -26,9 +26,16 @@ QString xdotool(const QStringList &args, int timeoutSeconds = 30) {
     return XSession::run(QStringList{QStringLiteral("xdotool")} + args, timeoutSeconds);
 }
 
-// The first visible window whose title matches, waited for.
+// The first visible window whose title matches, waited for. xdotool's own
+// waiting gives up when a window vanishes while it looks (a menu closing),
+// so each look is a search of its own.
 QString windowNamed(const QString &pattern, int timeoutSeconds = 30) {
-    return xdotool({"search", "--sync", "--onlyvisible", "--name", pattern}, timeoutSeconds).section('\n', 0, 0);
+    QString found;
+    waitFor([&] {
+        found = xdotool({"search", "--onlyvisible", "--name", pattern}, 5).section('\n', 0, 0);
+        return !found.isEmpty();
+    }, timeoutSeconds * 1000);
+    return found;
 }
 
 void clickIn(const QString &window, int x, int y, int button = 1) {
@@ -104,12 +111,19 @@ TEST_F(EditorOnX11, NewAlarmFromTheTrayMenuIsSavedAndFires) {
     const QString clock = windowNamed(QStringLiteral("^Tikvane clock$"), 60);
     ASSERT_FALSE(clock.isEmpty()) << "the taskbar clock never showed";
 
-    // Right click on the clock opens the tray menu; its first item is "New Alarm".
-    clickIn(clock, 20, 10, 3);
-    QTest::qWait(500);
-    xdotool({"key", "Down", "Return"});
-    const QString editor = windowNamed(QStringLiteral("^Alarm$"));
+    // Right click on the clock opens the tray menu; its first item is "New
+    // Alarm". A click that comes before the clock takes clicks is tried again.
+    QString editor;
+    for (int attempt = 0; attempt < 3 && editor.isEmpty(); ++attempt) {
+        clickIn(clock, 20, 10, 3);
+        QTest::qWait(700);
+        xdotool({"key", "Down", "Return"});
+        editor = windowNamed(QStringLiteral("^Alarm$"), 10);
+        if (editor.isEmpty())
+            xdotool({"key", "Escape"});
+    }
     ASSERT_FALSE(editor.isEmpty()) << "the editor did not open";
+    xdotool({"windowactivate", "--sync", editor}, 10);   // typing goes to it
     QTest::qWait(500);
 
     // The message, then a sound from the list on the Sound tab.
