@@ -59,6 +59,24 @@ struct EditorBench {
     std::unique_ptr<TfrmAlarmDialog> editor;
 };
 
+// The very first opening of a process: also renders the icon set for the
+// picker (kept for the rest of the run). Meaningful alone:
+//   bench_alarmeditor --benchmark_filter=Cold
+void BM_ColdFirstEditAlarmShow(benchmark::State &state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto bench = std::make_unique<EditorBench>();
+        state.ResumeTiming();
+        bench->editor->EditAlarmShow(QStringLiteral("1"));
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(bench->editor->grab());
+        state.PauseTiming();
+        bench.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ColdFirstEditAlarmShow)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_EditAlarmShow(benchmark::State &state) {
     EditorBench bench;
     for (auto _ : state) {
@@ -75,20 +93,7 @@ void BM_EditAlarmShow(benchmark::State &state) {
 }
 BENCHMARK(BM_EditAlarmShow)->Unit(benchmark::kMillisecond);
 
-// The first opening of the program's run: the window was never shown.
-void BM_FirstEditAlarmShow(benchmark::State &state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto bench = std::make_unique<EditorBench>();
-        state.ResumeTiming();
-        bench->editor->EditAlarmShow(QStringLiteral("1"));
-        QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(bench->editor->grab());
-        state.PauseTiming();
-        bench.reset();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_FirstEditAlarmShow)->Unit(benchmark::kMillisecond)->Iterations(20);
+// The first opening of a new editor (the window never shown before).
+BENCHMARK(BM_ColdFirstEditAlarmShow)->Name("BM_FirstEditAlarmShow")->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace

@@ -85,6 +85,9 @@ void TfrmAlarmDialog::setEnvironment(EditorEnvironment env) { m_env = std::move(
 TDateTime TfrmAlarmDialog::now() const { return m_env.clock->now(); }
 
 void TfrmAlarmDialog::InitForControls() {
+    // Drawn once at start-up, so that the first opening's picker is quick.
+    for (const QString &name : AlarmIconNames())
+        AlarmIcon(name);
     m_alarm->InitForControls(m_env.firstDayOfWeek ? m_env.firstDayOfWeek() : 0);
     m_sound->FillSoundList(m_core.paths.PathSounds);
     ResetControls();
