@@ -13,6 +13,8 @@
 #include "shell/shell.h"
 #include "timesync/wiretimesync.h"
 
+#include <QPointer>
+
 namespace tikvane {
 
 namespace {
@@ -61,17 +63,21 @@ TrayIcon &WireTray(AppCore &core, TShell &shell, CalendarController &calendar, c
 } // namespace
 
 AlarmEditor WireAlarmEditor(AppCore &core, AlarmFiring &firing) {
+    // The firing goes first when the program ends; an editor still open
+    // then stops its preview on nothing.
+    QPointer<AlarmFiring> player(&firing);
     AlarmSoundPreview preview{
-        [&firing](const QString &fileName) { firing.PlayAlarmSound(fileName); },
-        [&firing] { firing.StopAlarmSound(); },
-        [&firing] { return firing.isSoundPlaying(); },
+        [player](const QString &fileName) { if (player) player->PlayAlarmSound(fileName); },
+        [player] { if (player) player->StopAlarmSound(); },
+        [player] { return player && player->isSoundPlaying(); },
     };
     auto *runtime = new AlarmEditorRuntime(core, std::move(preview));
-    TfrmAlarmDialog *editor = runtime->editor.get();
-    firing.EditAlarmShow = [editor](const QString &id) { editor->EditAlarmShow(id); };
+    QPointer<TfrmAlarmDialog> editor(runtime->editor.get());
+    firing.EditAlarmShow = [editor](const QString &id) { if (editor) editor->EditAlarmShow(id); };
     auto ended = firing.SoundEndedHook;
     firing.SoundEndedHook = [ended, editor] {
-        editor->soundEnded();
+        if (editor)
+            editor->soundEnded();
         if (ended)
             ended();
     };
@@ -79,7 +85,8 @@ AlarmEditor WireAlarmEditor(AppCore &core, AlarmFiring &firing) {
     core.hooks.InitEditorAndCalendar = [before, editor] {
         if (before)
             before();
-        editor->InitForControls();
+        if (editor)
+            editor->InitForControls();
     };
     return AlarmEditor{*editor, *runtime->wizard, *runtime->quickReminders};
 }

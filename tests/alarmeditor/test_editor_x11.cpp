@@ -170,8 +170,24 @@ TEST_F(EditorOnX11, NewAlarmFromTheTrayMenuIsSavedAndFires) {
     if (!qEnvironmentVariableIsEmpty("TIKVANE_SCREENSHOT_DIR"))
         XSession::run({"import", "-window", "root", qEnvironmentVariable("TIKVANE_SCREENSHOT_DIR") + "/editor-x11-fired.png"});
 
-    ::kill(program.processId(), SIGTERM);
-    ASSERT_TRUE(program.waitForFinished(15000));
+    // A quick reminder opens the editor without blocking the menus; "Exit"
+    // with the editor still open ends the program in order.
+    QString reminder;
+    for (int attempt = 0; attempt < 3 && reminder.isEmpty(); ++attempt) {
+        clickIn(clock, 20, 10, 3);
+        QTest::qWait(700);
+        xdotool({"key", "Down", "Down", "Right", "Right", "Return"});   // Quick Reminder > In > 2 min
+        reminder = windowNamed(QStringLiteral("^Alarm$"), 10);
+        if (reminder.isEmpty())
+            xdotool({"key", "Escape", "Escape", "Escape"});
+    }
+    ASSERT_FALSE(reminder.isEmpty()) << "the quick reminder did not open the editor";
+    screenshot(reminder, QStringLiteral("editor-x11-quick-reminder.png"));
+    clickIn(clock, 20, 10, 3);
+    QTest::qWait(700);
+    xdotool({"key", "Up", "Return"});   // "Exit", the last item
+    const auto ended = [this] { return program.state() == QProcess::NotRunning || program.waitForFinished(100); };
+    ASSERT_TRUE(waitFor(ended, 15000)) << "Exit did not end the program";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
 }
