@@ -1,8 +1,11 @@
 #include "wiring.h"
 
+#include "alarmui/alarmdialog.h"
 #include "alarmui/alarmlistcontroller.h"
 #include "alarmui/alarmlistview.h"
 #include "alarmui/alarmtransfer.h"
+#include "alarmui/alarmwizard.h"
+#include "alarmui/quickreminders.h"
 #include "app/appcore.h"
 #include "app/notice.h"
 #include "app/settingswiring.h"
@@ -22,10 +25,29 @@
 #include "timesync/wiretimesync.h"
 
 #include <QMessageBox>
+#include <QPointer>
 
 namespace tikvane {
 
 namespace {
+
+// The editor's windows, alive as long as the core; the wizard and the
+// quick reminders go before the editor they use.
+class AlarmEditorRuntime : public QObject {
+public:
+    AlarmEditorRuntime(AppCore &core, AlarmSoundPreview preview)
+        : QObject(&core), editor(std::make_unique<TfrmAlarmDialog>(core, std::move(preview))),
+          wizard(std::make_unique<TfrmAlarmWizard>(*editor)),
+          quickReminders(std::make_unique<QuickReminders>(core, *editor)) {}
+    ~AlarmEditorRuntime() override {
+        quickReminders.reset();
+        wizard.reset();
+        editor.reset();
+    }
+    std::unique_ptr<TfrmAlarmDialog> editor;
+    std::unique_ptr<TfrmAlarmWizard> wizard;
+    std::unique_ptr<QuickReminders> quickReminders;
+};
 
 // The boxes the main window owns.
 void showWindowError(TfrmClock &window, const QString &caption, const QString &text) {
@@ -34,11 +56,18 @@ void showWindowError(TfrmClock &window, const QString &caption, const QString &t
     QMessageBox::critical(&window, caption, shown);
 }
 
-// The alarm list on pages 1 to 3, and export and import in their menu.
-void WireAlarmList(AppCore &core, TfrmClock &window) {
+// The alarm list on pages 1 to 3 opening the editor, and the wizard,
+// export and import in their menu.
+void WireAlarmList(AppCore &core, TfrmClock &window, const AlarmEditor &alarmEditor) {
     auto *view = new TmmAlarmListView;
     auto *controller = new AlarmListController(core, *view, &window);
     BindAlarmList(window, *view, *controller);
+    TfrmAlarmDialog *editor = &alarmEditor.editor;
+    controller->NewAlarmShow = [editor](bool isModal) { editor->NewAlarmShow(isModal); };
+    controller->EditAlarmShow = [editor](const QString &id) { editor->EditAlarmShow(id); };
+    controller->EditAlarmShowSwitchedOn = [editor](const QString &id) { editor->EditAlarmShowSwitchedOn(id); };
+    TfrmAlarmWizard *wizard = &alarmEditor.wizard;
+    window.hooks.showWizard = [wizard] { wizard->showWizard(); };
     auto *transfer = new AlarmTransfer(core, &window);
     window.hooks.pmiExportAlarmsClick = [transfer](QWidget *parent) { transfer->pmiExportAlarmsClick(parent); };
     window.hooks.pmiImportAlarmsClick = [transfer](QWidget *parent) { transfer->pmiImportAlarmsClick(parent); };
@@ -56,7 +85,12 @@ void WireClock(TShell &shell, TrayMenus &menus, TrayIcon &tray) {
     clock.clicks.TRAY_MIDDLE_MOUSE_DOWN = [&menus] { menus.TRAY_MIDDLE_MOUSE_DOWN(); };
 }
 
-void WireMenus(TrayMenus &menus, TShell &shell, CalendarController &calendar) {
+void WireMenus(TrayMenus &menus, TShell &shell, CalendarController &calendar, const AlarmEditor &alarmEditor) {
+    TfrmAlarmDialog *editor = &alarmEditor.editor;
+    menus.NewAlarmShow = [editor](bool isModal) { editor->NewAlarmShow(isModal); };
+    QuickReminders *quick = &alarmEditor.quickReminders;
+    menus.setQuickReminders({[quick](QMenu *m) { quick->BuildMenu(m); }, [quick](QMenu *m) { quick->BuildMiddleMenu(m); },
+                             [quick] { quick->pmTrayMenuPopup(); }, [quick] { quick->pmMiddleTrayPopup(); }});
     menus.showCalendar = [&calendar] { calendar.showFromTray(); };
     menus.toggleCalendar = [&calendar] { calendar.toggleFromClock(); };
     menus.RandomSkin = [&shell] { shell.RandomSkin(); };
@@ -85,6 +119,35 @@ void WirePages(AppCore &core, TfrmClock &window, TShell &shell, TimeSync &timeSy
 
 } // namespace
 
+AlarmEditor WireAlarmEditor(AppCore &core, AlarmFiring &firing) {
+    // The firing goes first when the program ends; an editor still open
+    // then stops its preview on nothing.
+    QPointer<AlarmFiring> player(&firing);
+    AlarmSoundPreview preview{
+        [player](const QString &fileName) { if (player) player->PlayAlarmSound(fileName); },
+        [player] { if (player) player->StopAlarmSound(); },
+        [player] { return player && player->isSoundPlaying(); },
+    };
+    auto *runtime = new AlarmEditorRuntime(core, std::move(preview));
+    QPointer<TfrmAlarmDialog> editor(runtime->editor.get());
+    firing.EditAlarmShow = [editor](const QString &id) { if (editor) editor->EditAlarmShow(id); };
+    auto ended = firing.SoundEndedHook;
+    firing.SoundEndedHook = [ended, editor] {
+        if (editor)
+            editor->soundEnded();
+        if (ended)
+            ended();
+    };
+    auto before = core.hooks.InitEditorAndCalendar;
+    core.hooks.InitEditorAndCalendar = [before, editor] {
+        if (before)
+            before();
+        if (editor)
+            editor->InitForControls();
+    };
+    return AlarmEditor{*editor, *runtime->wizard, *runtime->quickReminders};
+}
+
 Subsystems WireSubsystems(AppCore &core) {
     // The windows first: the loading sequence fills them.
     MainWindow &main = WireMainWindow(core);
@@ -97,16 +160,19 @@ Subsystems WireSubsystems(AppCore &core) {
     AlarmFiring &firing = WireFiring(core);
     TShell &shell = WireShell(core);
     TimeSync &timeSync = WireTimeSync(core);
+    // The windows in their order: the editor and the wizard, then the calendar.
+    AlarmEditor editor = WireAlarmEditor(core, firing);
     CalendarController &calendar = WireCalendar(core);
 
     shell.chime.PlayAlarmSound = [&firing](const QString &fileName) { firing.PlayAlarmSound(fileName); };
     shell.trayClock.mainWindow = &window;
 
     WirePages(core, window, shell, timeSync);
-    WireAlarmList(core, window);
+    WireAlarmList(core, window, editor);
     WireClock(shell, main.menus(), main.tray());
-    WireMenus(main.menus(), shell, calendar);
-    return Subsystems{firing, shell, timeSync, calendar, window, main.menus(), main.tray()};
+    WireMenus(main.menus(), shell, calendar, editor);
+    return Subsystems{firing,      shell,       timeSync,    calendar,     window,
+                      main.menus(), main.tray(), editor.editor, editor.wizard, editor.quickReminders};
 }
 
 } // namespace tikvane

@@ -3,7 +3,10 @@
 // fixed text a user reads in those windows comes from the file, and a
 // language change reaches the live windows.
 
+#include "alarmui/alarmdialog.h"
 #include "alarmui/alarmlistview.h"
+#include "alarmui/alarmwizard.h"
+#include "alarmui/quickreminders.h"
 #include "app/appcore.h"
 #include "app/language.h"
 #include "app/settings.h"
@@ -35,9 +38,12 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QWidgetAction>
 
 using namespace tikvane;
@@ -58,14 +64,6 @@ LanguageFileData parseShipped(const char *name) {
     EXPECT_TRUE(parsed.data) << name << ": " << parsed.error.toStdString();
     return parsed.data ? *parsed.data : LanguageFileData{};
 }
-
-// Lines of the main window's section for the parts of it that are not built
-// yet (the alarm list's context menu, the quick-reminder items). Remove
-// names here as those parts arrive.
-const QStringList kMainWindowNotBuilt = {
-    // Quick reminders in the tray menus.
-    "pmiIn", "pmiAt", "pmiQRSettings", "pmiQRSettingsSound", "pmiQRSettingsDontShowAlarmDialog",
-};
 
 // Texts the windows show that are no language file's business: filled in
 // by code at run time from data or from the runtime strings. "name/*" is
@@ -88,6 +86,15 @@ const Exemption kExemptions[] = {
     {"TfrmClock", "lbViewAlarms", "the alarm page's header, from the runtime strings"},
     {"TfrmClock", "lbOptions", "the settings page's title, copied from its navigation label"},
     {"TfrmClock", "cbLanguage", "\"Automatic\" and the language files found"},
+    {"TfrmClock", "pmMiddleTray/*", "copies of the tray menu's quick-reminder items, taken at each opening"},
+    {"TfrmAlarmDialog", "chbEnableAlarm", "\"lng_Run_This_Alarm\", with \"<<< \" while the alarm is off"},
+    {"TfrmAlarmDialog", "pnDays/*", "the locale's short day names"},
+    {"TfrmAlarmDialog", "cbAnnualyMonth", "the locale's month names"},
+    {"TfrmAlarmDialog", "lvSound", "the files of the Sounds folder"},
+    {"TfrmAlarmDialog", "lbVolume", "\"lng_Volume\" and the volume"},
+    {"TfrmAlarmDialog", "lbFadeIn", "\"lng_FadeIn\", the seconds and \"lng_Sec\""},
+    {"TfrmAlarmDialog", "imgIcon", "the name of the alarm's icon"},
+    {"TfrmAlarmDialog", "pnIcons/*", "the names of the icons"},
 };
 
 bool isExempt(const QString &section, const QObject *o) {
@@ -157,6 +164,19 @@ void collectTexts(const QObject *o, const QObject *root, QList<ShownText> &out) 
     // A menu button shows its action's text and hint.
     auto *tool = qobject_cast<const QToolButton *>(o);
     const bool mirrorsAction = tool && tool->defaultAction();
+    if (auto *w = qobject_cast<const QWidget *>(o); w && w == root && w->isWindow())
+        add(QStringLiteral("Caption"), w->windowTitle());
+    if (auto *tabs = qobject_cast<const QTabWidget *>(o))
+        for (int i = 0; i < tabs->count(); ++i)
+            add(QStringLiteral("Pages(%1)").arg(i), tabs->tabText(i));
+    if (auto *tree = qobject_cast<const QTreeWidget *>(o)) {
+        for (int c = 0; c < tree->topLevelItemCount(); ++c) {
+            const QTreeWidgetItem *category = tree->topLevelItem(c);
+            add(QStringLiteral("Categories(%1)").arg(c), category->text(0));
+            for (int i = 0; i < category->childCount(); ++i)
+                add(QStringLiteral("Categories(%1).Items(%2)").arg(c).arg(i), category->child(i)->text(0));
+        }
+    }
     if (auto *a = qobject_cast<const QAction *>(o)) {
         if (!a->isSeparator() && !qobject_cast<const QWidgetAction *>(a))
             add(QStringLiteral("Caption"), a->text());
@@ -213,9 +233,21 @@ public:
 // with private folders, a fixed clock and no real clock component.
 class BuiltWindows {
 public:
-    BuiltWindows() {
+    // The editor hears the language changes of `languageCore` when given.
+    explicit BuiltWindows(AppCore *languageCore = nullptr) {
         EXPECT_TRUE(dir.isValid());
         clock.set(2026, 3, 7, 9, 5, 0);
+
+        ownCore = std::make_unique<AppCore>(dir.path());
+        AppCore &core = languageCore ? *languageCore : *ownCore;
+        core.paths.PathSounds = QCoreApplication::applicationDirPath() + QStringLiteral("/Sounds/");
+        editor = std::make_unique<TfrmAlarmDialog>(core, AlarmSoundPreview{});
+        EditorEnvironment editing;
+        editing.clock = &clock;
+        editing.firstDayOfWeek = [] { return 1; };
+        editor->setEnvironment(editing);
+        editor->InitForControls();
+        wizard = std::make_unique<TfrmAlarmWizard>(*editor);
 
         popup = std::make_unique<TfrmOnAlarm>();
 
@@ -246,19 +278,22 @@ public:
         skins->FillSkinList();
         zones = std::make_unique<TTimeZonesPage>(settings, *trayClock);
         zones->FillTimeZoneLists({QStringLiteral("(UTC+01:00) Europe/Berlin"), QStringLiteral("(UTC+00:00) Europe/London")});
-
-        // The main window hosts the three pages and the list, as the
-        // program's wiring puts them.
         alarmList = std::make_unique<TmmAlarmListView>();
-        core = std::make_unique<AppCore>(dir.path());
-        core->settings.Languages = {QStringLiteral("Automatic"), QStringLiteral("English")};
-        frmClock = std::make_unique<TfrmClock>(*core);
+
+        // The main window hosts the three pages and the list, and its tray
+        // menus the quick reminders, as the program's wiring puts them.
+        core.settings.Languages = {QStringLiteral("Automatic"), QStringLiteral("English")};
+        frmClock = std::make_unique<TfrmClock>(core);
         frmClock->setPages(skins.get(), zones.get(), atom.get());
         AlarmListBinding list;
         list.view = alarmList.get();
         frmClock->bindAlarmList(std::move(list));
         desktop = std::make_unique<DesktopPrograms>(launcher, [](const QString &) { return QString(); }, QString());
-        menus = new TrayMenus(*frmClock, core->settings, *desktop);
+        menus = new TrayMenus(*frmClock, core.settings, *desktop);
+        quickReminders = std::make_unique<QuickReminders>(core, *editor);
+        QuickReminders *quick = quickReminders.get();
+        menus->setQuickReminders({[quick](QMenu *m) { quick->BuildMenu(m); }, [quick](QMenu *m) { quick->BuildMiddleMenu(m); },
+                                  [quick] { quick->pmTrayMenuPopup(); }, [quick] { quick->pmMiddleTrayPopup(); }});
         frmClock->LayoutWindows();
     }
     ~BuiltWindows() {
@@ -266,9 +301,12 @@ public:
         for (QWidget *page : {static_cast<QWidget *>(atom.get()), static_cast<QWidget *>(skins.get()),
                               static_cast<QWidget *>(zones.get()), static_cast<QWidget *>(alarmList.get())})
             page->setParent(nullptr);
+        frmClock.reset();
     }
 
-    QList<QWidget *> trees() const { return {popup.get(), calendar.get(), frmClock.get()}; }
+    QList<QWidget *> trees() const {
+        return {popup.get(), calendar.get(), frmClock.get(), editor.get(), wizard.get()};
+    }
 
     QTemporaryDir dir;
     FakeClock clock;
@@ -288,10 +326,13 @@ public:
     std::unique_ptr<TSkinsPage> skins;
     std::unique_ptr<TTimeZonesPage> zones;
     std::unique_ptr<TmmAlarmListView> alarmList;
+    std::unique_ptr<AppCore> ownCore;
+    std::unique_ptr<TfrmAlarmDialog> editor;
+    std::unique_ptr<TfrmAlarmWizard> wizard;
     NoLauncher launcher;
-    std::unique_ptr<AppCore> core;
-    std::unique_ptr<TfrmClock> frmClock;
     std::unique_ptr<DesktopPrograms> desktop;
+    std::unique_ptr<QuickReminders> quickReminders;
+    std::unique_ptr<TfrmClock> frmClock;
     TrayMenus *menus = nullptr;   // the window's
 };
 
@@ -299,7 +340,7 @@ class WindowTexts : public LanguageTest {};
 
 TEST_F(WindowTexts, EveryWindowIsTranslatedFromTheSectionOfItsWindow) {
     BuiltWindows built;
-    const QStringList sections = {"TfrmOnAlarm", "TfrmCalendar", "TfrmClock"};
+    const QStringList sections = {"TfrmOnAlarm", "TfrmCalendar", "TfrmClock", "TfrmAlarmDialog", "TfrmAlarmWizard"};
     QStringList actual;
     for (QWidget *tree : built.trees())
         actual << Localizer::sectionOf(tree);
@@ -331,12 +372,9 @@ TEST_F(WindowTexts, ShippedFilesCoverTheBuiltWindowsExactly) {
                 for (QWidget *tree : it.value())
                     landed = Localizer::applyLine(tree, mark) || landed;
                 const QString path = line.path.join(QLatin1Char('.'));
-                const bool notBuilt = section == QLatin1String("TfrmClock") && kMainWindowNotBuilt.contains(line.path.first());
-                if (!landed && !notBuilt)
+                if (!landed)
                     ADD_FAILURE() << file << " [" << section.toStdString() << "] " << path.toStdString()
                                   << ": no control and text of that window";
-                if (landed && notBuilt)
-                    ADD_FAILURE() << line.path.first().toStdString() << " is built now: take it off the not-built list";
             }
         }
 
@@ -357,8 +395,7 @@ TEST_F(WindowTexts, ShippedFilesCoverTheBuiltWindowsExactly) {
     }
 }
 
-// The exemptions and the not-built list must not hide a control: each
-// exempted name exists, no not-built name does.
+// The exemptions must not hide a control: each exempted name exists.
 TEST_F(WindowTexts, ExemptionsNameRealControls) {
     BuiltWindows built;
     for (const Exemption &e : kExemptions) {
@@ -370,9 +407,6 @@ TEST_F(WindowTexts, ExemptionsNameRealControls) {
             found = found || (Localizer::sectionOf(tree) == QLatin1String(e.section) && tree->findChild<QObject *>(name));
         EXPECT_TRUE(found) << e.section << " " << e.name;
     }
-    for (const QString &name : kMainWindowNotBuilt)
-        for (QWidget *tree : built.trees())
-            EXPECT_EQ(tree->findChild<QObject *>(name), nullptr) << name.toStdString();
 }
 
 class LanguageSwitch : public LanguageTest {
@@ -394,7 +428,7 @@ protected:
 };
 
 TEST_F(LanguageSwitch, LiveWindowsFollowAChangeOfLanguage) {
-    BuiltWindows built;
+    BuiltWindows built(core.get());
     built.settings.sCurrentSkinName = QStringLiteral("new10");
     // As the shell does for the page it owns.
     QObject::connect(core.get(), &AppCore::languageApplied, built.skins.get(), &TSkinsPage::UpdateCaption);
@@ -416,10 +450,22 @@ TEST_F(LanguageSwitch, LiveWindowsFollowAChangeOfLanguage) {
     EXPECT_EQ(child<QLabel>(built.frmClock.get(), "lbCustomizations")->text(), "Anpassungen");
     EXPECT_EQ(built.menus->pmiExit->text(), "Beenden");
     EXPECT_EQ(built.frmClock->windowTitle(), "Tikvane");
+    // The editor's texts built by code follow too.
+    QWidget *editor = built.editor.get();
+    EXPECT_EQ(child<QRadioButton>(editor, "rbDaily")->text(), "Täglich");
+    EXPECT_EQ(built.editor->PageControl->tabText(1), "Klang");
+    EXPECT_EQ(child<QLabel>(editor, "lbVolume")->text(), "Lautstärke: 100%");
+    EXPECT_EQ(child<QLabel>(editor, "lbFadeIn")->text(), "Einblenden: 0 Sek.");
+    EXPECT_EQ(child<QCheckBox>(editor, "chbEnableAlarm")->text(), "Diesen Wecker einschalten");
+    EXPECT_EQ(child<QLabel>(editor, "grpnAppDoc")->text(), "Programm oder Dokument öffnen");
+    EXPECT_EQ(built.wizard->button(101)->text(0), "Fitness und Sport.");
+    EXPECT_EQ(built.wizard->windowTitle(), "Wecker-Assistent");
 
     EXPECT_EQ(child<QAction>(built.alarmList.get(), "pmiCreateAlarm")->text(), "Neuer Wecker");
 
     load("Russian.lng");
+    EXPECT_EQ(child<QLabel>(editor, "lbVolume")->text(), "Громкость: 100%");
+    EXPECT_EQ(child<QCheckBox>(editor, "chbSoundEnable")->text(), "Проигрывать звук");
     EXPECT_EQ(child<QAction>(built.popup.get(), "pmi5min")->text(), "5 мин");
     EXPECT_EQ(child<QAction>(built.alarmList.get(), "pmiRemoveAlarm")->text(), "Удалить");
     EXPECT_EQ(child<QAction>(built.calendar.get(), "mniToday")->text(), "Перейти к сегодняшнему дню");
@@ -441,6 +487,11 @@ TEST_F(LanguageSwitch, WindowsMadeLaterGetThePresentLanguage) {
     built.popup->ShowOnAlarm(QStringLiteral("id"), QStringLiteral("Tea"), QString(), false, false);
     EXPECT_EQ(child<QAction>(built.popup.get(), "pmi06am")->text(), "6:00 Uhr");
     EXPECT_EQ(child<QPushButton>(built.popup.get(), "bRemindLater")->text(), "Später erinnern");
+    built.editor->NewAlarmShow(false);
+    EXPECT_EQ(child<QCheckBox>(built.editor.get(), "chbMessageEnable")->text(), "Nachricht anzeigen");
+    EXPECT_EQ(built.editor->windowTitle(), "Wecker");
+    built.wizard->showWizard();
+    EXPECT_EQ(child<QLabel>(built.wizard.get(), "lbWizardInfo3")->text(), "Klicken Sie auf einen Eintrag, um einen Wecker anzulegen.");
 }
 
 } // namespace
