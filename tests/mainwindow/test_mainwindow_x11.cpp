@@ -268,6 +268,19 @@ TEST_F(MainWindowX11, RightClickOnTheClockOpensTheTrayMenuAtThePointer) {
         << [&] { QString all; for (const QString &id : visibleWindows({"--class", "tikvane"})) { const QRect g = geometryOf(id); all += QStringLiteral("%1 %2,%3 %4x%5; ").arg(XSession::run({"xdotool", "getwindowname", id})).arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()); } return all.toStdString(); }();
 }
 
+TEST_F(MainWindowX11, MiddleClickOnTheClockOpensTheQuickReminderMenu) {
+    const QPoint pointer = clock().center();
+    click(pointer, 2);
+    const QRect menu = menuNear(pointer);
+    ASSERT_TRUE(menu.isValid()) << "no quick-reminder menu at the pointer";
+    // Its "In" sub-menu holds the same times as the tray menu's.
+    XSession::run({"xdotool", "key", "Down", "Right"});
+    QThread::msleep(500);
+    shoot("middle-menu", QRect(menu.x() - 240, menu.y() - 20, menu.width() + 260, menu.height() + 40));
+    XSession::run({"xdotool", "key", "Escape", "Escape"});
+    EXPECT_TRUE(waitFor([&] { return !menuNear(pointer).isValid(); }, 5000)) << "the menu stayed open";
+}
+
 TEST_F(MainWindowX11, MainDialogShowsTheWindowItsPagesAnswerAndOkSaves) {
     showMainDialog();
     const QRect window = geometryOf(mainWindow());
