@@ -1,8 +1,9 @@
-// The alarm engine with a store of 10,000 alarms.
+// The alarm engine with stores of 10,000 and 100,000 alarms.
 
 #include "alarms/alarms.h"
 #include "alarms/alarmstore.h"
 
+#include <QHash>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -10,7 +11,6 @@ using namespace tikvane;
 
 namespace {
 
-constexpr int kAlarms = 10000;
 
 class FixedClock final : public IClock {
 public:
@@ -32,6 +32,8 @@ std::unique_ptr<TAlarmRecord> MakeAlarm(int i) {
     r->id = QString::number(100000000 + i);
     r->isEnable = true;
     r->TypeAlarm = quint8(1 + i % 6);
+    // Once alarms that have fired and stay in the list.
+    r->isUsed = r->TypeAlarm == atOnce;
     r->tDaily = QStringLiteral("1111100");
     r->tHourlyMin = quint8(i % 60);
     r->tDayofMonth = quint8(1 + i % 28);
@@ -47,22 +49,23 @@ std::unique_ptr<TAlarmRecord> MakeAlarm(int i) {
     return r;
 }
 
-// A store of kAlarms alarms, written once per process.
-const QString &StorePath() {
+// A store of `count` alarms, written once per process and size.
+QString StorePath(int count) {
     static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString p = dir.filePath(QStringLiteral("alarms.ini"));
+    static QHash<int, QString> paths;
+    if (!paths.contains(count)) {
+        const QString p = dir.filePath(QStringLiteral("alarms%1.ini").arg(count));
         IniFile store(p);
-        for (int i = 0; i < kAlarms; ++i)
+        for (int i = 0; i < count; ++i)
             WriteAlarmSection(store, *MakeAlarm(i));
         store.flush();
-        return p;
-    }();
-    return path;
+        paths.insert(count, p);
+    }
+    return paths.value(count);
 }
 
 void BM_LoadAlarmsFromIniFile(benchmark::State &state) {
-    const QString path = StorePath();
+    const QString path = StorePath(int(state.range(0)));
     TAlarms alarms(path, g_clock, g_wake);
     for (auto _ : state) {
         alarms.LoadAlarmsFromIniFile(path);
@@ -70,23 +73,23 @@ void BM_LoadAlarmsFromIniFile(benchmark::State &state) {
     }
     state.counters["alarms"] = alarms.Count();
 }
-BENCHMARK(BM_LoadAlarmsFromIniFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAlarmsFromIniFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_SaveAlarm(benchmark::State &state) {
-    const QString path = StorePath();
+    const QString path = StorePath(int(state.range(0)));
     TAlarms alarms(path, g_clock, g_wake);
     alarms.LoadAlarmsFromIniFile(path);
     int i = 0;
     for (auto _ : state) {
-        const QString id = alarms.At(i++ % kAlarms).id;
+        const QString id = alarms.At(i++ % alarms.Count()).id;
         alarms.ReadAlarm(id)->SoundVolume = quint8(i);
         alarms.SaveAlarm(id);
     }
 }
-BENCHMARK(BM_SaveAlarm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAlarm)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_CheckAlarmsNothingDue(benchmark::State &state) {
-    const QString path = StorePath();
+    const QString path = StorePath(int(state.range(0)));
     TAlarms alarms(path, g_clock, g_wake);
     alarms.LoadAlarmsFromIniFile(path);
     alarms.Timer()->stop();
@@ -99,7 +102,7 @@ void BM_CheckAlarmsNothingDue(benchmark::State &state) {
     for (auto _ : state)
         alarms.CheckAlarms();
 }
-BENCHMARK(BM_CheckAlarmsNothingDue)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CheckAlarmsNothingDue)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // Regular every second inside a one-minute window late in the day: the
 // search crosses most of a day of one-second candidates.

@@ -4,7 +4,11 @@
 #include "valuetext.h"
 
 #include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tikvane {
 
@@ -38,14 +42,54 @@ QByteArrayView trimmed(QByteArrayView s) {
     return s.sliced(b, e - b);
 }
 
-QByteArray unquoted(QByteArrayView v) {
+QByteArrayView unquoted(QByteArrayView v) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
         v = v.sliced(1, v.size() - 2);
-    return v.toByteArray();
+    return v;
 }
 
 bool statFile(const QString &path, struct stat &st) {
     return ::stat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// Only a file that is not there reads as empty; any other failure (no
+// permission, an I/O error, a folder in its place) is reported, so that
+// nobody takes an unreadable file for an empty one and writes over it.
+bool readWholeFile(const QString &path, QByteArray &data, QString &error) {
+    data.clear();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return true;
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        ok = false;
+    }
+    if (ok && st.st_size > 0)
+        data.reserve(qsizetype(st.st_size));
+    char buffer[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            ok = false;
+        else if (n == 0)
+            break;
+        else
+            data.append(buffer, n);
+    }
+    if (!ok) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        data.clear();
+    }
+    ::close(fd);
+    return ok;
 }
 
 } // namespace
@@ -73,54 +117,99 @@ void IniFile::rememberDiskState() {
     m_diskInode = st.st_ino;
 }
 
-void IniFile::refresh() {
+bool IniFile::refresh() {
     if (m_loaded && !m_dirty && !diskChanged())
-        return;
+        return true;
     if (m_loaded && m_dirty)
-        return;   // our own unsaved changes win until flush()
+        return true;   // our own unsaved changes win until flush()
     QByteArray data;
-    QFile file(m_path);
-    if (file.open(QIODevice::ReadOnly))
-        data = file.readAll();
-    parse(data);
+    if (!readWholeFile(m_path, data, m_error))
+        return false;
+    m_data = std::move(data);
+    parse();
     rememberDiskState();
     m_loaded = true;
     m_dirty = false;
+    return true;
 }
 
-void IniFile::parse(const QByteArray &data) {
+IniFile::Line IniFile::makeLine(QByteArrayView raw) {
+    Line entry;
+    entry.raw = raw;
+    const qsizetype eq = raw.indexOf('=');
+    if (eq <= 0)
+        return entry;
+    const QByteArrayView key = trimmed(raw.first(eq));
+    if (key.isEmpty())
+        return entry;
+    const QByteArrayView value = unquoted(trimmed(raw.sliced(eq + 1)));
+    entry.keyPos = qint32(key.data() - raw.data());
+    entry.keyLen = qint32(key.size());
+    entry.valuePos = qint32(value.data() - raw.data());
+    entry.valueLen = qint32(value.size());
+    return entry;
+}
+
+void IniFile::setOwnText(Line &line, QByteArray text) {
+    line = makeLine(QByteArrayView());
+    line.own = std::move(text);
+    const Line parsed = makeLine(line.own);
+    line.raw = parsed.raw;
+    line.keyPos = parsed.keyPos;
+    line.keyLen = parsed.keyLen;
+    line.valuePos = parsed.valuePos;
+    line.valueLen = parsed.valueLen;
+}
+
+void IniFile::parse() {
     m_preamble.clear();
     m_sections.clear();
+    const QByteArrayView data(m_data);
     m_eol = data.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
+    const QByteArrayView eol(m_eol);
     qsizetype pos = 0;
     const qsizetype n = data.size();
+    // Whether the current section's bytes are exactly what writing it
+    // gives (every line ends with the file's own break).
+    qsizetype sectionStart = 0;
+    bool sectionVerbatim = false;
+    const auto closeSection = [&](qsizetype end) {
+        if (!m_sections.empty() && sectionVerbatim)
+            m_sections.back().text = data.sliced(sectionStart, end - sectionStart);
+    };
     while (pos < n) {
+        const qsizetype lineStart = pos;
         qsizetype end = data.indexOf('\n', pos);
-        if (end < 0)
+        const bool broken = end >= 0;
+        if (!broken)
             end = n;
-        QByteArrayView line(data.constData() + pos, end - pos);
+        QByteArrayView line = data.sliced(pos, end - pos);
         if (!line.isEmpty() && line.back() == '\r')
             line.chop(1);
         pos = end + 1;
+        const bool verbatimLine = broken && data.sliced(lineStart + line.size(), pos - lineStart - line.size()) == eol;
 
         const QByteArrayView t = trimmed(line);
         if (!t.isEmpty() && t.front() == '[') {
+            closeSection(lineStart);
             qsizetype close = t.indexOf(']');
             const QByteArrayView name = close < 0 ? t.sliced(1) : t.sliced(1, close - 1);
-            m_sections.push_back(Section{line.toByteArray(), trimmed(name).toByteArray(), {}, {}, false});
+            Section section;
+            section.header = line;
+            section.name = trimmed(name);
+            m_sections.push_back(std::move(section));
+            sectionStart = lineStart;
+            sectionVerbatim = verbatimLine;
             continue;
         }
-        Line entry{line.toByteArray(), {}, {}};
-        const qsizetype eq = line.indexOf('=');
-        if (eq > 0) {
-            const QByteArrayView key = trimmed(line.first(eq));
-            if (!key.isEmpty()) {
-                entry.key = key.toByteArray();
-                entry.value = unquoted(trimmed(line.sliced(eq + 1)));
-            }
+        if (m_sections.empty()) {
+            m_preamble.push_back(makeLine(line));
+        } else {
+            m_sections.back().lines.push_back(makeLine(line));
+            sectionVerbatim = sectionVerbatim && verbatimLine;
         }
-        (m_sections.empty() ? m_preamble : m_sections.back().lines).push_back(std::move(entry));
     }
+    closeSection(std::min(pos, n));
     rebuildIndex();
 }
 
@@ -145,7 +234,7 @@ IniFile::Section *IniFile::findSection(QByteArrayView name) {
 
 const IniFile::Line *IniFile::findKey(const Section &section, QByteArrayView key) const {
     for (const Line &line : section.lines)
-        if (!line.key.isEmpty() && equalsIgnoreCase(line.key, key))
+        if (line.isKey() && equalsIgnoreCase(line.key(), key))
             return &line;
     return nullptr;
 }
@@ -154,7 +243,7 @@ QList<QByteArray> IniFile::sectionNames() const {
     QList<QByteArray> names;
     names.reserve(qsizetype(m_sections.size()));
     for (const Section &s : m_sections)
-        names.append(s.name);
+        names.append(s.name.toByteArray());
     return names;
 }
 
@@ -162,8 +251,8 @@ QList<QByteArray> IniFile::keys(QByteArrayView section) const {
     QList<QByteArray> out;
     if (const Section *s = findSection(section))
         for (const Line &l : s->lines)
-            if (!l.key.isEmpty())
-                out.append(l.key);
+            if (l.isKey())
+                out.append(l.key().toByteArray());
     return out;
 }
 
@@ -177,7 +266,7 @@ std::optional<QByteArray> IniFile::SectionReader::value(QByteArrayView key) cons
     const Line *l = m_file->findKey(*m_section, trimmed(key));
     if (!l)
         return std::nullopt;
-    return l->value;
+    return l->value().toByteArray();
 }
 
 QByteArray IniFile::SectionReader::readString(QByteArrayView key, const QByteArray &fallback) const {
@@ -230,15 +319,20 @@ double IniFile::readFloat(QByteArrayView section, QByteArrayView key, double fal
 void IniFile::setValue(QByteArrayView section, QByteArrayView key, const QByteArray &value) {
     Section *s = findSection(section);
     if (!s) {
-        m_sections.push_back(Section{"[" + section.toByteArray() + "]", trimmed(section).toByteArray(), {}, {}, false});
+        Section added;
+        added.ownHeader = "[" + section.toByteArray() + "]";
+        added.header = added.ownHeader;
+        added.name = trimmed(added.header.sliced(1, added.header.size() - 2));
+        m_sections.push_back(std::move(added));
         m_firstSection.insert(lowerAscii(trimmed(section)), m_sections.size() - 1);
         s = &m_sections.back();
     }
-    s->textValid = false;
-    QByteArray raw = key.toByteArray() + '=' + value;
+    s->text = {};
+    s->built.clear();
     // A value with its own surrounding quotes or blanks would read back
     // differently; the stored text is what the next read gives.
-    Line line{std::move(raw), trimmed(key).toByteArray(), unquoted(trimmed(value))};
+    Line line;
+    setOwnText(line, key.toByteArray() + '=' + value);
     m_dirty = true;
     if (const Line *existing = findKey(*s, trimmed(key))) {
         *const_cast<Line *>(existing) = std::move(line);
@@ -264,11 +358,24 @@ void IniFile::setBool(QByteArrayView section, QByteArrayView key, bool value) {
 }
 
 bool IniFile::removeSection(QByteArrayView section) {
-    const auto it = m_firstSection.constFind(lowerAscii(trimmed(section)));
+    const QByteArray lower = lowerAscii(trimmed(section));
+    const auto it = m_firstSection.constFind(lower);
     if (it == m_firstSection.constEnd())
         return false;
-    m_sections.erase(m_sections.begin() + qsizetype(*it));
-    rebuildIndex();
+    const size_t gone = *it;
+    m_sections.erase(m_sections.begin() + qsizetype(gone));
+    // Positions after it move down by one; a later copy of the same name
+    // becomes the first.
+    m_firstSection.remove(lower);
+    for (auto i = m_firstSection.begin(); i != m_firstSection.end(); ++i)
+        if (*i > gone)
+            --*i;
+    for (size_t i = gone; i < m_sections.size(); ++i) {
+        if (equalsIgnoreCase(m_sections[i].name, lower)) {
+            m_firstSection.insert(lower, i);
+            break;
+        }
+    }
     m_dirty = true;
     return true;
 }
@@ -278,16 +385,16 @@ QByteArray IniFile::serialize() const {
     for (const Line &l : m_preamble)
         size += l.raw.size() + m_eol.size();
     for (const Section &s : m_sections) {
-        if (!s.textValid) {
+        if (s.text.isNull()) {
             qsizetype n = s.header.size() + m_eol.size();
             for (const Line &l : s.lines)
                 n += l.raw.size() + m_eol.size();
-            s.text.clear();
-            s.text.reserve(n);
-            s.text.append(s.header).append(m_eol);
+            s.built.clear();
+            s.built.reserve(n);
+            s.built.append(s.header).append(m_eol);
             for (const Line &l : s.lines)
-                s.text.append(l.raw).append(m_eol);
-            s.textValid = true;
+                s.built.append(l.raw).append(m_eol);
+            s.text = s.built;
         }
         size += s.text.size();
     }
@@ -303,7 +410,7 @@ QByteArray IniFile::serialize() const {
 bool IniFile::flush() {
     if (!m_dirty)
         return true;
-    if (!WriteFileAtomically(m_path, serialize()))
+    if (!WriteFileAtomically(m_path, serialize(), true, &m_error))
         return false;
     m_dirty = false;
     rememberDiskState();

@@ -23,10 +23,16 @@ public:
 
     const QString &path() const { return m_path; }
 
-    // Re-reads the file when it is not loaded yet or changed on disk.
-    void refresh();
-    // Writes pending changes; false when the file could not be written.
+    // Re-reads the file when it is not loaded yet or changed on disk. A
+    // missing file reads as empty; false when the file exists but cannot
+    // be read (the content in memory is then left as it was).
+    bool refresh();
+    // Writes pending changes; false when the file could not be written
+    // (the changes stay pending).
     bool flush();
+    bool isDirty() const { return m_dirty; }
+    // The system's reason for the last failed refresh() or flush().
+    const QString &errorString() const { return m_error; }
 
     class SectionReader;
     // A section for many reads in a row; empty when there is no such section.
@@ -54,22 +60,36 @@ public:
 
 private:
     friend class SectionReader;
+    // Lines read from the file point into the file's bytes, kept whole in
+    // memory: a store of many thousand sections loads without a copy per
+    // line. A line this program writes keeps its own text.
     struct Line {
-        QByteArray raw;      // as written in the file
-        QByteArray key;      // trimmed key; empty when the line is no key line
-        QByteArray value;    // trimmed, quotes removed
+        QByteArrayView raw;       // as written in the file, without its break
+        qint32 keyPos = -1;       // trimmed key within raw; -1 when no key line
+        qint32 keyLen = 0;
+        qint32 valuePos = 0;      // trimmed value within raw, quotes removed
+        qint32 valueLen = 0;
+        QByteArray own;           // the text of a line written here
+
+        bool isKey() const { return keyPos >= 0; }
+        QByteArrayView key() const { return raw.sliced(keyPos, keyLen); }
+        QByteArrayView value() const { return raw.sliced(valuePos, valueLen); }
     };
     struct Section {
-        QByteArray header;   // raw header line
-        QByteArray name;     // trimmed name
+        QByteArrayView header;    // raw header line
+        QByteArrayView name;      // trimmed name, within header
+        QByteArray ownHeader;     // the header of a section written here
         std::vector<Line> lines;
-        // The section as written, kept between writes: a large file whose
-        // one section changed is written without rebuilding the rest.
-        mutable QByteArray text;
-        mutable bool textValid = false;
+        // The section exactly as it will be written (header, lines, each
+        // with its break) while it is unchanged: a large file whose one
+        // section changed is written without rebuilding the rest.
+        mutable QByteArrayView text;
+        mutable QByteArray built;
     };
 
-    void parse(const QByteArray &data);
+    static Line makeLine(QByteArrayView raw);
+    static void setOwnText(Line &line, QByteArray text);
+    void parse();
     void rebuildIndex();
     const Section *findSection(QByteArrayView name) const;
     Section *findSection(QByteArrayView name);
@@ -79,6 +99,8 @@ private:
     void rememberDiskState();
 
     QString m_path;
+    QString m_error;
+    QByteArray m_data;                          // the file as last read
     std::vector<Line> m_preamble;
     std::vector<Section> m_sections;
     QHash<QByteArray, size_t> m_firstSection;   // lower-case name -> index
@@ -99,6 +121,15 @@ public:
     qint32 readInteger(QByteArrayView key, qint32 fallback) const;
     bool readBool(QByteArrayView key, bool fallback) const;
     double readFloat(QByteArrayView key, double fallback) const;
+    // Every key line in file order, with its trimmed key and value (a
+    // repeated key comes again: the first is the one reads find).
+    template <typename Visit>
+    void forEachValue(Visit &&visit) const {
+        if (m_section)
+            for (const Line &line : m_section->lines)
+                if (line.isKey())
+                    visit(line.key(), line.value());
+    }
 
 private:
     friend class IniFile;
