@@ -3,9 +3,14 @@
 #include "alarms/alarms.h"
 #include "alarms/alarmstore.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tikvane;
 
@@ -26,6 +31,33 @@ public:
 
 FixedClock g_clock;
 NoWakeTimers g_wake;
+NoClockSteps g_steps;
+
+// Stores live in $TIKVANE_BENCH_DIR when set (to compare disks), else in a
+// temporary folder.
+QString BenchFolder() {
+    static QTemporaryDir dir(qEnvironmentVariableIsEmpty("TIKVANE_BENCH_DIR")
+                                 ? QDir::tempPath() + QStringLiteral("/bench_alarms-XXXXXX")
+                                 : qEnvironmentVariable("TIKVANE_BENCH_DIR") + QStringLiteral("/bench_alarms-XXXXXX"));
+    return dir.path();
+}
+
+std::unique_ptr<TAlarms> MakeCollection(const QString &path) {
+    auto alarms = std::make_unique<TAlarms>(path, g_clock, g_wake);
+    alarms->SetClockSteps(g_steps);
+    return alarms;
+}
+
+// The process's peak resident memory in MB.
+double PeakRssMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
 
 std::unique_ptr<TAlarmRecord> MakeAlarm(int i) {
     auto r = std::make_unique<TAlarmRecord>();
@@ -51,14 +83,20 @@ std::unique_ptr<TAlarmRecord> MakeAlarm(int i) {
 
 // A store of `count` alarms, written once per process and size.
 QString StorePath(int count) {
-    static QTemporaryDir dir;
     static QHash<int, QString> paths;
     if (!paths.contains(count)) {
-        const QString p = dir.filePath(QStringLiteral("alarms%1.ini").arg(count));
-        IniFile store(p);
-        for (int i = 0; i < count; ++i)
-            WriteAlarmSection(store, *MakeAlarm(i));
-        store.flush();
+        const QString p = BenchFolder() + QStringLiteral("/alarms%1.ini").arg(count);
+        // Written by a child, so that the memory it takes is not counted
+        // in this process's peak.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            IniFile store(p);
+            for (int i = 0; i < count; ++i)
+                WriteAlarmSection(store, *MakeAlarm(i));
+            ::_exit(store.flush() ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
         paths.insert(count, p);
     }
     return paths.value(count);
@@ -66,18 +104,22 @@ QString StorePath(int count) {
 
 void BM_LoadAlarmsFromIniFile(benchmark::State &state) {
     const QString path = StorePath(int(state.range(0)));
-    TAlarms alarms(path, g_clock, g_wake);
+    int count = 0;
     for (auto _ : state) {
-        alarms.LoadAlarmsFromIniFile(path);
-        benchmark::DoNotOptimize(alarms.Count());
+        // The collection a program starts with: made, loaded (and freed).
+        auto alarms = MakeCollection(path);
+        alarms->LoadAlarmsFromIniFile(path);
+        count = alarms->Count();
     }
-    state.counters["alarms"] = alarms.Count();
+    state.counters["alarms"] = count;
+    state.counters["peak_rss_mb"] = PeakRssMb();
 }
 BENCHMARK(BM_LoadAlarmsFromIniFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_SaveAlarm(benchmark::State &state) {
     const QString path = StorePath(int(state.range(0)));
-    TAlarms alarms(path, g_clock, g_wake);
+    auto owner = MakeCollection(path);
+    TAlarms &alarms = *owner;
     alarms.LoadAlarmsFromIniFile(path);
     int i = 0;
     for (auto _ : state) {
@@ -85,30 +127,83 @@ void BM_SaveAlarm(benchmark::State &state) {
         alarms.ReadAlarm(id)->SoundVolume = quint8(i);
         alarms.SaveAlarm(id);
     }
+    state.counters["store_mb"] = double(QFileInfo(path).size()) / 1e6;
 }
 BENCHMARK(BM_SaveAlarm)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void BM_CheckAlarmsNothingDue(benchmark::State &state) {
-    const QString path = StorePath(int(state.range(0)));
-    TAlarms alarms(path, g_clock, g_wake);
-    alarms.LoadAlarmsFromIniFile(path);
-    alarms.Timer()->stop();
-    // Everything in the future: a tick only compares.
-    for (int i = 0; i < alarms.Count(); ++i) {
-        TAlarmRecord *r = alarms.ReadAlarm(alarms.At(i).id);
-        r->DateTimeReal = g_clock.t + 1;
+// A collection whose alarms are all in the future.
+std::unique_ptr<TAlarms> NothingDue(int count) {
+    const QString path = StorePath(count);
+    auto alarms = MakeCollection(path);
+    alarms->LoadAlarmsFromIniFile(path);
+    alarms->Timer()->stop();
+    alarms->DueTimer()->stop();
+    for (int i = 0; i < alarms->Count(); ++i) {
+        TAlarmRecord *r = alarms->ReadAlarm(alarms->At(i).id);
+        r->DateTimeReal = g_clock.t + 1 + i * kSecond;
         r->DateTimeAlarmRemind = 0;
     }
+    return alarms;
+}
+
+// The tick as it runs nearly always: the earliest due time has not come.
+void BM_CheckAlarmsNothingDue(benchmark::State &state) {
+    auto alarms = NothingDue(int(state.range(0)));
+    alarms->CheckAlarms();
     for (auto _ : state)
-        alarms.CheckAlarms();
+        alarms->CheckAlarms();
 }
 BENCHMARK(BM_CheckAlarmsNothingDue)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The tick after a record was lent out (the firing reads its alarm): it
+// walks every alarm once more.
+void BM_CheckAlarmsWalkAll(benchmark::State &state) {
+    auto alarms = NothingDue(int(state.range(0)));
+    const QString first = alarms->At(0).id;
+    for (auto _ : state) {
+        state.PauseTiming();
+        alarms->ReadAlarm(first);
+        state.ResumeTiming();
+        alarms->CheckAlarms();
+    }
+}
+BENCHMARK(BM_CheckAlarmsWalkAll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// A start after a long time away: 5,000 Daily alarms all missed fire in the
+// first tick, move on, and the store is written once.
+void BM_MissedFloodTick(benchmark::State &state) {
+    const int count = int(state.range(0));
+    const QString path = BenchFolder() + QStringLiteral("/flood%1.ini").arg(count);
+    int fired = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            IniFile store(path);
+            store.refresh();
+            for (int i = 0; i < count; ++i) {
+                auto r = MakeAlarm(i);
+                r->TypeAlarm = atDaily;
+                r->isUsed = false;
+                r->DateTimeReal = g_clock.t - 2;
+                WriteAlarmSection(store, *r);
+            }
+            store.flush();
+        }
+        auto alarms = MakeCollection(path);
+        alarms->FOnAlarm = [&](TAlarms *, const QString &) { ++fired; };
+        alarms->LoadAlarmsFromIniFile(path);
+        state.ResumeTiming();
+        alarms->CheckAlarms();
+    }
+    state.counters["fired_per_tick"] = benchmark::Counter(fired, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_MissedFloodTick)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // Regular every second inside a one-minute window late in the day: the
 // search crosses most of a day of one-second candidates.
 void BM_ComputeDueTimeWorstCase(benchmark::State &state) {
-    QTemporaryDir dir;
-    TAlarms alarms(dir.filePath(QStringLiteral("a.ini")), g_clock, g_wake);
+    auto owner = MakeCollection(BenchFolder() + QStringLiteral("/a.ini"));
+    TAlarms &alarms = *owner;
     auto r = std::make_unique<TAlarmRecord>();
     r->id = QStringLiteral("1");
     r->isEnable = true;

@@ -66,8 +66,11 @@ public:
     void LoadAlarmsFromIniFile(const QString &storePath);
     void AddAlarm(std::unique_ptr<TAlarmRecord> record);
     void EditAlarm(std::unique_ptr<TAlarmRecord> record);
-    // Lent, not given: valid until the collection changes.
+    // Lent, not given: valid until the collection changes. The borrower
+    // may change it, so the next tick looks at every alarm afresh.
     TAlarmRecord *ReadAlarm(const QString &id) const;
+    // For reading only; null when there is no such alarm.
+    const TAlarmRecord *AlarmById(const QString &id) const { return Find(id); }
     // The position the alarm had, or -1 when there is none.
     int DeleteAlarm(const QString &id);
     bool RemindMeLater(const QString &id, int minutes, TDateTime timeOfDay);

@@ -70,11 +70,14 @@ bool readWholeFile(const QString &path, QByteArray &data, QString &error) {
         errno = EISDIR;
         ok = false;
     }
-    if (ok && st.st_size > 0)
-        data.reserve(qsizetype(st.st_size));
-    char buffer[65536];
+    // Read straight into the buffer; a file that grows meanwhile is read
+    // to its end all the same.
+    qsizetype filled = 0;
+    data.resize(ok ? std::max<qsizetype>(qsizetype(st.st_size), 4096) : 0);
     while (ok) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (filled == data.size())
+            data.resize(data.size() * 2);
+        const ssize_t n = ::read(fd, data.data() + filled, size_t(data.size() - filled));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -82,8 +85,9 @@ bool readWholeFile(const QString &path, QByteArray &data, QString &error) {
         else if (n == 0)
             break;
         else
-            data.append(buffer, n);
+            filled += n;
     }
+    data.resize(filled);
     if (!ok) {
         error = QString::fromLocal8Bit(std::strerror(errno));
         data.clear();
@@ -161,56 +165,70 @@ void IniFile::setOwnText(Line &line, QByteArray text) {
     line.valueLen = parsed.valueLen;
 }
 
+// Splits the file into the preamble and sections; the lines of a section
+// are split up later, when they are needed.
 void IniFile::parse() {
     m_preamble.clear();
     m_sections.clear();
     const QByteArrayView data(m_data);
-    m_eol = data.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
-    const QByteArrayView eol(m_eol);
-    qsizetype pos = 0;
-    const qsizetype n = data.size();
+    const bool crlf = data.contains("\r\n");
+    m_eol = crlf ? QByteArray("\r\n") : QByteArray("\n");
+    const char *const begin = data.data();
+    const char *const end = begin + data.size();
     // Whether the current section's bytes are exactly what writing it
-    // gives (every line ends with the file's own break).
-    qsizetype sectionStart = 0;
-    bool sectionVerbatim = false;
-    const auto closeSection = [&](qsizetype end) {
-        if (!m_sections.empty() && sectionVerbatim)
-            m_sections.back().text = data.sliced(sectionStart, end - sectionStart);
+    // gives: every line ends with the file's own break.
+    const char *sectionStart = begin;
+    const char *bodyStart = begin;
+    bool verbatim = false;
+    const auto closeSection = [&](const char *sectionEnd) {
+        if (m_sections.empty())
+            return;
+        Section &s = m_sections.back();
+        s.body = QByteArrayView(bodyStart, sectionEnd - bodyStart);
+        if (verbatim)
+            s.text = QByteArrayView(sectionStart, sectionEnd - sectionStart);
     };
-    while (pos < n) {
-        const qsizetype lineStart = pos;
-        qsizetype end = data.indexOf('\n', pos);
-        const bool broken = end >= 0;
-        if (!broken)
-            end = n;
-        QByteArrayView line = data.sliced(pos, end - pos);
-        if (!line.isEmpty() && line.back() == '\r')
-            line.chop(1);
-        pos = end + 1;
-        const bool verbatimLine = broken && data.sliced(lineStart + line.size(), pos - lineStart - line.size()) == eol;
-
-        const QByteArrayView t = trimmed(line);
-        if (!t.isEmpty() && t.front() == '[') {
-            closeSection(lineStart);
-            qsizetype close = t.indexOf(']');
+    for (const char *p = begin; p < end;) {
+        const char *breakAt = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+        const char *lineEnd = breakAt ? breakAt : end;
+        if (lineEnd > p && lineEnd[-1] == '\r')
+            --lineEnd;
+        const bool verbatimLine = breakAt && lineEnd == (crlf ? breakAt - 1 : breakAt);
+        const char *first = p;
+        while (first < lineEnd && (*first == ' ' || *first == '\t'))
+            ++first;
+        const QByteArrayView line(p, lineEnd - p);
+        const char *next = breakAt ? breakAt + 1 : end;
+        if (first < lineEnd && *first == '[') {
+            closeSection(p);
+            const QByteArrayView t = trimmed(line);
+            const qsizetype close = t.indexOf(']');
             const QByteArrayView name = close < 0 ? t.sliced(1) : t.sliced(1, close - 1);
             Section section;
             section.header = line;
             section.name = trimmed(name);
             m_sections.push_back(std::move(section));
-            sectionStart = lineStart;
-            sectionVerbatim = verbatimLine;
-            continue;
-        }
-        if (m_sections.empty()) {
+            sectionStart = p;
+            bodyStart = next;
+            verbatim = verbatimLine;
+        } else if (m_sections.empty()) {
             m_preamble.push_back(makeLine(line));
         } else {
-            m_sections.back().lines.push_back(makeLine(line));
-            sectionVerbatim = sectionVerbatim && verbatimLine;
+            verbatim = verbatim && verbatimLine;
         }
+        p = next;
     }
-    closeSection(std::min(pos, n));
+    closeSection(end);
     rebuildIndex();
+}
+
+void IniFile::splitLines(const Section &section) {
+    if (section.split)
+        return;
+    auto &s = const_cast<Section &>(section);
+    forEachRawLine(s.body, [&](QByteArrayView raw) { s.lines.push_back(makeLine(raw)); });
+    s.split = true;
+    s.body = {};
 }
 
 void IniFile::rebuildIndex() {
@@ -233,6 +251,7 @@ IniFile::Section *IniFile::findSection(QByteArrayView name) {
 }
 
 const IniFile::Line *IniFile::findKey(const Section &section, QByteArrayView key) const {
+    splitLines(section);
     for (const Line &line : section.lines)
         if (line.isKey() && equalsIgnoreCase(line.key(), key))
             return &line;
@@ -249,10 +268,7 @@ QList<QByteArray> IniFile::sectionNames() const {
 
 QList<QByteArray> IniFile::keys(QByteArrayView section) const {
     QList<QByteArray> out;
-    if (const Section *s = findSection(section))
-        for (const Line &l : s->lines)
-            if (l.isKey())
-                out.append(l.key().toByteArray());
+    this->section(section).forEachValue([&](QByteArrayView key, QByteArrayView) { out.append(key.toByteArray()); });
     return out;
 }
 
@@ -323,10 +339,12 @@ void IniFile::setValue(QByteArrayView section, QByteArrayView key, const QByteAr
         added.ownHeader = "[" + section.toByteArray() + "]";
         added.header = added.ownHeader;
         added.name = trimmed(added.header.sliced(1, added.header.size() - 2));
+        added.split = true;
         m_sections.push_back(std::move(added));
         m_firstSection.insert(lowerAscii(trimmed(section)), m_sections.size() - 1);
         s = &m_sections.back();
     }
+    splitLines(*s);
     s->text = {};
     s->built.clear();
     // A value with its own surrounding quotes or blanks would read back
@@ -386,6 +404,7 @@ QByteArray IniFile::serialize() const {
         size += l.raw.size() + m_eol.size();
     for (const Section &s : m_sections) {
         if (s.text.isNull()) {
+            splitLines(s);
             qsizetype n = s.header.size() + m_eol.size();
             for (const Line &l : s.lines)
                 n += l.raw.size() + m_eol.size();

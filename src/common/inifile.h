@@ -75,11 +75,15 @@ private:
         QByteArrayView key() const { return raw.sliced(keyPos, keyLen); }
         QByteArrayView value() const { return raw.sliced(valuePos, valueLen); }
     };
+    // A section's lines are split up only when it is first changed or
+    // looked up key by key; until then its body is read as it lies.
     struct Section {
         QByteArrayView header;    // raw header line
         QByteArrayView name;      // trimmed name, within header
         QByteArray ownHeader;     // the header of a section written here
-        std::vector<Line> lines;
+        QByteArrayView body;      // the lines as read, until split up
+        bool split = false;
+        std::vector<Line> lines;  // once split up
         // The section exactly as it will be written (header, lines, each
         // with its break) while it is unchanged: a large file whose one
         // section changed is written without rebuilding the rest.
@@ -89,6 +93,10 @@ private:
 
     static Line makeLine(QByteArrayView raw);
     static void setOwnText(Line &line, QByteArray text);
+    // The lines of `body`, each without its break.
+    template <typename Visit>
+    static void forEachRawLine(QByteArrayView body, Visit &&visit);
+    static void splitLines(const Section &section);
     void parse();
     void rebuildIndex();
     const Section *findSection(QByteArrayView name) const;
@@ -112,6 +120,22 @@ private:
     quint64 m_diskInode = 0;
 };
 
+template <typename Visit>
+void IniFile::forEachRawLine(QByteArrayView body, Visit &&visit) {
+    qsizetype pos = 0;
+    const qsizetype n = body.size();
+    while (pos < n) {
+        qsizetype end = body.indexOf('\n', pos);
+        if (end < 0)
+            end = n;
+        QByteArrayView line = body.sliced(pos, end - pos);
+        if (!line.isEmpty() && line.back() == '\r')
+            line.chop(1);
+        visit(line);
+        pos = end + 1;
+    }
+}
+
 class IniFile::SectionReader {
 public:
     bool exists() const { return m_section != nullptr; }
@@ -125,10 +149,19 @@ public:
     // repeated key comes again: the first is the one reads find).
     template <typename Visit>
     void forEachValue(Visit &&visit) const {
-        if (m_section)
+        if (!m_section)
+            return;
+        if (m_section->split) {
             for (const Line &line : m_section->lines)
                 if (line.isKey())
                     visit(line.key(), line.value());
+            return;
+        }
+        IniFile::forEachRawLine(m_section->body, [&](QByteArrayView raw) {
+            const Line line = IniFile::makeLine(raw);
+            if (line.isKey())
+                visit(line.key(), line.value());
+        });
     }
 
 private:

@@ -46,7 +46,7 @@ AlarmFiring::~AlarmFiring() {
 }
 
 void AlarmFiring::HandleAlarm(TAlarms *Sender, const QString &id) {
-    const TAlarmRecord *found = Sender ? Sender->ReadAlarm(id) : nullptr;
+    const TAlarmRecord *found = Sender ? Sender->AlarmById(id) : nullptr;
     if (!found)
         return;
     const TAlarmRecord a = *found;   // the handlers below may change the collection
