@@ -86,6 +86,8 @@ void TAlarms::LoadAlarmsFromIniFile(const QString &storePath) {
     }
     if (!source->refresh() && source == &m_store)
         ReportFault(StoreFault::Unreadable, m_store.errorString());
+    if (source == &m_store)
+        m_storeWritten = m_store.existedOnDisk();
     const QList<QByteArray> names = source->sectionNames();
     AlarmDataBase.reserve(size_t(names.size()));
     m_byId.reserve(names.size());
@@ -216,6 +218,15 @@ bool TAlarms::FlushStore() {
         return false;
     }
     m_unreadableTold = false;
+    // The file went away since it was read or written here (deleted, or
+    // the file behind a link was): every alarm goes back into it, not only
+    // the changed ones.
+    if (m_storeWritten && !m_store.existedOnDisk() && !m_store.isDirty()) {
+        m_pendingOrder.clear();
+        m_pendingOps.clear();
+        for (const auto &r : AlarmDataBase)
+            QueueStoreOp(r->id, StoreOp::Write);
+    }
     for (const QString &id : std::as_const(m_pendingOrder)) {
         const StoreOp op = m_pendingOps.value(id);
         const QByteArray section = id.toUtf8();
@@ -235,6 +246,7 @@ bool TAlarms::FlushStore() {
         return false;
     }
     m_notSavedTold = false;
+    m_storeWritten = true;
     return true;
 }
 

@@ -187,6 +187,7 @@ private:
     QStringList m_pendingOrder;
     QHash<QString, StoreOp> m_pendingOps;
     int m_batchDepth = 0;
+    bool m_storeWritten = false;   // the file was loaded or written here
     bool m_unreadableTold = false;
     bool m_notSavedTold = false;
 

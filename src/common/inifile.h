@@ -31,6 +31,8 @@ public:
     // (the changes stay pending).
     bool flush();
     bool isDirty() const { return m_dirty; }
+    // Whether the file was there when it was last read or written.
+    bool existedOnDisk() const { return m_diskSize != -1; }
     // The system's reason for the last failed refresh() or flush().
     const QString &errorString() const { return m_error; }
 

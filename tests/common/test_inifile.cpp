@@ -1,6 +1,7 @@
 #include "common/inifile.h"
 #include "support/files.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -119,4 +120,32 @@ TEST_F(IniFileTest, FailedWriteKeepsTheOldFile) {
     ini.refresh();
     ini.setInteger("A", "x", 2);
     EXPECT_FALSE(ini.flush());
+}
+
+// Only a missing file reads as empty. One that cannot be read is reported,
+// and what was read before stays.
+TEST_F(IniFileTest, UnreadableFileIsNotTakenForEmpty) {
+    write("[A]\nx=1\n");
+    IniFile ini(path());
+    ASSERT_TRUE(ini.refresh());
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(QDir().mkdir(path()));   // a folder where the file was
+    EXPECT_FALSE(ini.refresh());
+    EXPECT_FALSE(ini.errorString().isEmpty());
+    EXPECT_EQ(ini.readInteger("A", "x", 0), 1);
+    ASSERT_TRUE(QDir().rmdir(path()));
+    EXPECT_TRUE(ini.refresh());
+    EXPECT_TRUE(ini.sectionNames().isEmpty());
+}
+
+// A section changed after the load is written with the file's breaks; the
+// untouched ones keep their bytes, odd breaks included.
+TEST_F(IniFileTest, UntouchedSectionsKeepTheirBytes) {
+    write("[A]\r\nx=1\r\n[B]\r\ny=2\n  [C]  \r\nz=3\r\n");
+    IniFile ini(path());
+    ASSERT_TRUE(ini.refresh());
+    ini.setInteger("C", "z", 4);
+    ASSERT_TRUE(ini.flush());
+    EXPECT_EQ(read(), QByteArray("[A]\r\nx=1\r\n[B]\r\ny=2\r\n  [C]  \r\nz=4\r\n"));
+    EXPECT_EQ(ini.keys("b"), QList<QByteArray>{"y"});
 }
