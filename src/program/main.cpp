@@ -3,6 +3,7 @@
 #include "app/appcore.h"
 #include "app/entry.h"
 #include "app/language.h"
+#include "app/programpaths.h"
 #include "platform/exitsignals.h"
 #include "platform/instancelock.h"
 #include "platform/servicecontrol.h"
@@ -36,9 +37,12 @@ int main(int argc, char **argv) {
         return kExitInstallMode;
     }
 
-    // Before any file or window is touched.
-    InstanceLock lock{QLatin1String(kInstanceLockName)};
-    if (!lock.tryAcquire())
+    // Before any window is made or any other file is touched: one copy
+    // per data folder, whatever runtime folder each start was given.
+    const ProgramPaths paths = ProgramPaths::Build(folder);
+    EnsureDataFolder(paths);
+    InstanceLock lock{paths.DataFolder, QLatin1String(kInstanceLockName)};
+    if (lock.acquire() == InstanceLock::Result::HeldElsewhere)
         return kExitSecondInstance;
 
     QApplication app(argc, argv);
