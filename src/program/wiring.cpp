@@ -6,6 +6,7 @@
 #include "calendar/wirecalendar.h"
 #include "firing/alarmfiring.h"
 #include "firing/firing.h"
+#include "platform/sleepwatch.h"
 #include "shell/shell.h"
 #include "timesync/wiretimesync.h"
 #include "trayicon.h"
@@ -40,6 +41,19 @@ void WireTray(AppCore &core) {
     };
 }
 
+// The alarm check runs at once when the computer wakes, and popups keep
+// clear of the taskbar clock.
+void WireAlarmWatch(AppCore &core) {
+    auto *sleep = new SleepWatcher(&core);
+    QObject::connect(sleep, &SleepWatcher::resumed, &core, [&core] {
+        if (core.Alarms)
+            core.Alarms->CheckAlarms();
+    });
+    TShell *shell = ShellOf(core);
+    if (AlarmFiring *firing = FiringOwner())
+        firing->AreaToAvoid = [shell] { return shell->trayClock.clockArea(); };
+}
+
 } // namespace
 
 void WireSubsystems(AppCore &core) {
@@ -49,6 +63,7 @@ void WireSubsystems(AppCore &core) {
     WireTimeSync(core);
     WireCalendar(core);
     WireTray(core);
+    WireAlarmWatch(core);
 }
 
 } // namespace tikvane
