@@ -20,7 +20,7 @@ struct ClockChange {
 class IClockSteps {
 public:
     virtual ~IClockSteps() = default;
-    // What happened since the last call; the first call reports nothing.
+    // What happened since the last call (or since the watch began).
     virtual ClockChange sinceLastLook() = 0;
     // Called, on the GUI thread, as soon as the system reports that the
     // wall clock was set, without waiting for the next look.

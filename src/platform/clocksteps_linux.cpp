@@ -19,7 +19,7 @@ long long milliseconds(clockid_t id) {
 }
 } // namespace
 
-LinuxClockSteps::LinuxClockSteps() {
+LinuxClockSteps::LinuxClockSteps() : m_last(read()), m_haveLast(true) {
     // Without an event loop nobody would hear the kernel; the looks at each
     // check still see every step.
     if (!QCoreApplication::instance())
