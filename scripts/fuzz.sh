@@ -7,6 +7,7 @@
 # leak, hang or sanitizer report; the reproducer is left in the work folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/install-deps.sh" fuzz
 seconds=${1:-${FUZZ_SECONDS:-60}}
 work=${FUZZ_WORK:-$root/build/fuzz}
 cxx=${FUZZ_CXX:-clang++-14}

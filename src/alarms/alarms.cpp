@@ -76,6 +76,15 @@ void TAlarms::LoadAlarmsFromIniFile(const QString &storePath) {
     m_timer->stop();
     m_dueTimer->stop();
     m_nextDue = 0;
+    emit alarmsLoading();
+    // The records are replaced, and their wake timers with them: an alarm
+    // that had one gets a new one for its reloaded time.
+    QSet<QString> hadWakeTimer;
+    for (const auto &r : AlarmDataBase)
+        if (r->hTimerWakeup != 0) {
+            hadWakeTimer.insert(r->id);
+            r->hTimerWakeup = ResetWakeTimer(0, r->hTimerWakeup, true);
+        }
     AlarmDataBase.clear();
     m_byId.clear();
     std::unique_ptr<IniFile> other;
@@ -106,9 +115,12 @@ void TAlarms::LoadAlarmsFromIniFile(const QString &storePath) {
         IndexAppended(record);
         if (record->isUsed)
             ComputeDueTimeOf(*record);
+        else if (record->isEnable && hadWakeTimer.contains(record->id))
+            UpdateWakeTimer(*record);
         DoAlarmAdded(*record);
     }
     m_earliestKnown = false;
+    emit alarmsLoaded();
     m_timer->start();
     ArmDueTimer(m_clock.now());
 }
@@ -269,18 +281,23 @@ void TAlarms::DoAlarm(const QString &id) {
 }
 
 void TAlarms::DoAlarmAdded(const TAlarmRecord &record) {
+    const TAlarmEventData data = EventData(record);
     if (FOnAlarmAdded)
-        FOnAlarmAdded(this, EventData(record));
+        FOnAlarmAdded(this, data);
+    emit alarmAdded(data);
 }
 
 void TAlarms::DoAlarmEdited(const TAlarmRecord &record) {
+    const TAlarmEventData data = EventData(record);
     if (FOnAlarmEdited)
-        FOnAlarmEdited(this, EventData(record));
+        FOnAlarmEdited(this, data);
+    emit alarmEdited(data);
 }
 
 void TAlarms::DoAlarmDeleted(const QString &id) {
     if (FOnAlarmDeleted)
         FOnAlarmDeleted(this, id);
+    emit alarmDeleted(id);
 }
 
 } // namespace tikvane

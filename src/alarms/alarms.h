@@ -100,12 +100,20 @@ public:
     bool FlushStore();
     bool HasUnsavedChanges() const { return !m_pendingOrder.isEmpty(); }
 
+    // One handler each; the signals below reach any number of listeners.
     TAlarmEvent FOnAlarm;
     TAlarmAddedEvent FOnAlarmAdded;
     TAlarmEditedEvent FOnAlarmEdited;
     TAlarmDeletedEvent FOnAlarmDeleted;
 
 signals:
+    void alarmAdded(const tikvane::TAlarmEventData &data);
+    void alarmEdited(const tikvane::TAlarmEventData &data);
+    void alarmDeleted(const QString &id);
+    // LoadAlarmsFromIniFile begins: the records are about to be replaced.
+    void alarmsLoading();
+    // After LoadAlarmsFromIniFile has raised the added event of every alarm.
+    void alarmsLoaded();
     // Told once per trouble, with the system's reason; the program runs on.
     void storeFault(tikvane::StoreFault fault, const QString &reason);
 
@@ -197,3 +205,5 @@ private:
 };
 
 } // namespace tikvane
+
+Q_DECLARE_METATYPE(tikvane::TAlarmEventData)

@@ -3,6 +3,7 @@
 // all-users folders, no display.
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -93,6 +94,39 @@ protected:
             QThread::msleep(50);
         }
         return false;
+    }
+    struct Answer {
+        int code = -1;
+        QString out;
+    };
+    // Runs the program to its end with no display at all: anything that
+    // reached the GUI would abort instead of answering.
+    Answer answer(const QStringList &arguments) {
+        QProcess p;
+        QProcessEnvironment env = environment();
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QString::fromLatin1(name));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(TIKVANE_EXE), arguments);
+        if (!p.waitForFinished(30000)) {
+            p.kill();
+            p.waitForFinished();
+            return {};
+        }
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardOutput())};
+    }
+    // Every file or folder below the private folders.
+    QStringList touched() const {
+        QStringList found;
+        QDirIterator it(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!QStringList{QStringLiteral("config"), QStringLiteral("run"), QStringLiteral("common"),
+                             QStringLiteral("home")}.contains(QDir(dir.path()).relativeFilePath(path)))
+                found << path;
+        }
+        return found;
     }
     static int finish(QProcess &p, int signalNumber) {
         ::kill(pid_t(p.processId()), signalNumber);

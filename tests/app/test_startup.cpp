@@ -5,6 +5,7 @@
 #include "programrun.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -176,5 +177,42 @@ TEST_F(ProgramRun, AnotherDataFolderRunsItsOwnCopy) {
     auto second = start();
     ASSERT_TRUE(waitResident(*second));
     EXPECT_EQ(finish(*second, SIGTERM), 0);
+    EXPECT_EQ(finish(*first, SIGTERM), 0);
+}
+
+TEST_F(ProgramRun, HelpAndVersionAnswerWithZeroAndTouchNothing) {
+    const QString version = QStringLiteral("Tikvane " TIKVANE_VERSION "\n");
+    const struct {
+        QStringList arguments;
+        QString starts;
+    } cases[] = {
+        {{QStringLiteral("--version")}, version},
+        {{QStringLiteral("--help")}, QStringLiteral("Usage: tikvane ")},
+        {{QStringLiteral("-h")}, QStringLiteral("Usage: tikvane ")},
+        {{QStringLiteral("--help"), QStringLiteral("/INSTALL")}, QStringLiteral("Usage: tikvane ")},
+    };
+    for (const auto &c : cases) {
+        const Answer a = answer(c.arguments);
+        EXPECT_EQ(a.code, 0) << qPrintable(c.arguments.join(QLatin1Char(' ')));
+        EXPECT_TRUE(a.out.startsWith(c.starts)) << qPrintable(a.out);
+    }
+    EXPECT_TRUE(answer({QStringLiteral("--help")}).out.contains(QStringLiteral("/INSTALL")));
+    // No lock, no data folder, no server list, no hand-off folder.
+    const QStringList made = touched();
+    EXPECT_TRUE(made.isEmpty()) << qPrintable(made.join(QLatin1Char('\n')));
+}
+
+TEST_F(ProgramRun, HelpAndVersionAnswerWhileACopyRunsButOnlyAsFirstArgument) {
+    auto first = start();
+    ASSERT_TRUE(waitResident(*first));
+    EXPECT_EQ(answer({QStringLiteral("--version")}).code, 0);
+    EXPECT_EQ(answer({QStringLiteral("--help")}).code, 0);
+    // Anything else is a normal start, which the running copy turns away.
+    for (const QStringList &args : {QStringList{QStringLiteral("--VERSION")},
+                                    QStringList{QStringLiteral("x"), QStringLiteral("--version")}}) {
+        auto second = start(args);
+        ASSERT_TRUE(second->waitForFinished(30000));
+        EXPECT_EQ(second->exitCode(), 255) << qPrintable(args.join(QLatin1Char(' ')));
+    }
     EXPECT_EQ(finish(*first, SIGTERM), 0);
 }
