@@ -182,7 +182,7 @@ TEST_F(ClockChanges, PreciseTimerFollowsTheEarliestTime) {
     addOnce(QStringLiteral("1"), At(2024, 6, 10, 12, 0, 1, 500));
     EXPECT_TRUE(alarms->DueTimer()->isActive());
     EXPECT_DOUBLE_EQ(alarms->NextDueTime(), At(2024, 6, 10, 12, 0, 1, 500));
-    EXPECT_NEAR(alarms->DueTimer()->remainingTime(), 1501, 100);
+    EXPECT_EQ(alarms->DueTimer()->interval(), 1501);   // just past the due second
     addOnce(QStringLiteral("2"), At(2024, 6, 10, 12, 0, 0, 700));
     EXPECT_DOUBLE_EQ(alarms->NextDueTime(), At(2024, 6, 10, 12, 0, 0, 700));
     alarms->RemindMeLater(QStringLiteral("1"), 0, 0.5);   // 12:00 tomorrow: later than both

@@ -94,7 +94,7 @@ TEST(StoreSafetyAsUser, ReadProtectedStoreIsLeftAlone) {
 
     QProcess probe;
     probe.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                                            QStringLiteral("--clear-groups"), QStringLiteral(STORE_PROBE), store});
+                                            QStringLiteral("--clear-groups"), QStringLiteral(STORE_TOOL), QStringLiteral("probe"), store});
     ASSERT_TRUE(probe.waitForFinished(30000));
     const QString out = QString::fromLocal8Bit(probe.readAllStandardOutput());
     EXPECT_EQ(probe.exitCode(), 0) << qPrintable(out + probe.readAllStandardError());
@@ -245,8 +245,8 @@ TEST(StoreWriters, TwoWritersAtOnceNeverTearTheStore) {
     }
     for (int run = 0; run < 4; ++run) {
         QProcess a, b;
-        a.start(QStringLiteral(STORE_WRITER), {path});
-        b.start(QStringLiteral(STORE_WRITER), {path});
+        a.start(QStringLiteral(STORE_TOOL), {QStringLiteral("rewrite"), path});
+        b.start(QStringLiteral(STORE_TOOL), {QStringLiteral("rewrite"), path});
         ASSERT_TRUE(a.waitForReadyRead(30000));
         ASSERT_TRUE(b.waitForReadyRead(30000));
         QThread::msleep(300);

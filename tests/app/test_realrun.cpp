@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimeZone>
+#include <cstdio>
 #include <cstring>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -87,10 +88,18 @@ protected:
     }
 
     // The program's wall clock follows the offset in a file ("+40", "-10").
+    // Replaced whole: the program reads it at every look at the clock and
+    // must never see it half written.
     void fakeClockFile(const QByteArray &offset) {
-        QFile f(dir.filePath(QStringLiteral("faketime")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(offset + "\n");
+        const QString path = dir.filePath(QStringLiteral("faketime"));
+        {
+            QFile f(path + QStringLiteral(".new"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(offset + "\n");
+        }
+        ASSERT_EQ(::rename(QFile::encodeName(path + QStringLiteral(".new")).constData(),
+                           QFile::encodeName(path).constData()),
+                  0);
     }
     bool useFakeTime() {
         if (!QFile::exists(QLatin1String(kFakeTime)))
@@ -107,6 +116,45 @@ protected:
         envChanges.insert(QStringLiteral("FAKETIME_TIMESTAMP_FILE"), dir.filePath(QStringLiteral("faketime")));
         envChanges.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
         return true;
+    }
+    // The alarm collection watches the wall clock once its set-watch (a
+    // timer file) is open: a step from then on is seen.
+    static bool watchesTheClock(qint64 pid) {
+        const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+        for (const QFileInfo &fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+            if (fd.symLinkTarget().contains(QLatin1String("timerfd")) ||
+                QFile::symLinkTarget(fd.filePath()).contains(QLatin1String("timerfd")))
+                return true;
+        return false;
+    }
+    struct StepRun {
+        bool tooLate = false;   // the program was not up before the alarm's time
+        QStringList firings;
+        double missed = -1;
+        double dueBefore = 0;
+        double dueAfter = 0;
+    };
+    // An Hourly alarm due in half a minute; once the program runs, its wall
+    // clock is set `offset` on, over the alarm's time.
+    StepRun stepOverHourlyAlarm(const QByteArray &offset) {
+        StepRun run;
+        writeStore(hourlyIn(30));
+        run.dueBefore = ReadStoreValue(readStore(), "DateTimeReal");
+        const QDateTime due = QDateTime::currentDateTimeUtc().addSecs(30);
+        auto p = start();
+        EXPECT_TRUE(waitResident(*p));
+        EXPECT_TRUE(waitUntil([&] { return watchesTheClock(p->processId()); }, 30000));
+        run.tooLate = QDateTime::currentDateTimeUtc().secsTo(due) < 3;
+        if (!run.tooLate) {
+            fakeClockFile(offset);
+            EXPECT_TRUE(waitUntil([&] { return ReadStoreValue(readStore(), "DateTimeReal") > run.dueBefore; }, 15000));
+            QThread::msleep(1500);   // the firing's script has run
+        }
+        EXPECT_EQ(finish(*p, SIGTERM), 0);
+        run.firings = firings();
+        run.missed = ReadStoreValue(readStore(), "isMissed");
+        run.dueAfter = ReadStoreValue(readStore(), "DateTimeReal");
+        return run;
     }
     // An Hourly alarm due `seconds` from now (UTC), noting its firings.
     QByteArray hourlyIn(int seconds) const {
@@ -215,18 +263,11 @@ TEST_F(ProgramSafety, LinkedStoreStaysALink) {
 TEST_F(ProgramSafety, ShortClockStepOverAnAlarmFiresIt) {
     if (!stepClockLater())
         GTEST_SKIP() << "libfaketime is not installed";
-    writeStore(hourlyIn(30));
-    const QDateTime due = QDateTime::currentDateTimeUtc().addSecs(30);
-    auto p = start();
-    ASSERT_TRUE(waitResident(*p));
-    if (QDateTime::currentDateTimeUtc().secsTo(due) < 3)
+    const StepRun run = stepOverHourlyAlarm("+40");
+    if (run.tooLate)
         GTEST_SKIP() << "the machine took too long to start the program: the alarm is due already";
-    fakeClockFile("+40");
-    EXPECT_TRUE(waitUntil([&] { return !firings().isEmpty(); }, 15000));
-    QThread::msleep(1500);
-    EXPECT_EQ(firings(), QStringList{"1"});
-    EXPECT_EQ(ReadStoreValue(readStore(), "isMissed"), 0);
-    EXPECT_EQ(finish(*p, SIGTERM), 0);
+    EXPECT_EQ(run.firings, QStringList{"1"});
+    EXPECT_EQ(run.missed, 0);
 }
 
 // A step of a minute and a half is time the program missed: the Hourly
@@ -234,31 +275,27 @@ TEST_F(ProgramSafety, ShortClockStepOverAnAlarmFiresIt) {
 TEST_F(ProgramSafety, LongClockStepFollowsTheMissedRules) {
     if (!stepClockLater())
         GTEST_SKIP() << "libfaketime is not installed";
-    writeStore(hourlyIn(30));
-    const double due = ReadStoreValue(readStore(), "DateTimeReal");
-    const QDateTime dueUtc = QDateTime::currentDateTimeUtc().addSecs(30);
-    auto p = start();
-    ASSERT_TRUE(waitResident(*p));
-    if (QDateTime::currentDateTimeUtc().secsTo(dueUtc) < 3)
+    const StepRun run = stepOverHourlyAlarm("+90");
+    if (run.tooLate)
         GTEST_SKIP() << "the machine took too long to start the program: the alarm is due already";
-    fakeClockFile("+90");
-    EXPECT_TRUE(waitUntil([&] { return ReadStoreValue(readStore(), "DateTimeReal") > due; }, 15000));
-    QThread::msleep(1500);
-    EXPECT_TRUE(firings().isEmpty());
-    EXPECT_EQ(ReadStoreValue(readStore(), "isMissed"), 1);
+    EXPECT_TRUE(run.firings.isEmpty());
+    EXPECT_EQ(run.missed, 1);
     // On to the same minute of the next hour.
-    EXPECT_NEAR(ReadStoreValue(readStore(), "DateTimeReal") - due, 1.0 / 24, 1.0 / 1440);
-    EXPECT_EQ(finish(*p, SIGTERM), 0);
+    EXPECT_NEAR(run.dueAfter - run.dueBefore, 1.0 / 24, 1.0 / 1440);
 }
 
 // Set back over a time that has fired, the program does not fire it again.
 TEST_F(ProgramSafety, ClockSetBackFiresNothingTwice) {
     if (!stepClockLater())
         GTEST_SKIP() << "libfaketime is not installed";
-    writeStore(hourlyIn(12));
+    writeStore(hourlyIn(20));
+    const QDateTime due = QDateTime::currentDateTimeUtc().addSecs(20);
     auto p = start();
     ASSERT_TRUE(waitResident(*p));
-    ASSERT_TRUE(waitUntil([&] { return !firings().isEmpty(); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return watchesTheClock(p->processId()); }, 30000));
+    if (QDateTime::currentDateTimeUtc().secsTo(due) < 2)
+        GTEST_SKIP() << "the machine took too long to start the program: the alarm is due already";
+    ASSERT_TRUE(waitUntil([&] { return !firings().isEmpty(); }, 40000));
     fakeClockFile("-10");
     QThread::msleep(14000);   // the wall clock passes the alarm's time again
     EXPECT_EQ(firings(), QStringList{"1"});
@@ -271,11 +308,18 @@ TEST_F(ProgramSafety, HourlyAlarmFiresAtTheFirstHourOfSummerTime) {
     if (!useFakeTime())
         GTEST_SKIP() << "libfaketime is not installed";
     envChanges.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Berlin"));
-    envChanges.insert(QStringLiteral("FAKETIME"), QStringLiteral("@2026-03-29 01:59:50"));
+    envChanges.insert(QStringLiteral("FAKETIME"), QStringLiteral("@2026-03-29 01:59:40"));
     writeStore(alarm("1", "TypeAlarm=2\ntHourlyMin=0\nisUsed=1\n"));
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     auto p = start();
     ASSERT_TRUE(waitResident(*p));
-    EXPECT_TRUE(waitUntil([&] { return !firings().isEmpty(); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return watchesTheClock(p->processId()); }, 30000));
+    // The alarm's time must be computed before the clocks change (at 02:00,
+    // twenty seconds after the start).
+    if (sinceStart.elapsed() > 15000)
+        GTEST_SKIP() << "the machine took too long to start the program: the clocks changed meanwhile";
+    EXPECT_TRUE(waitUntil([&] { return !firings().isEmpty(); }, 40000));
     QThread::msleep(1500);
     EXPECT_EQ(firings(), QStringList{"1"});
     const QByteArray store = readStore();

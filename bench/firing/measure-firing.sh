@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
-# Measured run: 5,000 missed alarms at start, on Xvfb with a window manager
-# and a private PulseAudio server with a null sink (when installed); prints
-# what flood_run measures.
-#   bench/firing/measure-flood.sh [build/bin] [count]
+# Measured runs of the firing on Xvfb with a window manager and a private
+# PulseAudio server (when installed) whose null sink is kept busy (an idle
+# sink wakes late):
+#   bench/firing/measure-firing.sh [build/bin] flood [count]
+#       count (5,000) missed alarms at start: memory, time to answer all
+#   bench/firing/measure-firing.sh [build/bin] latency
+#       how soon alarms are seen and heard after their due second
 set -euo pipefail
-bin=$(cd "${1:-build/bin}" && pwd)
-count=${2:-5000}
+bin=build/bin
+if [ $# -gt 0 ] && [ -d "$1" ]; then bin=$1; shift; fi
+bin=$(cd "$bin" && pwd)
+what=${1:-flood}
+case "$what" in
+  flood) program=("$bin/flood_run" "${2:-5000}") ;;
+  latency) program=("$bin/latency_run") ;;
+  *) echo "usage: $0 [build/bin] flood [count] | latency" >&2; exit 2 ;;
+esac
 work=$(mktemp -d)
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done; rm -rf "$work"; }
@@ -26,5 +36,6 @@ if command -v pulseaudio >/dev/null; then
   export PULSE_SERVER="unix:$work/rt/native"
   for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
   pactl set-default-sink ci_sink || true
+  pacat --playback --raw --latency-msec=20 < /dev/zero & pids+=($!)
 fi
-QT_QPA_PLATFORM=xcb "$bin/flood_run" "$count"
+QT_QPA_PLATFORM=xcb "${program[@]}"
