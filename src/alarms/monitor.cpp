@@ -144,7 +144,8 @@ void TAlarms::ArmDueTimerFor(TDateTime next, TDateTime now) {
         return;
     }
     m_nextDue = next;
-    qint64 waitMs = qint64(std::ceil(m_clock.realSecondsBetween(now, next) * 1000.0)) + 1;
+    // (Whole milliseconds: the date-time value carries rounding dust.)
+    qint64 waitMs = qint64(std::ceil(m_clock.realSecondsBetween(now, next) * 1000.0 - 1e-3)) + 1;
     if (waitMs > kLongestWaitMs)
         waitMs -= kLongestWaitMs / 2;   // wake early and look again
     m_dueTimer->start(int(std::clamp<qint64>(waitMs, 1, std::numeric_limits<int>::max())));
