@@ -10,7 +10,10 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
+#include <climits>
 #include <unistd.h>
+#include <vector>
 
 namespace tikvane {
 
@@ -19,9 +22,17 @@ namespace {
 constexpr int kMaxLinks = 40;   // as the kernel's own limit
 const char kTempSuffix[] = ".tmp~";
 
-bool writeAll(int fd, const char *data, qsizetype size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
+// Every piece, in order, in as few calls as the system allows.
+bool writeAll(int fd, std::span<const QByteArrayView> pieces) {
+    std::vector<iovec> left;
+    left.reserve(pieces.size());
+    for (const QByteArrayView &p : pieces)
+        if (!p.isEmpty())
+            left.push_back(iovec{const_cast<char *>(p.data()), size_t(p.size())});
+    size_t first = 0;
+    while (first < left.size()) {
+        const int count = int(std::min<size_t>(left.size() - first, IOV_MAX));
+        const ssize_t n = ::writev(fd, left.data() + first, count);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -29,8 +40,14 @@ bool writeAll(int fd, const char *data, qsizetype size) {
                 errno = EIO;
             return false;
         }
-        data += n;
-        size -= n;
+        // Skip what went out, partly written pieces included.
+        size_t done = size_t(n);
+        while (done > 0 && done >= left[first].iov_len)
+            done -= left[first++].iov_len;
+        if (done > 0) {
+            left[first].iov_base = static_cast<char *>(left[first].iov_base) + done;
+            left[first].iov_len -= done;
+        }
     }
     return true;
 }
@@ -79,6 +96,12 @@ QString FollowLinks(const QString &path) {
 }
 
 bool WriteFileAtomically(const QString &path, const QByteArray &data, bool durable, QString *error) {
+    const QByteArrayView whole(data);
+    return WriteFileAtomically(path, std::span<const QByteArrayView>(&whole, 1), durable, error);
+}
+
+bool WriteFileAtomically(const QString &path, std::span<const QByteArrayView> pieces, bool durable,
+                         QString *error) {
     const auto fail = [&](int err) {
         if (error)
             *error = systemReason(err);
@@ -104,7 +127,7 @@ bool WriteFileAtomically(const QString &path, const QByteArray &data, bool durab
         mode = 0666 & ~mask;
     }
     int err = 0;
-    bool ok = writeAll(fd, data.constData(), data.size()) && ::fchmod(fd, mode) == 0;
+    bool ok = writeAll(fd, pieces) && ::fchmod(fd, mode) == 0;
     if (ok && durable)
         ok = ::fdatasync(fd) == 0;
     if (!ok)

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <span>
 
 namespace tikvane {
 
@@ -16,6 +17,9 @@ namespace tikvane {
 // left behind by a writer that died is removed by the next write.
 // On failure `error` (when given) gets the system's reason.
 bool WriteFileAtomically(const QString &path, const QByteArray &data, bool durable = true, QString *error = nullptr);
+// The same for a content given as pieces, written in order.
+bool WriteFileAtomically(const QString &path, std::span<const QByteArrayView> pieces, bool durable = true,
+                         QString *error = nullptr);
 
 // The file a path finally names once symbolic links are followed (the
 // path itself when it is no link); a dangling link gives its target.

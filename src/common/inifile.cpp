@@ -398,10 +398,25 @@ bool IniFile::removeSection(QByteArrayView section) {
     return true;
 }
 
-QByteArray IniFile::serialize() const {
-    qsizetype size = 0;
+// The file as pieces in order: the preamble (built into `preamble`, which
+// must outlive the pieces) and each section's text, which for sections
+// not changed since the load is where it lies in the read file. Pieces
+// that follow each other in memory are one piece, so a large file with one
+// changed section is written from three pieces, without a copy.
+std::vector<QByteArrayView> IniFile::pieces(QByteArray &preamble) const {
+    preamble.clear();
     for (const Line &l : m_preamble)
-        size += l.raw.size() + m_eol.size();
+        preamble.append(l.raw).append(m_eol);
+    std::vector<QByteArrayView> out;
+    const auto add = [&out](QByteArrayView piece) {
+        if (piece.isEmpty())
+            return;
+        if (!out.empty() && out.back().data() + out.back().size() == piece.data())
+            out.back() = QByteArrayView(out.back().data(), out.back().size() + piece.size());
+        else
+            out.push_back(piece);
+    };
+    add(preamble);
     for (const Section &s : m_sections) {
         if (s.text.isNull()) {
             splitLines(s);
@@ -415,21 +430,17 @@ QByteArray IniFile::serialize() const {
                 s.built.append(l.raw).append(m_eol);
             s.text = s.built;
         }
-        size += s.text.size();
+        add(s.text);
     }
-    QByteArray out;
-    out.reserve(size);
-    for (const Line &l : m_preamble)
-        out.append(l.raw).append(m_eol);
-    for (const Section &s : m_sections)
-        out.append(s.text);
     return out;
 }
 
 bool IniFile::flush() {
     if (!m_dirty)
         return true;
-    if (!WriteFileAtomically(m_path, serialize(), true, &m_error))
+    QByteArray preamble;
+    const std::vector<QByteArrayView> parts = pieces(preamble);
+    if (!WriteFileAtomically(m_path, parts, true, &m_error))
         return false;
     m_dirty = false;
     rememberDiskState();

@@ -104,7 +104,7 @@ private:
     const Section *findSection(QByteArrayView name) const;
     Section *findSection(QByteArrayView name);
     const Line *findKey(const Section &section, QByteArrayView key) const;
-    QByteArray serialize() const;
+    std::vector<QByteArrayView> pieces(QByteArray &preamble) const;
     bool diskChanged() const;
     void rememberDiskState();
 
