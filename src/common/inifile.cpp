@@ -3,6 +3,7 @@
 #include "atomicfile.h"
 #include "valuetext.h"
 
+#include <QDir>
 #include <QFile>
 #include <sys/stat.h>
 
@@ -78,14 +79,41 @@ void IniFile::refresh() {
         return;
     if (m_loaded && m_dirty)
         return;   // our own unsaved changes win until flush()
-    QByteArray data;
-    QFile file(m_path);
-    if (file.open(QIODevice::ReadOnly))
-        data = file.readAll();
-    parse(data);
+    parse(readBounded());
     rememberDiskState();
     m_loaded = true;
     m_dirty = false;
+}
+
+// The file's bytes, or nothing (with m_readError set) when it is beyond
+// the bounds: its size is looked at before anything is read.
+QByteArray IniFile::readBounded() {
+    m_readError.clear();
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    auto refuse = [this](const QString &why) {
+        m_readError = QStringLiteral("%1 was not read: %2, more than any file of Tikvane reaches. "
+                                     "It is left as it is.")
+                          .arg(QDir::toNativeSeparators(m_path), why);
+        return QByteArray();
+    };
+    const QString tooLarge = QStringLiteral("it is larger than %1 MB").arg(kMaxFileBytes >> 20);
+    if (file.size() > kMaxFileBytes)
+        return refuse(tooLarge);
+    // Read in blocks: a file that grows meanwhile, or a device that has
+    // no size, stops one block past the bound.
+    QByteArray data;
+    data.reserve(file.size());
+    char block[1 << 16];
+    for (qint64 n; (n = file.read(block, sizeof block)) > 0;) {
+        data.append(block, n);
+        if (data.size() > kMaxFileBytes)
+            return refuse(tooLarge);
+    }
+    if (data.count('\n') >= kMaxLines)
+        return refuse(QStringLiteral("it has more than %1 lines").arg(kMaxLines));
+    return data;
 }
 
 void IniFile::parse(const QByteArray &data) {
@@ -301,6 +329,8 @@ QByteArray IniFile::serialize() const {
 }
 
 bool IniFile::flush() {
+    if (!m_readError.isEmpty())
+        return false;   // writing would lose the file that was not read
     if (!m_dirty)
         return true;
     if (!WriteFileAtomically(m_path, serialize()))

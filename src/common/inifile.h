@@ -8,6 +8,10 @@
 //
 // The parsed file is kept in memory; refresh() re-reads it when it changed
 // on disk, so edits by other programs are seen before the next change.
+//
+// A file larger than any store of the program becomes (kMaxFileBytes, or
+// more than kMaxLines lines) is not read: it reads as empty, readError()
+// says why, and flush() refuses to write over it, so it is kept as it is.
 
 #include <QByteArray>
 #include <QHash>
@@ -19,14 +23,23 @@ namespace tikvane {
 
 class IniFile {
 public:
+    // A store of ten thousand alarms is about 9 MB and 460,000 lines.
+    static constexpr qint64 kMaxFileBytes = 32 << 20;
+    static constexpr qsizetype kMaxLines = 1 << 20;
+
     explicit IniFile(QString path);
 
     const QString &path() const { return m_path; }
 
     // Re-reads the file when it is not loaded yet or changed on disk.
     void refresh();
-    // Writes pending changes; false when the file could not be written.
+    // Writes pending changes; false when the file could not be written,
+    // or was not read (readError()).
     bool flush();
+
+    // Why the last refresh() did not read the file, as a sentence for the
+    // user; empty when it was read (a missing file is no error).
+    const QString &readError() const { return m_readError; }
 
     class SectionReader;
     // A section for many reads in a row; empty when there is no such section.
@@ -70,6 +83,7 @@ private:
     };
 
     void parse(const QByteArray &data);
+    QByteArray readBounded();
     void rebuildIndex();
     const Section *findSection(QByteArrayView name) const;
     Section *findSection(QByteArrayView name);
@@ -88,6 +102,7 @@ private:
     qint64 m_diskSize = -1;
     qint64 m_diskMtimeNs = -1;
     quint64 m_diskInode = 0;
+    QString m_readError;
 };
 
 class IniFile::SectionReader {
