@@ -39,11 +39,15 @@ QByteArrayView trimmed(QByteArrayView s) {
     return s.sliced(b, e - b);
 }
 
-QByteArray unquoted(QByteArrayView v) {
+QByteArrayView unquoted(QByteArrayView v) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
         v = v.sliced(1, v.size() - 2);
-    return v.toByteArray();
+    return v;
 }
+
+// A span of `text` that lies within `whole`, as a shallow copy: no bytes
+// are copied, `whole` must outlive it.
+QByteArray sharedSpan(QByteArrayView text) { return QByteArray::fromRawData(text.data(), text.size()); }
 
 bool statFile(const QString &path, struct stat &st) {
     return ::stat(QFile::encodeName(path).constData(), &st) == 0;
@@ -93,9 +97,7 @@ QByteArray IniFile::readBounded() {
     if (!file.open(QIODevice::ReadOnly))
         return {};
     auto refuse = [this](const QString &why) {
-        m_readError = QStringLiteral("%1 was not read: %2, more than any file of Tikvane reaches. "
-                                     "It is left as it is.")
-                          .arg(QDir::toNativeSeparators(m_path), why);
+        refuseToRead(why);
         return QByteArray();
     };
     const QString tooLarge = QStringLiteral("it is larger than %1 MB").arg(kMaxFileBytes >> 20);
@@ -111,15 +113,39 @@ QByteArray IniFile::readBounded() {
         if (data.size() > kMaxFileBytes)
             return refuse(tooLarge);
     }
-    if (data.count('\n') >= kMaxLines)
+    if (data.count('\n') > kMaxLines)
         return refuse(QStringLiteral("it has more than %1 lines").arg(kMaxLines));
     return data;
 }
 
-void IniFile::parse(const QByteArray &data) {
-    m_preamble.clear();
-    m_sections.clear();
-    m_eol = data.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
+void IniFile::refuseToRead(const QString &why) {
+    m_readError = QStringLiteral("%1 was not read: %2, more than any file of Tikvane reaches. It is left as it is.")
+                      .arg(QDir::toNativeSeparators(m_path), why);
+}
+
+IniFile::Line IniFile::Line::parse(QByteArray raw) {
+    Line line;
+    line.raw = std::move(raw);
+    const QByteArrayView text(line.raw);
+    const qsizetype eq = text.indexOf('=');
+    if (eq <= 0)
+        return line;
+    const QByteArrayView key = trimmed(text.first(eq));
+    if (key.isEmpty())
+        return line;
+    const QByteArrayView value = unquoted(trimmed(text.sliced(eq + 1)));
+    line.keyPos = qint32(key.data() - text.data());
+    line.keyLength = qint32(key.size());
+    line.valuePos = qint32(value.data() - text.data());
+    line.valueLength = qint32(value.size());
+    return line;
+}
+
+namespace {
+
+// Calls `f` with every line of `data`, without its line break.
+template <typename F>
+void ForEachLine(const QByteArray &data, F f) {
     qsizetype pos = 0;
     const qsizetype n = data.size();
     while (pos < n) {
@@ -130,25 +156,51 @@ void IniFile::parse(const QByteArray &data) {
         if (!line.isEmpty() && line.back() == '\r')
             line.chop(1);
         pos = end + 1;
-
-        const QByteArrayView t = trimmed(line);
-        if (!t.isEmpty() && t.front() == '[') {
-            qsizetype close = t.indexOf(']');
-            const QByteArrayView name = close < 0 ? t.sliced(1) : t.sliced(1, close - 1);
-            m_sections.push_back(Section{line.toByteArray(), trimmed(name).toByteArray(), {}, {}, false});
-            continue;
-        }
-        Line entry{line.toByteArray(), {}, {}};
-        const qsizetype eq = line.indexOf('=');
-        if (eq > 0) {
-            const QByteArrayView key = trimmed(line.first(eq));
-            if (!key.isEmpty()) {
-                entry.key = key.toByteArray();
-                entry.value = unquoted(trimmed(line.sliced(eq + 1)));
-            }
-        }
-        (m_sections.empty() ? m_preamble : m_sections.back().lines).push_back(std::move(entry));
+        f(line);
     }
+}
+
+// The trimmed name of a section header line; nothing for other lines.
+std::optional<QByteArrayView> HeaderName(QByteArrayView line) {
+    const QByteArrayView t = trimmed(line);
+    if (t.isEmpty() || t.front() != '[')
+        return std::nullopt;
+    const qsizetype close = t.indexOf(']');
+    return trimmed(close < 0 ? t.sliced(1) : t.sliced(1, close - 1));
+}
+
+} // namespace
+
+void IniFile::parse(const QByteArray &data) {
+    m_preamble.clear();
+    m_sections.clear();
+    m_data = data;
+    m_eol = data.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
+    // Lines per section first (the preamble's at the front), so that
+    // every list is allocated once at its size.
+    std::vector<qsizetype> counts{0};
+    ForEachLine(m_data, [&](QByteArrayView line) {
+        if (HeaderName(line))
+            counts.push_back(0);
+        else
+            ++counts.back();
+    });
+    if (qsizetype(counts.size()) - 1 > kMaxSections) {
+        refuseToRead(QStringLiteral("it has more than %1 sections").arg(kMaxSections));
+        m_data.clear();
+        rebuildIndex();
+        return;
+    }
+    m_preamble.reserve(size_t(counts[0]));
+    m_sections.reserve(counts.size() - 1);
+    ForEachLine(m_data, [&](QByteArrayView line) {
+        if (const auto name = HeaderName(line)) {
+            m_sections.push_back(Section{sharedSpan(line), sharedSpan(*name), {}, {}, false});
+            m_sections.back().lines.reserve(size_t(counts[m_sections.size()]));
+            return;
+        }
+        (m_sections.empty() ? m_preamble : m_sections.back().lines).push_back(Line::parse(sharedSpan(line)));
+    });
     rebuildIndex();
 }
 
@@ -173,7 +225,7 @@ IniFile::Section *IniFile::findSection(QByteArrayView name) {
 
 const IniFile::Line *IniFile::findKey(const Section &section, QByteArrayView key) const {
     for (const Line &line : section.lines)
-        if (!line.key.isEmpty() && equalsIgnoreCase(line.key, key))
+        if (line.hasKey() && equalsIgnoreCase(line.key(), key))
             return &line;
     return nullptr;
 }
@@ -181,8 +233,9 @@ const IniFile::Line *IniFile::findKey(const Section &section, QByteArrayView key
 QList<QByteArray> IniFile::sectionNames() const {
     QList<QByteArray> names;
     names.reserve(qsizetype(m_sections.size()));
+    // Copies: the names point into the file's buffer.
     for (const Section &s : m_sections)
-        names.append(s.name);
+        names.append(QByteArray(s.name.constData(), s.name.size()));
     return names;
 }
 
@@ -190,8 +243,8 @@ QList<QByteArray> IniFile::keys(QByteArrayView section) const {
     QList<QByteArray> out;
     if (const Section *s = findSection(section))
         for (const Line &l : s->lines)
-            if (!l.key.isEmpty())
-                out.append(l.key);
+            if (l.hasKey())
+                out.append(l.key().toByteArray());
     return out;
 }
 
@@ -205,7 +258,7 @@ std::optional<QByteArray> IniFile::SectionReader::value(QByteArrayView key) cons
     const Line *l = m_file->findKey(*m_section, trimmed(key));
     if (!l)
         return std::nullopt;
-    return l->value;
+    return l->value().toByteArray();
 }
 
 QByteArray IniFile::SectionReader::readString(QByteArrayView key, const QByteArray &fallback) const {
@@ -263,10 +316,9 @@ void IniFile::setValue(QByteArrayView section, QByteArrayView key, const QByteAr
         s = &m_sections.back();
     }
     s->textValid = false;
-    QByteArray raw = key.toByteArray() + '=' + value;
     // A value with its own surrounding quotes or blanks would read back
     // differently; the stored text is what the next read gives.
-    Line line{std::move(raw), trimmed(key).toByteArray(), unquoted(trimmed(value))};
+    Line line = Line::parse(key.toByteArray() + '=' + value);
     m_dirty = true;
     if (const Line *existing = findKey(*s, trimmed(key))) {
         *const_cast<Line *>(existing) = std::move(line);

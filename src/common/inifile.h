@@ -10,8 +10,9 @@
 // on disk, so edits by other programs are seen before the next change.
 //
 // A file larger than any store of the program becomes (kMaxFileBytes, or
-// more than kMaxLines lines) is not read: it reads as empty, readError()
-// says why, and flush() refuses to write over it, so it is kept as it is.
+// more than kMaxLines lines or kMaxSections sections) is not read: it
+// reads as empty, readError() says why, and flush() refuses to write over
+// it, so it is kept as it is.
 
 #include <QByteArray>
 #include <QHash>
@@ -23,11 +24,18 @@ namespace tikvane {
 
 class IniFile {
 public:
-    // A store of ten thousand alarms is about 9 MB and 460,000 lines.
+    // A store of ten thousand alarms is about 6 MB, 450,000 lines and
+    // 10,000 sections. Within these bounds the parsed file takes the
+    // file's size plus some 40 bytes a line.
     static constexpr qint64 kMaxFileBytes = 32 << 20;
     static constexpr qsizetype kMaxLines = 1 << 20;
+    static constexpr qsizetype kMaxSections = 1 << 16;
 
     explicit IniFile(QString path);
+    // Parsed lines point into the file's buffer, which a copy would share
+    // behind their back.
+    IniFile(const IniFile &) = delete;
+    IniFile &operator=(const IniFile &) = delete;
 
     const QString &path() const { return m_path; }
 
@@ -67,10 +75,16 @@ public:
 
 private:
     friend class SectionReader;
+    // A line as written, with its key (trimmed) and value (trimmed, quotes
+    // removed) as spans of it. Lines read from the file share its buffer.
     struct Line {
-        QByteArray raw;      // as written in the file
-        QByteArray key;      // trimmed key; empty when the line is no key line
-        QByteArray value;    // trimmed, quotes removed
+        QByteArray raw;
+        qint32 keyPos = 0, keyLength = 0;   // no key: length 0
+        qint32 valuePos = 0, valueLength = 0;
+        static Line parse(QByteArray raw);
+        bool hasKey() const { return keyLength > 0; }
+        QByteArrayView key() const { return QByteArrayView(raw).sliced(keyPos, keyLength); }
+        QByteArrayView value() const { return QByteArrayView(raw).sliced(valuePos, valueLength); }
     };
     struct Section {
         QByteArray header;   // raw header line
@@ -84,6 +98,7 @@ private:
 
     void parse(const QByteArray &data);
     QByteArray readBounded();
+    void refuseToRead(const QString &why);
     void rebuildIndex();
     const Section *findSection(QByteArrayView name) const;
     Section *findSection(QByteArrayView name);
@@ -93,6 +108,7 @@ private:
     void rememberDiskState();
 
     QString m_path;
+    QByteArray m_data;   // the file as read; parsed lines point into it
     std::vector<Line> m_preamble;
     std::vector<Section> m_sections;
     QHash<QByteArray, size_t> m_firstSection;   // lower-case name -> index

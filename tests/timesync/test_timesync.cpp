@@ -433,6 +433,7 @@ TEST(TimeSyncDifference, SignAndHoursMinutesSecondsModuloOneDay) {
 TEST_F(TimeSyncTest, ScheduleFiresAtTheFirstTickThenAtTheInterval) {
     ScriptedQuery query;
     make(query, clock);
+    privilege.may = true;   // the direct road: each Adjust ends with its answer
     settings.Every = 0;
     sync->TimerSyncTimer();
     EXPECT_TRUE(query.hosts.isEmpty()) << "Never";
@@ -462,6 +463,7 @@ TEST_F(TimeSyncTest, ScheduleFiresAtTheFirstTickThenAtTheInterval) {
 TEST_F(TimeSyncTest, ScheduleRestartsWhenTheClockWasSetBack) {
     ScriptedQuery query;
     make(query, clock);
+    privilege.may = true;   // the direct road: each Adjust ends with its answer
     settings.Every = 6;   // 7 days
     sync->TimerSyncTimer();
     query.answer(clock.now());
