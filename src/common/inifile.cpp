@@ -79,10 +79,12 @@ void IniFile::rememberDiskState() {
 }
 
 void IniFile::refresh() {
-    if (m_loaded && !m_dirty && !diskChanged())
+    // Our own unsaved changes win until flush(); those made while the file
+    // could not be read can never be written and give way to the file.
+    if (m_loaded && m_dirty && m_readError.isEmpty())
         return;
-    if (m_loaded && m_dirty)
-        return;   // our own unsaved changes win until flush()
+    if (m_loaded && !diskChanged())
+        return;
     parse(readBounded());
     rememberDiskState();
     m_loaded = true;
@@ -316,9 +318,11 @@ void IniFile::setValue(QByteArrayView section, QByteArrayView key, const QByteAr
         s = &m_sections.back();
     }
     s->textValid = false;
-    // A value with its own surrounding quotes or blanks would read back
-    // differently; the stored text is what the next read gives.
-    Line line = Line::parse(key.toByteArray() + '=' + value);
+    // Reading trims blanks and removes one pair of enclosing quotes: a
+    // value that has either of its own (a quoted path as a program's
+    // parameter) is written in quotes, so that it reads back as it was.
+    const bool altered = unquoted(trimmed(value)).size() != value.size();
+    Line line = Line::parse(key.toByteArray() + '=' + (altered ? '"' + value + '"' : value));
     m_dirty = true;
     if (const Line *existing = findKey(*s, trimmed(key))) {
         *const_cast<Line *>(existing) = std::move(line);

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdlib>
 
@@ -29,6 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     tikvane::IniFile ini(path);
     ini.refresh();
+    if (!ini.readError().isEmpty()) {
+        // Beyond the bounds: nothing read, nothing written over.
+        ini.setText("Options", "SkinName", QStringLiteral("fuzz"));
+        if (ini.flush() || QFileInfo(path).size() != qint64(size))
+            std::abort();
+        return 0;
+    }
     for (const QByteArray &section : ini.sectionNames()) {
         const auto reader = ini.section(section);
         for (const QByteArray &key : ini.keys(section)) {
