@@ -23,6 +23,8 @@ PACKAGES=(
   sox libsox-fmt-all lame ffmpeg
   # fonts so that drawn texts look the same everywhere
   fonts-dejavu-core
+  # systemd-analyze rates the time service's unit (its sandbox test)
+  systemd
 )
 
 missing=()
