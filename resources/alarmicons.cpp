@@ -1,6 +1,9 @@
 #include "alarmicons.h"
 
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 
 namespace tikvane {
 
@@ -38,6 +41,24 @@ QPixmap AlarmIconPixmap(const QString &name) {
         pixmap.load(iconPath(name));
     if (pixmap.isNull())
         pixmap = UiPicture(QStringLiteral("fallback"));
+    return pixmap;
+}
+
+QPixmap AlarmIconPixmap(const QString &name, int logicalSize, qreal devicePixelRatio) {
+    const QString drawing = HasAlarmIcon(name) ? QStringLiteral(":/iconsvg/") + name.toUpper() + QStringLiteral(".svg")
+                                               : QStringLiteral(":/uisvg/fallback.svg");
+    QSvgRenderer svg(drawing);
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    const int side = qMax(1, qRound(logicalSize * ratio));
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (svg.isValid()) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        svg.render(&painter);
+    }
+    QPixmap pixmap = QPixmap::fromImage(std::move(image));
+    pixmap.setDevicePixelRatio(ratio);
     return pixmap;
 }
 

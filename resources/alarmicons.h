@@ -13,6 +13,9 @@ const QStringList &AlarmIconNames();
 // The named icon; a neutral picture for a name the set does not have
 // (a hand-edited or imported store), never a null pixmap.
 QPixmap AlarmIconPixmap(const QString &name);
+// The same, drawn anew from the icon's drawing at `logicalSize` for a screen
+// of the given pixel ratio: sharp at any ratio, never a scaled 48 px picture.
+QPixmap AlarmIconPixmap(const QString &name, int logicalSize, qreal devicePixelRatio);
 bool HasAlarmIcon(const QString &name);
 // A window picture ("close", "edit", "fallback").
 QPixmap UiPicture(const QString &name);

@@ -28,6 +28,15 @@ TAlarmRecord *TAlarms::ReadAlarm(const QString &id) const {
 
 void TAlarms::LoadAlarmsFromIniFile(const QString &storePath) {
     m_timer->stop();
+    emit alarmsLoading();
+    // The records are replaced, and their wake timers with them: an alarm
+    // that had one gets a new one for its reloaded time.
+    QSet<QString> hadWakeTimer;
+    for (const auto &r : AlarmDataBase)
+        if (r->hTimerWakeup != 0) {
+            hadWakeTimer.insert(r->id);
+            r->hTimerWakeup = ResetWakeTimer(0, r->hTimerWakeup, true);
+        }
     AlarmDataBase.clear();
     std::unique_ptr<IniFile> other;
     IniFile *source = &m_store;
@@ -46,8 +55,11 @@ void TAlarms::LoadAlarmsFromIniFile(const QString &storePath) {
         TAlarmRecord *record = AlarmDataBase.back().get();
         if (record->isUsed)
             ComputeDueTime(record->id);
+        else if (record->isEnable && hadWakeTimer.contains(record->id))
+            UpdateWakeTimer(*record);
         DoAlarmAdded(*record);
     }
+    emit alarmsLoaded();
     m_timer->start();
 }
 
@@ -129,18 +141,23 @@ void TAlarms::DoAlarm(const QString &id) {
 }
 
 void TAlarms::DoAlarmAdded(const TAlarmRecord &record) {
+    const TAlarmEventData data = EventData(record);
     if (FOnAlarmAdded)
-        FOnAlarmAdded(this, EventData(record));
+        FOnAlarmAdded(this, data);
+    emit alarmAdded(data);
 }
 
 void TAlarms::DoAlarmEdited(const TAlarmRecord &record) {
+    const TAlarmEventData data = EventData(record);
     if (FOnAlarmEdited)
-        FOnAlarmEdited(this, EventData(record));
+        FOnAlarmEdited(this, data);
+    emit alarmEdited(data);
 }
 
 void TAlarms::DoAlarmDeleted(const QString &id) {
     if (FOnAlarmDeleted)
         FOnAlarmDeleted(this, id);
+    emit alarmDeleted(id);
 }
 
 } // namespace tikvane

@@ -64,10 +64,20 @@ public:
     const TAlarmRecord &At(int index) const { return *AlarmDataBase[size_t(index)]; }
     QTimer *Timer() const { return m_timer; }
 
+    // One handler each; the signals below reach any number of listeners.
     TAlarmEvent FOnAlarm;
     TAlarmAddedEvent FOnAlarmAdded;
     TAlarmEditedEvent FOnAlarmEdited;
     TAlarmDeletedEvent FOnAlarmDeleted;
+
+signals:
+    void alarmAdded(const tikvane::TAlarmEventData &data);
+    void alarmEdited(const tikvane::TAlarmEventData &data);
+    void alarmDeleted(const QString &id);
+    // LoadAlarmsFromIniFile begins: the records are about to be replaced.
+    void alarmsLoading();
+    // After LoadAlarmsFromIniFile has raised the added event of every alarm.
+    void alarmsLoaded();
 
 protected:
     virtual void DoAlarm(const QString &id);
@@ -98,3 +108,5 @@ private:
 };
 
 } // namespace tikvane
+
+Q_DECLARE_METATYPE(tikvane::TAlarmEventData)

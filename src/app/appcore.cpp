@@ -52,21 +52,18 @@ void AppCore::InitForControls() {
     isClockStarted = true;
 }
 
-// Late binding: a handler set after the collection exists is still called.
-template <typename Handler>
-auto Forward(const Handler &handler) {
-    return [&handler](TAlarms *sender, const auto &argument) {
-        if (handler)
-            handler(sender, argument);
-    };
-}
-
 void AppCore::CreateAlarms() {
     Alarms = makeAlarms(paths.FileNameAlarms);
-    Alarms->FOnAlarm = Forward(alarmHandlers.HandleAlarm);
-    Alarms->FOnAlarmAdded = Forward(alarmHandlers.AlarmAdded);
-    Alarms->FOnAlarmEdited = Forward(alarmHandlers.AlarmEdited);
-    Alarms->FOnAlarmDeleted = Forward(alarmHandlers.AlarmDeleted);
+    // Late binding: a handler set after the collection exists is still called.
+    Alarms->FOnAlarm = [this](TAlarms *sender, const QString &id) {
+        if (alarmHandlers.HandleAlarm)
+            alarmHandlers.HandleAlarm(sender, id);
+    };
+    connect(Alarms.get(), &TAlarms::alarmAdded, this, &AppCore::alarmAdded);
+    connect(Alarms.get(), &TAlarms::alarmEdited, this, &AppCore::alarmEdited);
+    connect(Alarms.get(), &TAlarms::alarmDeleted, this, &AppCore::alarmDeleted);
+    connect(Alarms.get(), &TAlarms::alarmsLoading, this, &AppCore::alarmsLoading);
+    connect(Alarms.get(), &TAlarms::alarmsLoaded, this, &AppCore::alarmsLoaded);
 }
 
 void AppCore::Exit() {

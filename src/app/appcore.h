@@ -1,8 +1,8 @@
 #pragma once
 // The program's resident core: folders, settings, the alarm collection and
-// the fixed order in which every subsystem starts and ends. Later windows
-// (main window, tray) bind to it; the subsystems plug their steps in as
-// hooks so that this file keeps the order and nothing else.
+// the fixed order in which every subsystem starts and ends. Windows bind to
+// it and to its signals; the subsystems plug their steps in as hooks so
+// that this file keeps the order and nothing else.
 
 #include "alarms/alarms.h"
 #include "programpaths.h"
@@ -47,12 +47,10 @@ struct StartupHooks {
     std::function<void()> ReleaseAudio;
 };
 
-// Handlers of the collection's four events.
+// The one handler of a due alarm (the firing). The added, edited and
+// deleted events reach any number of listeners as the core's signals.
 struct AlarmHandlers {
     TAlarmEvent HandleAlarm;
-    TAlarmAddedEvent AlarmAdded;
-    TAlarmEditedEvent AlarmEdited;
-    TAlarmDeletedEvent AlarmDeleted;
 };
 
 class AppCore : public QObject {
@@ -84,6 +82,17 @@ public:
 
 signals:
     void exited();
+    // The collection's events, raised again here so that listeners can
+    // connect before the collection exists.
+    void alarmAdded(const tikvane::TAlarmEventData &data);
+    void alarmEdited(const tikvane::TAlarmEventData &data);
+    void alarmDeleted(const QString &id);
+    // A load of the store begins and ends: the added events in between are
+    // one batch (listeners sort and count once, at the end).
+    void alarmsLoading();
+    void alarmsLoaded();
+    // A language file was applied: texts built by code are built again.
+    void languageApplied();
 
 private:
     void CreateAlarms();

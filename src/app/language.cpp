@@ -7,8 +7,6 @@
 #include "platform/systemlocale.h"
 #include "runtimestrings.h"
 
-#include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -64,34 +62,6 @@ bool ruleNames(const LanguageRule &rule, int id) {
     return false;
 }
 
-// Translating a list's items may lose its selection: the three lists whose
-// choice matters are put back as they were.
-class RememberedSelections {
-public:
-    RememberedSelections() {
-        for (QWidget *w : mainWindows())
-            for (const char *name : {"cbClick", "cbTypeBackground", "cbEvery"})
-                if (auto *c = w->findChild<QComboBox *>(QLatin1String(name)))
-                    m_saved.push_back({c, c->currentIndex()});
-    }
-    ~RememberedSelections() {
-        for (auto &[combo, index] : m_saved)
-            if (combo)
-                combo->setCurrentIndex(index < combo->count() ? index : -1);
-    }
-
-private:
-    static QList<QWidget *> mainWindows() {
-        QList<QWidget *> out;
-        if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (w->objectName() == QLatin1String("TfrmClock"))
-                    out.append(w);
-        return out;
-    }
-    std::vector<std::pair<QPointer<QComboBox>, int>> m_saved;
-};
-
 void loadRuntimeStrings(const QString &path) {
     IniFile file(path);
     if (!path.isEmpty())
@@ -138,20 +108,11 @@ bool IsRussianUiLanguage(int languageId) {
 
 bool UserUiIsRussian() { return IsRussianUiLanguage(UserDefaultUILanguage()); }
 
-LanguageEvents &LanguageEvents::instance() {
-    static LanguageEvents events;
-    return events;
-}
-
 void LoadLanguageFile(AppCore &core, const QString &path) {
-    {
-        RememberedSelections keep;
-        Localizer::instance().loadFile(path);
-    }
+    // Translated lists keep their selection (the localiser sees to it).
+    Localizer::instance().loadFile(path);
     loadRuntimeStrings(path);
-    emit LanguageEvents::instance().languageApplied();
-    if (core.hooks.ShowLastSync)
-        core.hooks.ShowLastSync();
+    emit core.languageApplied();
 }
 
 void ApplyLanguage(AppCore &core) {

@@ -3,7 +3,6 @@
 // user's interface language, and loading a language: the window texts
 // through the localiser and the runtime strings through the INI reader.
 
-#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -28,20 +27,12 @@ bool IsRussianUiLanguage(int languageId);
 bool UserUiIsRussian();
 
 // Applies one language file: window texts (when the file is sound), then
-// the runtime strings (always; a missing file gives every default).
+// the runtime strings (always; a missing file gives every default); then
+// the core's languageApplied tells the windows to rebuild texts made by code.
 void LoadLanguageFile(AppCore &core, const QString &path);
 
 // The language the "Language" index selects (0 = automatic).
 void ApplyLanguage(AppCore &core);
 void FillLanguageList(AppCore &core);
-
-// Tells the windows that texts built by code must be built again.
-class LanguageEvents : public QObject {
-    Q_OBJECT
-public:
-    static LanguageEvents &instance();
-signals:
-    void languageApplied();
-};
 
 } // namespace tikvane

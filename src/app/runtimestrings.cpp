@@ -61,6 +61,22 @@ constexpr RuntimeStringEntry kGeneral[] = {
     {lng_Postpone, "Postpone"},
     {lng_Remind_Me_Later, "Remind me later"},
     {lng_at, "at"},
+    {lng_Import_Alarms, "Import alarms"},
+    {lng_Alarms_File, "Alarms file"},
+    {lng_Import_New, "New alarms: %1"},
+    {lng_Import_Changed, "Alarms of yours that the file changes: %1"},
+    {lng_Import_Actions, "Alarms that run a program or a power action:"},
+    {lng_Import_Opens, "opens %1"},
+    {lng_Import_More, "and %1 more"},
+    {lng_Import_Question, "Import these alarms?"},
+    {lng_File_Not_Read, "The file could not be read:"},
+    {lng_File_Not_Written, "The file could not be written:"},
+    {lng_Action_Shutdown, "Shut down the computer"},
+    {lng_Action_Restart, "Restart the computer"},
+    {lng_Action_Standby, "Stand by"},
+    {lng_Action_Hibernate, "Hibernate"},
+    {lng_Action_Logoff, "Logon as different user"},
+    {lng_Action_Monitor_Off, "Turn off monitor"},
 };
 
 struct Tables {

@@ -68,6 +68,23 @@ inline constexpr char lng_After[] = "lng_After";
 inline constexpr char lng_Postpone[] = "lng_Postpone";
 inline constexpr char lng_Remind_Me_Later[] = "lng_Remind_Me_Later";
 inline constexpr char lng_at[] = "lng_at";
+// Alarm import and export.
+inline constexpr char lng_Import_Alarms[] = "lng_Import_Alarms";
+inline constexpr char lng_Alarms_File[] = "lng_Alarms_File";
+inline constexpr char lng_Import_New[] = "lng_Import_New";
+inline constexpr char lng_Import_Changed[] = "lng_Import_Changed";
+inline constexpr char lng_Import_Actions[] = "lng_Import_Actions";
+inline constexpr char lng_Import_Opens[] = "lng_Import_Opens";
+inline constexpr char lng_Import_More[] = "lng_Import_More";
+inline constexpr char lng_Import_Question[] = "lng_Import_Question";
+inline constexpr char lng_File_Not_Read[] = "lng_File_Not_Read";
+inline constexpr char lng_File_Not_Written[] = "lng_File_Not_Written";
+inline constexpr char lng_Action_Shutdown[] = "lng_Action_Shutdown";
+inline constexpr char lng_Action_Restart[] = "lng_Action_Restart";
+inline constexpr char lng_Action_Standby[] = "lng_Action_Standby";
+inline constexpr char lng_Action_Hibernate[] = "lng_Action_Hibernate";
+inline constexpr char lng_Action_Logoff[] = "lng_Action_Logoff";
+inline constexpr char lng_Action_Monitor_Off[] = "lng_Action_Monitor_Off";
 
 class RuntimeStrings {
 public:

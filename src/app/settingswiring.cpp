@@ -14,21 +14,12 @@ namespace tikvane {
 
 namespace {
 
-QWidget *mainWindow() {
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("TfrmClock"))
-            return w;
-    return nullptr;
-}
-
 void showErrorBox(const QString &caption, const QString &text) {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return;
     QString shown = text;
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));   // Qt breaks lines at LF only
-    QMessageBox::critical(mainWindow(), caption, shown);
+    QMessageBox::critical(nullptr, caption, shown);
 }
 
 } // namespace

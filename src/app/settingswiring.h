@@ -11,8 +11,8 @@ class AppCore;
 struct SettingsWiringOptions {
     // The program the autostart entry starts; the running program when empty.
     QString programPath;
-    // Shows a failure the user must know of; a message box owned by the
-    // main window when not set.
+    // Shows a failure the user must know of (the main window passes one
+    // that owns its box); a message box of its own when not set.
     std::function<void(const QString &caption, const QString &text)> showError;
 };
 

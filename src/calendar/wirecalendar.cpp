@@ -6,7 +6,6 @@
 namespace tikvane {
 
 CalendarController::CalendarController(AppCore &core) : QObject(&core) {
-    setObjectName(QStringLiteral("CalendarController"));
     m_window = std::make_unique<TfrmCalendar>(core.settings, core.paths.PathCalendar);
 }
 
@@ -20,9 +19,7 @@ void CalendarController::toggleFromClock() {
     m_window->ToggleFromClock();
 }
 
-void WireCalendar(AppCore &core) {
-    if (FindCalendar(core))
-        return;
+CalendarController &WireCalendar(AppCore &core) {
     auto *controller = new CalendarController(core);
     auto before = core.hooks.InitEditorAndCalendar;
     core.hooks.InitEditorAndCalendar = [before, controller] {
@@ -30,10 +27,7 @@ void WireCalendar(AppCore &core) {
             before();
         controller->window()->Init();
     };
-}
-
-CalendarController *FindCalendar(AppCore &core) {
-    return core.findChild<CalendarController *>(QStringLiteral("CalendarController"), Qt::FindDirectChildrenOnly);
+    return *controller;
 }
 
 } // namespace tikvane

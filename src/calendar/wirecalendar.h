@@ -29,8 +29,6 @@ private:
 
 // Creates the calendar window and runs its start-up step from
 // InitEditorAndCalendar (after whatever the hook did before).
-void WireCalendar(AppCore &core);
-// The controller WireCalendar made; null before.
-CalendarController *FindCalendar(AppCore &core);
+CalendarController &WireCalendar(AppCore &core);
 
 } // namespace tikvane

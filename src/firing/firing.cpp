@@ -8,7 +8,6 @@
 #include "platform/shellopen.h"
 
 #include <QMessageBox>
-#include <QPointer>
 
 namespace tikvane {
 
@@ -30,13 +29,7 @@ public:
     DesktopShellOpener opener;
     AlarmFiring *firing = nullptr;
 };
-
-QPointer<AlarmFiring> g_firing;
 } // namespace
-
-AlarmFiring *FiringOwner() {
-    return g_firing.data();
-}
 
 void ShowAudioFailedMessage() {
     auto *box = new QMessageBox(QMessageBox::Critical, QString(), QStringLiteral("Error initializing audio!"),
@@ -46,12 +39,11 @@ void ShowAudioFailedMessage() {
     box->open();
 }
 
-void WireFiring(AppCore &core) {
+AlarmFiring &WireFiring(AppCore &core) {
     // Before any Qt Multimedia object exists.
     QtAudioPlayer::chooseBackend();
     auto *runtime = new FiringRuntime(core);
     AlarmFiring *firing = runtime->firing;
-    g_firing = firing;
     firing->alarms = [&core] { return core.Alarms.get(); };
 
     core.alarmHandlers.HandleAlarm = [firing](TAlarms *sender, const QString &id) { firing->HandleAlarm(sender, id); };
@@ -68,6 +60,7 @@ void WireFiring(AppCore &core) {
         firing->StopAlarmSound();
         runtime->audio.release();
     };
+    return *firing;
 }
 
 } // namespace tikvane

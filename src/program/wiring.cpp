@@ -6,49 +6,44 @@
 #include "calendar/wirecalendar.h"
 #include "firing/alarmfiring.h"
 #include "firing/firing.h"
+#include "mainwindow/trayicon.h"
 #include "shell/shell.h"
 #include "timesync/wiretimesync.h"
-#include "trayicon.h"
 
 namespace tikvane {
 
 namespace {
 
-void WireTray(AppCore &core) {
+TrayIcon &WireTray(AppCore &core, TShell &shell, CalendarController &calendar) {
     auto *tray = new TrayIcon(&core);
     tray->onExit = [&core] { core.Exit(); };
-    tray->onCalendar = [&core] {
-        if (CalendarController *calendar = FindCalendar(core))
-            calendar->showFromTray();
-    };
-    TShell *shell = ShellOf(core);
-    shell->chime.PlayAlarmSound = [](const QString &fileName) {
-        if (AlarmFiring *firing = FiringOwner())
-            firing->PlayAlarmSound(fileName);
-    };
-    shell->trayClock.showTrayIcon = [tray] { tray->show(); };
-    shell->trayClock.hideTrayIcon = [tray] { tray->hide(); };
-    shell->trayClock.showMessage = [](const QString &text) {
+    tray->onCalendar = [&calendar] { calendar.showFromTray(); };
+    TTrayClock &clock = shell.trayClock;
+    clock.showTrayIcon = [tray] { tray->show(); };
+    clock.hideTrayIcon = [tray] { tray->hide(); };
+    clock.showMessage = [](const QString &text) {
         ShowNotice(QMessageBox::Information, QStringLiteral("Tikvane"), text);
     };
     // Until the full tray menus exist: right click opens the small menu,
     // left click shows or hides the calendar.
-    shell->trayClock.clicks.TRAY_RIGHT_MOUSE_UP = [tray] { tray->popupMenu(); };
-    shell->trayClock.clicks.TRAY_LEFT_MOUSE_DOWN = [&core] {
-        if (CalendarController *calendar = FindCalendar(core))
-            calendar->toggleFromClock();
-    };
+    clock.clicks.TRAY_RIGHT_MOUSE_UP = [tray] { tray->popupMenu(); };
+    clock.clicks.TRAY_LEFT_MOUSE_DOWN = [&calendar] { calendar.toggleFromClock(); };
+    return *tray;
 }
 
 } // namespace
 
-void WireSubsystems(AppCore &core) {
+Subsystems WireSubsystems(AppCore &core) {
     WireSettings(core);
-    WireFiring(core);
-    WireShell(core);
-    WireTimeSync(core);
-    WireCalendar(core);
-    WireTray(core);
+    AlarmFiring &firing = WireFiring(core);
+    TShell &shell = WireShell(core);
+    TimeSync &timeSync = WireTimeSync(core);
+    CalendarController &calendar = WireCalendar(core);
+
+    shell.chime.PlayAlarmSound = [&firing](const QString &fileName) { firing.PlayAlarmSound(fileName); };
+
+    TrayIcon &tray = WireTray(core, shell, calendar);
+    return Subsystems{firing, shell, timeSync, calendar, tray};
 }
 
 } // namespace tikvane

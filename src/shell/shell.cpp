@@ -12,7 +12,6 @@ namespace tikvane {
 TShell::TShell(AppCore &core)
     : QObject(&core), skins(core.paths.PathSkins), trayClock(core.settings, core.paths.PathSkins, this),
       chime(core.settings, SystemClock::instance(), this), m_core(core) {
-    setObjectName(QStringLiteral("TShell"));
     random = [](int n) { return int(QRandomGenerator::global()->bounded(n)); };
     chime.PathSounds = core.paths.PathSounds;
     trayClock.isClockStarted = [&core] { return core.isClockStarted; };
@@ -22,6 +21,8 @@ TShell::TShell(AppCore &core)
     };
     pnSkins = new TSkinsPage(core.settings, skins, trayClock);
     pnTimeZone = new TTimeZonesPage(core.settings, trayClock);
+    // The title bar's caption names the chosen skin in the present language.
+    connect(&core, &AppCore::languageApplied, pnSkins, &TSkinsPage::UpdateCaption);
 }
 
 TShell::~TShell() {
@@ -86,7 +87,7 @@ void TShell::cbClickChange(int index) {
     trayClock.SendClockOptions();
 }
 
-void WireShell(AppCore &core) {
+TShell &WireShell(AppCore &core) {
     auto *shell = new TShell(core);
     StartupHooks &h = core.hooks;
     h.FillTimeZoneLists = [shell] { shell->FillTimeZoneLists(); };
@@ -96,10 +97,7 @@ void WireShell(AppCore &core) {
     h.StartTrayClock = [shell] { shell->StartTrayClock(); };
     h.StopTrayClock = [shell] { shell->StopTrayClock(); };
     h.ReleaseSkinPreviews = [shell] { shell->ReleaseSkinPreviews(); };
-}
-
-TShell *ShellOf(AppCore &core) {
-    return core.findChild<TShell *>(QStringLiteral("TShell"), Qt::FindDirectChildrenOnly);
+    return *shell;
 }
 
 } // namespace tikvane

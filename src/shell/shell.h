@@ -2,7 +2,7 @@
 // The taskbar clock, its skins, the zone clocks and the hourly chime, put
 // together and plugged into the start-up and exit order.
 //
-// The lead wires, on ShellOf(core):
+// The program's wiring sets, on the shell WireShell returns:
 //   trayClock.showTrayIcon / hideTrayIcon   the plain tray icon
 //   trayClock.clicks                        the three click handlers (menus, click action)
 //   trayClock.mainWindow                    the main window (optional)
@@ -57,8 +57,8 @@ private:
     AppCore &m_core;
 };
 
-void WireShell(AppCore &core);
-// The shell made by WireShell; null before.
-TShell *ShellOf(AppCore &core);
+// Makes the shell (a child of core) and plugs its steps into the start-up
+// and exit order.
+TShell &WireShell(AppCore &core);
 
 } // namespace tikvane

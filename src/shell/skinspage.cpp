@@ -1,12 +1,11 @@
 #include "skinspage.h"
 
-#include "app/language.h"
 #include "app/localizer.h"
 #include "app/runtimestrings.h"
 #include "clockface.h"
-#include "gradientpanel.h"
 #include "skincatalog.h"
 #include "trayclock.h"
+#include "ui/named.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -51,18 +50,6 @@ private:
     const TSkinCatalog &m_catalog;
 };
 
-QCheckBox *checkBox(const char *name, const char *caption, QWidget *parent) {
-    auto *c = new QCheckBox(QString::fromUtf8(caption), parent);
-    c->setObjectName(QLatin1String(name));
-    return c;
-}
-
-QLabel *label(const char *name, const char *caption, QWidget *parent) {
-    auto *l = new QLabel(QString::fromUtf8(caption), parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
-
 } // namespace
 
 quint32 WinColorFromColor(const QColor &c) {
@@ -101,9 +88,9 @@ TSkinsPage::TSkinsPage(TSettings &settings, TSkinCatalog &catalog, TTrayClock &c
     };
     buildControls();
     // A page of the main window. Its title bar is built by code: a new
-    // language gives it the design caption, so it is built again.
+    // language gives it the design caption, so the owner calls
+    // UpdateCaption again.
     Localizer::instance().registerTree(this, QStringLiteral("TfrmClock"));
-    connect(&LanguageEvents::instance(), &LanguageEvents::languageApplied, this, &TSkinsPage::UpdateCaption);
     connectHandlers();
     cbTypeBackgroundChange();
 }
@@ -112,8 +99,8 @@ void TSkinsPage::buildControls() {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    gradientPanelSelectSkin = new TGradientPanel(QStringLiteral("Select skin for clock"), this);
-    gradientPanelSelectSkin->setObjectName(QStringLiteral("gradientPanelSelectSkin"));
+    gradientPanelSelectSkin =
+        Named("gradientPanelSelectSkin", new GradientTitleBar(QStringLiteral("Select skin for clock"), this));
     layout->addWidget(gradientPanelSelectSkin);
 
     gbSkins = new QGroupBox(this);
@@ -127,23 +114,22 @@ void TSkinsPage::buildControls() {
     skinsLayout->addWidget(ListBoxSkins);
     layout->addWidget(gbSkins, 1);
 
-    gradientPanelSkinOptions = new TGradientPanel(QStringLiteral(" Options"), this);
-    gradientPanelSkinOptions->setObjectName(QStringLiteral("gradientPanelSkinOptions"));
+    gradientPanelSkinOptions = Named("gradientPanelSkinOptions", new GradientTitleBar(QStringLiteral(" Options"), this));
     layout->addWidget(gradientPanelSkinOptions);
 
-    chbEnableTrayClock = checkBox("chbEnableTrayClock", "Enable tray clock", this);
+    chbEnableTrayClock = NamedCheckBox("chbEnableTrayClock", "Enable tray clock", this);
     chbEnableTrayClock->setChecked(true);
     layout->addWidget(chbEnableTrayClock);
 
     gbSkinsOptions = new QGroupBox(this);
     gbSkinsOptions->setObjectName(QStringLiteral("gbSkinsOptions"));
     auto *grid = new QGridLayout(gbSkinsOptions);
-    chbDate = checkBox("chbDate", "Show date", gbSkinsOptions);
-    chbSeconds = checkBox("chbSeconds", "Show seconds", gbSkinsOptions);
-    chb12hour = checkBox("chb12hour", "Use 12 hour format", gbSkinsOptions);
-    chbWeek = checkBox("chbWeek", "Show day of the week", gbSkinsOptions);
-    chbUpTime = checkBox("chbUpTime", "Show system UpTime", gbSkinsOptions);
-    chbMemory = checkBox("chbMemory", "Show percent of memory in use", gbSkinsOptions);
+    chbDate = NamedCheckBox("chbDate", "Show date", gbSkinsOptions);
+    chbSeconds = NamedCheckBox("chbSeconds", "Show seconds", gbSkinsOptions);
+    chb12hour = NamedCheckBox("chb12hour", "Use 12 hour format", gbSkinsOptions);
+    chbWeek = NamedCheckBox("chbWeek", "Show day of the week", gbSkinsOptions);
+    chbUpTime = NamedCheckBox("chbUpTime", "Show system UpTime", gbSkinsOptions);
+    chbMemory = NamedCheckBox("chbMemory", "Show percent of memory in use", gbSkinsOptions);
     grid->addWidget(chbDate, 0, 0);
     grid->addWidget(chbSeconds, 1, 0);
     grid->addWidget(chb12hour, 2, 0);
@@ -158,16 +144,16 @@ void TSkinsPage::buildControls() {
     grid->addWidget(cbTypeBackground, 3, 0);
 
     auto *colorRow = new QHBoxLayout;
-    lbBgColor = label("lbBgColor", "Color", gbSkinsOptions);
+    lbBgColor = NamedLabel("lbBgColor", "Color", gbSkinsOptions);
     shpColor = new TColorSwatch(gbSkinsOptions);
     shpColor->setObjectName(QStringLiteral("shpColor"));
-    lbBgTransparent = label("lbBgTransparent", "Transparent", gbSkinsOptions);
+    lbBgTransparent = NamedLabel("lbBgTransparent", "Transparent", gbSkinsOptions);
     sedTransparent = new QSpinBox(gbSkinsOptions);
     sedTransparent->setObjectName(QStringLiteral("sedTransparent"));
     sedTransparent->setRange(0, 100);
     sedTransparent->setValue(100);
-    lbBgProcent = label("lbBgProcent", "%", gbSkinsOptions);
-    chbShowBorder = checkBox("chbShowBorder", "Show border", gbSkinsOptions);
+    lbBgProcent = NamedLabel("lbBgProcent", "%", gbSkinsOptions);
+    chbShowBorder = NamedCheckBox("chbShowBorder", "Show border", gbSkinsOptions);
     for (QWidget *w : {static_cast<QWidget *>(lbBgColor), static_cast<QWidget *>(shpColor),
                        static_cast<QWidget *>(lbBgTransparent), static_cast<QWidget *>(sedTransparent),
                        static_cast<QWidget *>(lbBgProcent), static_cast<QWidget *>(chbShowBorder)})

@@ -3,6 +3,7 @@
 // display options. Binds to the settings record and drives the clock.
 
 #include "app/settings.h"
+#include "ui/titlebar.h"
 
 #include <QColor>
 #include <QFrame>
@@ -19,7 +20,7 @@ class QSpinBox;
 
 namespace tikvane {
 
-class TGradientPanel;
+
 class TSkinCatalog;
 class TTrayClock;
 
@@ -62,10 +63,10 @@ public:
     // The colour dialog; tests hand in their own. nullopt: cancelled.
     std::function<std::optional<QColor>(const QColor &current, QWidget *parent)> chooseColor;
 
-    TGradientPanel *gradientPanelSelectSkin;
+    GradientTitleBar *gradientPanelSelectSkin;
     QGroupBox *gbSkins;
     QListWidget *ListBoxSkins;
-    TGradientPanel *gradientPanelSkinOptions;
+    GradientTitleBar *gradientPanelSkinOptions;
     QCheckBox *chbEnableTrayClock;
     QGroupBox *gbSkinsOptions;
     QCheckBox *chbDate, *chbSeconds, *chb12hour, *chbWeek, *chbUpTime, *chbMemory;

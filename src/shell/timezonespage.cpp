@@ -1,8 +1,8 @@
 #include "timezonespage.h"
 
 #include "app/localizer.h"
-#include "gradientpanel.h"
 #include "trayclock.h"
+#include "ui/named.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,8 +19,8 @@ TTimeZonesPage::TTimeZonesPage(TSettings &settings, TTrayClock &clock, QWidget *
     setObjectName(QStringLiteral("pnTimeZone"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    gradientPanelTimeZones = new TGradientPanel(QStringLiteral("Display the time in other time zones"), this);
-    gradientPanelTimeZones->setObjectName(QStringLiteral("gradientPanelTimeZones"));
+    gradientPanelTimeZones = Named("gradientPanelTimeZones",
+                                   new GradientTitleBar(QStringLiteral("Display the time in other time zones"), this));
     layout->addWidget(gradientPanelTimeZones);
 
     for (int i = 0; i < 2; ++i) {

@@ -3,6 +3,7 @@
 // settings record; every change goes to the taskbar clock at once.
 
 #include "app/settings.h"
+#include "ui/titlebar.h"
 
 #include <QWidget>
 
@@ -14,7 +15,7 @@ class QLineEdit;
 
 namespace tikvane {
 
-class TGradientPanel;
+
 class TTrayClock;
 
 class TTimeZonesPage : public QWidget {
@@ -30,7 +31,7 @@ public:
     void edPrefix1Change(int zone);
     void chbClockOptionClick();
 
-    TGradientPanel *gradientPanelTimeZones;
+    GradientTitleBar *gradientPanelTimeZones;
     QCheckBox *chbShowTimeZone[2];
     QGroupBox *gbTimeZone[2];
     QLabel *lbSelectZone[2];

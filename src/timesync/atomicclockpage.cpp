@@ -3,6 +3,8 @@
 #include "app/localizer.h"
 #include "app/runtimestrings.h"
 #include "timesync.h"
+#include "ui/named.h"
+#include "ui/titlebar.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -18,26 +20,9 @@
 namespace tikvane {
 
 namespace {
-QLabel *titleBar(const char *name, const QString &caption, QWidget *parent) {
-    auto *bar = new QLabel(caption, parent);
-    bar->setObjectName(QLatin1String(name));
-    bar->setMinimumHeight(24);
-    bar->setStyleSheet(QStringLiteral(
-        "QLabel { color: white; font-weight: bold;"
-        " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #3a4a63, stop:1 #9aa8bd); }"));
-    return bar;
-}
-
-QLabel *label(const char *name, const QString &caption, QWidget *parent) {
-    auto *l = new QLabel(caption, parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
-
 // White text centred on a dark bar (colour 0x826F60 as BGR).
 QLabel *valueBar(const char *name, QWidget *parent, bool bold = false) {
-    auto *l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
+    auto *l = Named(name, new QLabel(parent));
     l->setAlignment(Qt::AlignCenter);
     l->setMinimumHeight(22);
     l->setStyleSheet(QStringLiteral("QLabel { color: white; background: #606f82; %1 }")
@@ -79,14 +64,14 @@ AtomicClockPage::AtomicClockPage(TimeSync &sync, QWidget *parent) : QWidget(pare
 
 void AtomicClockPage::build() {
     auto *page = new QVBoxLayout(this);
-    page->addWidget(titleBar("gradientPanelInternetTime", QStringLiteral(" Synchronize with an Internet time server"), this));
+    page->addWidget(Named("gradientPanelInternetTime", new GradientTitleBar(QStringLiteral(" Synchronize with an Internet time server"), this)));
 
     auto *values = new QGridLayout;
-    values->addWidget(label("lbLocTime", QStringLiteral("Local time:"), this), 0, 0);
+    values->addWidget(NamedLabel("lbLocTime", QStringLiteral("Local time:"), this), 0, 0);
     values->addWidget(lbLocalTime = valueBar("lbLocalTime", this), 0, 1);
-    values->addWidget(label("lbServTime", QStringLiteral("Server time:"), this), 1, 0);
+    values->addWidget(NamedLabel("lbServTime", QStringLiteral("Server time:"), this), 1, 0);
     values->addWidget(lbServerTime = valueBar("lbServerTime", this), 1, 1);
-    values->addWidget(label("lbDifference", QStringLiteral("Difference:"), this), 2, 0);
+    values->addWidget(NamedLabel("lbDifference", QStringLiteral("Difference:"), this), 2, 0);
     values->addWidget(lbDiff = valueBar("lbDiff", this, true), 2, 1);
     values->setColumnStretch(1, 1);
     page->addLayout(values);
@@ -102,11 +87,11 @@ void AtomicClockPage::build() {
     buttons->addWidget(bUpdate);
     page->addLayout(buttons);
 
-    page->addWidget(lbLastSync = label("lbLastSync", QStringLiteral("Last successful synchronization:"), this));
+    page->addWidget(lbLastSync = NamedLabel("lbLastSync", QStringLiteral("Last successful synchronization:"), this));
 
-    page->addWidget(titleBar("gradientPanelInternetTimeSettings", QStringLiteral(" Settings"), this));
+    page->addWidget(Named("gradientPanelInternetTimeSettings", new GradientTitleBar(QStringLiteral(" Settings"), this)));
     auto *settings = new QGridLayout;
-    settings->addWidget(label("lbServer", QStringLiteral("Server:"), this), 0, 0);
+    settings->addWidget(NamedLabel("lbServer", QStringLiteral("Server:"), this), 0, 0);
     cbServer = new QComboBox(this);
     cbServer->setObjectName(QStringLiteral("cbServer"));
     cbServer->setEditable(false);
@@ -121,7 +106,7 @@ void AtomicClockPage::build() {
     bDelServ->setText(QStringLiteral("Del"));
     bDelServ->setAutoRaise(true);
     settings->addWidget(bDelServ, 0, 3);
-    settings->addWidget(label("lbSync", QStringLiteral("Adjust computer's time every:"), this), 1, 0);
+    settings->addWidget(NamedLabel("lbSync", QStringLiteral("Adjust computer's time every:"), this), 1, 0);
     cbEvery = new QComboBox(this);
     cbEvery->setObjectName(QStringLiteral("cbEvery"));
     for (const char *item : kEveryItems)

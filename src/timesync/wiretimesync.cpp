@@ -15,9 +15,7 @@ public:
     explicit TimeSyncRuntime(AppCore &core)
         : QObject(&core),
           sync(core.settings, core.paths,
-               TimeSyncDeps{&SystemClock::instance(), &client, &setter, &privilege}, this) {
-        setObjectName(QStringLiteral("TimeSyncRuntime"));
-    }
+               TimeSyncDeps{&SystemClock::instance(), &client, &setter, &privilege}, this) {}
     SntpClient client;
     SystemClockSetter setter;
     SystemClockPrivilege privilege;
@@ -25,22 +23,19 @@ public:
 };
 } // namespace
 
-void WireTimeSync(AppCore &core) {
+TimeSync &WireTimeSync(AppCore &core) {
     auto *runtime = new TimeSyncRuntime(core);
     TimeSync *sync = &runtime->sync;
     // Runs right after the settings are loaded: the page takes the loaded
     // server list and schedule, and shows the last synchronisation.
     core.hooks.ShowLastSync = [sync] { sync->SettingsLoaded(); };
+    QObject::connect(&core, &AppCore::languageApplied, sync, [sync] { sync->SettingsLoaded(); });
     sync->startSchedule();
+    return *sync;
 }
 
-TimeSync *FindTimeSync(AppCore &core) {
-    return core.findChild<TimeSync *>(QString(), Qt::FindChildrenRecursively);
-}
-
-QWidget *CreateAtomicClockPage(AppCore &core, QWidget *parent) {
-    TimeSync *sync = FindTimeSync(core);
-    return sync ? new AtomicClockPage(*sync, parent) : nullptr;
+QWidget *CreateAtomicClockPage(TimeSync &sync, QWidget *parent) {
+    return new AtomicClockPage(sync, parent);
 }
 
 } // namespace tikvane

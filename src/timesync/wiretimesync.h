@@ -9,15 +9,12 @@ namespace tikvane {
 class AppCore;
 class TimeSync;
 
-// Makes the time-sync logic (real SNTP client, real clock), sets
-// core.hooks.ShowLastSync and starts the 65-second schedule.
-void WireTimeSync(AppCore &core);
+// Makes the time-sync logic (real SNTP client, real clock, alive as long
+// as core), sets core.hooks.ShowLastSync, shows the last synchronisation
+// again in each new language and starts the 65-second schedule.
+TimeSync &WireTimeSync(AppCore &core);
 
-// The logic WireTimeSync made; null before it ran.
-TimeSync *FindTimeSync(AppCore &core);
-
-// The Atomic Clock page ("pnAtom") bound to that logic; null before
-// WireTimeSync ran.
-QWidget *CreateAtomicClockPage(AppCore &core, QWidget *parent = nullptr);
+// The Atomic Clock page ("pnAtom") bound to that logic.
+QWidget *CreateAtomicClockPage(TimeSync &sync, QWidget *parent = nullptr);
 
 } // namespace tikvane

@@ -182,3 +182,33 @@ TEST_F(AlarmStore, LineBreaksInOtherTextsCannotSplitTheStore) {
     ASSERT_EQ(reloaded->Count(), 1);
     EXPECT_EQ(reloaded->At(0).MessageAlarm, QStringLiteral("a\r\nb"));
 }
+
+TEST_F(AlarmStore, AReloadIsBracketedAndReplacesTheWakeTimersOfItsRecords) {
+    QStringList order;
+    QObject::connect(alarms.get(), &TAlarms::alarmsLoading, [&] { order << "loading"; });
+    QObject::connect(alarms.get(), &TAlarms::alarmAdded, [&](const TAlarmEventData &d) { order << "added:" + d.id; });
+    QObject::connect(alarms.get(), &TAlarms::alarmsLoaded, [&] { order << "loaded"; });
+    auto wakeUp = record("1", atOnce);
+    wakeUp->isWakeUp = true;
+    wakeUp->DateTimeAlarm = At(2024, 6, 11, 7, 0);
+    alarms->AddAlarm(std::move(wakeUp));
+    auto off = record("2", atOnce);
+    off->isWakeUp = true;
+    off->DateTimeAlarm = At(2024, 6, 11, 8, 0);
+    alarms->AddAlarm(std::move(off));
+    ASSERT_EQ(wake.armed.size(), 2);
+    // Switched off in the store behind the collection's back (an import).
+    QByteArray store = readStore();
+    store.replace("[2]\nisEnable=1", "[2]\nisEnable=0");
+    writeStore(store);
+    order.clear();
+
+    alarms->LoadAlarmsFromIniFile(storePath());
+    EXPECT_EQ(order, QStringList({"loading", "added:1", "added:2", "loaded"}));
+    // Both old timers are gone; only the alarm still on wakes the machine.
+    EXPECT_EQ(wake.cancelled, QList<quint32>({101, 102}));
+    ASSERT_EQ(wake.armed.size(), 3);
+    EXPECT_EQ(wake.armed[2], ToQDateTime(At(2024, 6, 11, 7, 0)));
+    EXPECT_EQ(alarms->ReadAlarm("1")->hTimerWakeup, 103u);
+    EXPECT_EQ(alarms->ReadAlarm("2")->hTimerWakeup, 0u);
+}

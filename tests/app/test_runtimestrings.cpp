@@ -7,18 +7,19 @@ using namespace tikvane;
 
 TEST(RuntimeStrings, TablesHaveTheirKeysInOrder) {
     ASSERT_EQ(RuntimeStrings::alarmListPhrases().size(), 21u);
-    ASSERT_EQ(RuntimeStrings::generalStrings().size(), 29u);
+    // The program's own 29 texts first; texts of later features follow them.
+    ASSERT_GE(RuntimeStrings::generalStrings().size(), 29u);
     EXPECT_STREQ(RuntimeStrings::alarmListPhrases().front().key, "lng_sDone");
     EXPECT_STREQ(RuntimeStrings::alarmListPhrases()[14].key, "lng_sHourly ");
     EXPECT_STREQ(RuntimeStrings::alarmListPhrases().back().key, "lng_sOff");
     EXPECT_STREQ(RuntimeStrings::generalStrings().front().key, "lng_All_Alarms");
-    EXPECT_STREQ(RuntimeStrings::generalStrings().back().key, "lng_at");
+    EXPECT_STREQ(RuntimeStrings::generalStrings()[28].key, "lng_at");
     QSet<QByteArray> keys;
     for (const auto &e : RuntimeStrings::alarmListPhrases())
         keys.insert(e.key);
     for (const auto &e : RuntimeStrings::generalStrings())
         keys.insert(e.key);
-    EXPECT_EQ(keys.size(), 50);
+    EXPECT_EQ(keys.size(), qsizetype(21 + RuntimeStrings::generalStrings().size()));
 }
 
 TEST(RuntimeStrings, EnglishTextsAreExact) {

@@ -3,6 +3,7 @@
 // skins beside the test program, and image comparison.
 
 #include "calendar/calendarskin.h"
+#include "support/golden.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -47,26 +48,6 @@ public:
 private:
     QTemporaryDir m_dir;
 };
-
-// Pixels whose channels differ by more than `tolerance` anywhere.
-inline int CountDifferentPixels(const QImage &a, const QImage &b, int tolerance = 0) {
-    if (a.size() != b.size())
-        return a.width() * a.height() + 1;
-    const QImage x = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QImage y = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    int count = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
-        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
-        for (int col = 0; col < x.width(); ++col) {
-            const int d = std::max({std::abs(qRed(p[col]) - qRed(q[col])), std::abs(qGreen(p[col]) - qGreen(q[col])),
-                                    std::abs(qBlue(p[col]) - qBlue(q[col])), std::abs(qAlpha(p[col]) - qAlpha(q[col]))});
-            if (d > tolerance)
-                ++count;
-        }
-    }
-    return count;
-}
 
 } // namespace tikvane::test
 

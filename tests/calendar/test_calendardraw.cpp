@@ -66,16 +66,7 @@ TEST_P(CalendarGolden, GridMatchesGoldenPicture) {
     const TLoadedCalendarSkin skin = Shipped(QStringLiteral("Black"));
     CalendarPainter painter;
     const QImage picture = painter.Draw_Calendar(skin, ViewOf(c.year, c.month, c.today, c.mondayFirst));
-    const QString golden = GoldenDir() + QStringLiteral("/%1.png").arg(QLatin1String(c.name));
-    if (qEnvironmentVariableIsSet("TIKVANE_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(picture.save(golden));
-        GTEST_SKIP() << "golden picture written: " << golden.toStdString();
-    }
-    const QImage expected(golden);
-    ASSERT_FALSE(expected.isNull()) << golden.toStdString();
-    // A few pixels of font rasterising may differ between machines; a
-    // wrong digit or a shifted cell changes far more.
-    EXPECT_LE(CountDifferentPixels(picture, expected, 48), 12) << c.name;
+    ExpectGoldenPicture(picture, GoldenDir() + QStringLiteral("/%1.png").arg(QLatin1String(c.name)), 48, 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(

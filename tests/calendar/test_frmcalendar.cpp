@@ -420,9 +420,7 @@ TEST(CalendarWiring, InitRunsFromTheStartUpHook) {
     bool editorRan = false;
     core.hooks.InitEditorAndCalendar = [&] { editorRan = true; };
     core.settings.isVisibleAtStart = true;
-    WireCalendar(core);
-    CalendarController *controller = FindCalendar(core);
-    ASSERT_NE(controller, nullptr);
+    CalendarController *controller = &WireCalendar(core);
     EXPECT_FALSE(controller->window()->isVisible());
     core.hooks.InitEditorAndCalendar();
     EXPECT_TRUE(editorRan);

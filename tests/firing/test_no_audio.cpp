@@ -53,7 +53,7 @@ TEST(NoSoundServer, StartUpShowsTheMessageAndTheProgramRunsOn) {
     core.makeAlarms = [&wake](const QString &store) {
         return std::make_unique<TAlarms>(store, SystemClock::instance(), wake);
     };
-    WireFiring(core);
+    AlarmFiring &firing = WireFiring(core);
     core.InitForControls();
     EXPECT_FALSE(core.isAudioReady);
     QMessageBox *box = nullptr;
@@ -65,7 +65,7 @@ TEST(NoSoundServer, StartUpShowsTheMessageAndTheProgramRunsOn) {
     EXPECT_FALSE(box->isModal() && box->windowModality() == Qt::ApplicationModal);
 
     QList<QPointer<TfrmOnAlarm>> shown;
-    FiringOwner()->PopupShown = [&shown](TfrmOnAlarm *p) { shown << p; };
+    firing.PopupShown = [&shown](TfrmOnAlarm *p) { shown << p; };
     auto r = std::make_unique<TAlarmRecord>();
     r->id = QStringLiteral("5");
     r->isEnable = true;

@@ -157,9 +157,7 @@ TEST_F(SoundPeerTest, RunningProgramFiresOnTimeSnoozesAndStores) {
     core.makeAlarms = [this](const QString &store) {
         return std::make_unique<TAlarms>(store, SystemClock::instance(), wake);
     };
-    WireFiring(core);
-    AlarmFiring *owner = FiringOwner();
-    ASSERT_NE(owner, nullptr);
+    AlarmFiring *owner = &WireFiring(core);
     QList<QPointer<TfrmOnAlarm>> shown;
     qint64 popupAtMs = 0;
     owner->PopupShown = [&](TfrmOnAlarm *p) {
@@ -208,8 +206,9 @@ TEST_F(SoundPeerTest, RunningProgramFiresOnTimeSnoozesAndStores) {
     const double remind = key.match(QString::fromUtf8(text)).captured(1).toDouble();
     EXPECT_NEAR(remind, pressed + 10 * kMinute, 5.0 / 86400) << "the snooze is in the store:\n"
                                                               << text.toStdString();
+    QPointer<AlarmFiring> alive(owner);
     core.Exit();
-    EXPECT_EQ(FiringOwner(), owner) << "the owner lives as long as the core";
+    EXPECT_FALSE(alive.isNull()) << "the firing lives as long as the core";
 }
 
 // Last: the server is gone afterwards.

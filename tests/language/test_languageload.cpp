@@ -54,14 +54,14 @@ TEST_F(LanguageLoadTest, LiveWindowAndRuntimeStringsChangeTogether) {
     auto *label = new QLabel(QStringLiteral("Language"), &window);
     label->setObjectName(QStringLiteral("lbLanguage"));
     language("German.lng", kGerman);
-    QSignalSpy applied(&LanguageEvents::instance(), &LanguageEvents::languageApplied);
+    QSignalSpy applied(core.get(), &AppCore::languageApplied);
     int lastSync = 0;
     core->hooks.ShowLastSync = [&] { ++lastSync; };
     load("German.lng");
     EXPECT_EQ(label->text(), "Sprache");
     EXPECT_EQ(RuntimeStrings::text(lng_Postpone), "Verschieben");
     EXPECT_EQ(applied.count(), 1);
-    EXPECT_EQ(lastSync, 1);
+    EXPECT_EQ(lastSync, 0) << "the start-up step is not an event";
 }
 
 TEST_F(LanguageLoadTest, ChoiceListsKeepTheirSelection) {

@@ -3,6 +3,7 @@
 // fixed text a user reads in those windows comes from the file, and a
 // language change reaches the live windows.
 
+#include "alarmui/alarmlistview.h"
 #include "app/appcore.h"
 #include "app/language.h"
 #include "app/settings.h"
@@ -10,7 +11,6 @@
 #include "firing/onalarm.h"
 #include "languagefixture.h"
 #include "platform/systemclock.h"
-#include "shell/gradientpanel.h"
 #include "shell/shellfixture.h"
 #include "shell/skincatalog.h"
 #include "shell/skinspage.h"
@@ -70,7 +70,7 @@ const QStringList kMainWindowNotBuilt = {
     // About page.
     "gradientPanelAbout", "lbTikvane", "lbTikvaneShadow",
     // Alarm pages' extra menu.
-    "pmiWizardAlarms", "pmiExportAlarms", "pmiImportAlarms", "pmiCreateAlarm", "pmiEditAlarm", "pmiRemoveAlarm",
+    "pmiWizardAlarms", "pmiExportAlarms", "pmiImportAlarms",
     // Tray menu: the program's plain tray menu is no part of the main window yet.
     "pmiMainDialog", "pmiNewAlarm", "pmiQuickReminder", "pmiIn", "pmiAt", "pmiQRSettings", "pmiQRSettingsSound",
     "pmiQRSettingsDontShowAlarmDialog", "pmiCalendar", "pmiRandomSkin", "pmiDateTime", "pmiExit",
@@ -248,9 +248,12 @@ public:
         skins->FillSkinList();
         zones = std::make_unique<TTimeZonesPage>(settings, *trayClock);
         zones->FillTimeZoneLists({QStringLiteral("(UTC+01:00) Europe/Berlin"), QStringLiteral("(UTC+00:00) Europe/London")});
+        alarmList = std::make_unique<TmmAlarmListView>();
     }
 
-    QList<QWidget *> trees() const { return {popup.get(), calendar.get(), atom.get(), skins.get(), zones.get()}; }
+    QList<QWidget *> trees() const {
+        return {popup.get(), calendar.get(), atom.get(), skins.get(), zones.get(), alarmList.get()};
+    }
 
     QTemporaryDir dir;
     FakeClock clock;
@@ -269,13 +272,14 @@ public:
     std::unique_ptr<TTrayClock> trayClock;
     std::unique_ptr<TSkinsPage> skins;
     std::unique_ptr<TTimeZonesPage> zones;
+    std::unique_ptr<TmmAlarmListView> alarmList;
 };
 
 class WindowTexts : public LanguageTest {};
 
 TEST_F(WindowTexts, EveryWindowIsTranslatedFromTheSectionOfItsWindow) {
     BuiltWindows built;
-    const QStringList sections = {"TfrmOnAlarm", "TfrmCalendar", "TfrmClock", "TfrmClock", "TfrmClock"};
+    const QStringList sections = {"TfrmOnAlarm", "TfrmCalendar", "TfrmClock", "TfrmClock", "TfrmClock", "TfrmClock"};
     QStringList actual;
     for (QWidget *tree : built.trees())
         actual << Localizer::sectionOf(tree);
@@ -372,6 +376,8 @@ protected:
 TEST_F(LanguageSwitch, LiveWindowsFollowAChangeOfLanguage) {
     BuiltWindows built;
     built.settings.sCurrentSkinName = QStringLiteral("new10");
+    // As the shell does for the page it owns.
+    QObject::connect(core.get(), &AppCore::languageApplied, built.skins.get(), &TSkinsPage::UpdateCaption);
     QComboBox *every = child<QComboBox>(built.atom.get(), "cbEvery");
     every->setCurrentIndex(3);
     built.popup->ShowOnAlarm(QStringLiteral("id"), QStringLiteral("Tea"), QString(), false, false);
@@ -388,14 +394,18 @@ TEST_F(LanguageSwitch, LiveWindowsFollowAChangeOfLanguage) {
     // The title bar built by code is built again in the new language.
     EXPECT_EQ(built.skins->gradientPanelSelectSkin->text(), "Design für die Uhr wählen: new10");
 
+    EXPECT_EQ(child<QAction>(built.alarmList.get(), "pmiCreateAlarm")->text(), "Neuer Wecker");
+
     load("Russian.lng");
     EXPECT_EQ(child<QAction>(built.popup.get(), "pmi5min")->text(), "5 мин");
+    EXPECT_EQ(child<QAction>(built.alarmList.get(), "pmiRemoveAlarm")->text(), "Удалить");
     EXPECT_EQ(child<QAction>(built.calendar.get(), "mniToday")->text(), "Перейти к сегодняшнему дню");
     EXPECT_EQ(child<QPushButton>(built.atom.get(), "bGet")->text(), "Получить время");
     EXPECT_EQ(every->currentIndex(), 3);
 
     load("English.lng");
     EXPECT_EQ(child<QAction>(built.popup.get(), "pmi5min")->text(), "5 min");
+    EXPECT_EQ(child<QAction>(built.alarmList.get(), "pmiEditAlarm")->text(), "Edit");
     EXPECT_EQ(child<QPushButton>(built.atom.get(), "bGet")->text(), "Get Time");
     EXPECT_EQ(built.skins->gradientPanelSelectSkin->text(), "Select skin for clock: new10");
 }

@@ -4,7 +4,6 @@
 #include "shellfixture.h"
 #include "app/runtimestrings.h"
 #include "shell/clockskin.h"
-#include "shell/gradientpanel.h"
 #include "shell/skincatalog.h"
 #include "shell/skinspage.h"
 #include "shell/trayclock.h"

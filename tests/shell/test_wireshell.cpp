@@ -31,9 +31,7 @@ protected:
         ASSERT_EQ(QProcess::execute("cp", {"-r", QCoreApplication::applicationDirPath() + "/Skins", program}), 0);
         QDir().mkpath(program + "/Sounds");
         core = std::make_unique<AppCore>(program);
-        WireShell(*core);
-        shell = ShellOf(*core);
-        ASSERT_NE(shell, nullptr);
+        shell = &WireShell(*core);
         shell->trayClock.showMessage = [this](const QString &m) { messages << m; };
         shell->trayClock.showTrayIcon = [this] { ++trayShown; };
     }

@@ -630,12 +630,9 @@ TEST(TimeSyncWiring, HooksTheCoreAndMakesThePage) {
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
     qputenv("TIKVANE_COMMON_DIR", home.path().toLocal8Bit());
     AppCore core(home.path());
-    EXPECT_EQ(FindTimeSync(core), nullptr);
-    EXPECT_EQ(CreateAtomicClockPage(core), nullptr);
-    WireTimeSync(core);
-    ASSERT_NE(FindTimeSync(core), nullptr);
+    TimeSync &sync = WireTimeSync(core);
     ASSERT_TRUE(static_cast<bool>(core.hooks.ShowLastSync));
-    std::unique_ptr<QWidget> pageWidget(CreateAtomicClockPage(core));
+    std::unique_ptr<QWidget> pageWidget(CreateAtomicClockPage(sync));
     ASSERT_NE(pageWidget, nullptr);
     EXPECT_EQ(pageWidget->objectName(), QStringLiteral("pnAtom"));
     // The settings store fills the record, then the hook runs.

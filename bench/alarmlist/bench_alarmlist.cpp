@@ -1,0 +1,222 @@
+// The alarm list with 10,000 alarms: filling it at start-up (goal: under
+// 200 ms in all), the one-second refresh (under 2 ms), a scroll step (under
+// 4 ms) and the list's memory (under 20 MB).
+//
+//   build/bin/bench_alarmlist
+
+#include "alarmui/alarmlistcontroller.h"
+#include "alarms/alarmstore.h"
+#include "app/appcore.h"
+#include "common/inifile.h"
+#include "resources/alarmicons.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+using namespace tikvane;
+
+namespace {
+
+constexpr int kAlarms = 10000;
+
+// Windows repaint on the next pass of the event loop, not after the
+// platform's default few milliseconds, so that a pass draws what it marked.
+const bool kImmediateUpdates = qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+
+// Counts the paint passes of a widget.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+class SettableClock final : public IClock {
+public:
+    TDateTime now() const override { return m_now; }
+    void advanceSeconds(double s) { m_now += s * kSecond; }
+    TDateTime m_now = EncodeDateTime(2024, 6, 10, 9, 0);
+};
+
+// Alarms of every kind spread over a year, with messages of every length.
+TAlarmEventData Alarm(int i, TDateTime now) {
+    TAlarmEventData d;
+    d.id = QString::number(100000000 + i * 7919);
+    d.dtRealDateTime = now + double((i * 7919) % 525600) * kMinute - 30;
+    d.dtAlarmRemind = i % 50 == 0 ? now + 0.01 : 0;
+    d.sInfo = QStringLiteral("Alarm number %1: ").arg(i) + QString((i * 31) % 200, QLatin1Char('m'));
+    d.AlarmType = 1 + i % 6;
+    d.sAlarmType = QStringLiteral("1010100");
+    d.isOn = i % 4 != 0;
+    d.pngResName = AlarmIconNames().at(i % AlarmIconNames().size());
+    return d;
+}
+
+struct Bench {
+    QTemporaryDir config;
+    SettableClock clock;
+    std::unique_ptr<AppCore> core;
+    std::unique_ptr<TmmAlarmListView> view;
+    std::unique_ptr<AlarmListController> controller;
+
+    Bench() {
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        core = std::make_unique<AppCore>(config.path());
+        view = std::make_unique<TmmAlarmListView>();
+        view->setClock(clock);
+        view->resize(455, 340);
+        controller = std::make_unique<AlarmListController>(*core, *view);
+    }
+    // As the collection's load does: one added event per alarm, bracketed.
+    void load() {
+        emit core->alarmsLoading();
+        for (int i = 0; i < kAlarms; ++i)
+            emit core->alarmAdded(Alarm(i, clock.now()));
+        emit core->alarmsLoaded();
+    }
+    void showAndPaint() {
+        view->show();
+        while (!view->windowHandle() || !view->windowHandle()->isExposed())
+            QCoreApplication::processEvents();
+        view->viewport()->repaint();
+    }
+};
+
+size_t HeapInUse() { return mallinfo2().uordblks; }
+
+// Start-up: every alarm added through the controller, one sort and one
+// count at the end, and the first screen drawn.
+void BM_FillAtStartUp(benchmark::State &state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Bench b;
+        b.view->show();
+        while (!b.view->windowHandle()->isExposed())
+            QCoreApplication::processEvents();
+        state.ResumeTiming();
+        b.load();
+        b.view->viewport()->repaint();
+        state.PauseTiming();
+        if (b.view->count() != kAlarms)
+            state.SkipWithError("not every alarm is in the list");
+        b.controller.reset();
+        b.view.reset();
+        b.core.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FillAtStartUp)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same through the real collection reading a store of 10,000 alarms:
+// the collection's own load is in this figure too.
+void BM_FillFromTheStore(benchmark::State &state) {
+    Bench b;
+    QDir().mkpath(b.core->paths.DataFolder);
+    {
+        IniFile store(b.core->paths.FileNameAlarms);
+        for (int i = 0; i < kAlarms; ++i) {
+            const TAlarmEventData d = Alarm(i, b.clock.now());
+            TAlarmRecord r;
+            r.id = d.id;
+            r.isEnable = d.isOn;
+            r.TypeAlarm = quint8(d.AlarmType);
+            r.DateTimeAlarm = r.DateTimeReal = d.dtRealDateTime;
+            r.MessageAlarm = d.sInfo;
+            WriteAlarmSection(store, r);
+        }
+        store.flush();
+    }
+    b.core->makeAlarms = [&b](const QString &path) {
+        return std::make_unique<TAlarms>(path, b.clock);
+    };
+    b.core->InitForControls();
+    b.showAndPaint();
+    for (auto _ : state) {
+        b.core->Alarms->LoadAlarmsFromIniFile(b.core->paths.FileNameAlarms);
+        b.view->viewport()->repaint();
+    }
+    if (b.view->count() != kAlarms)
+        state.SkipWithError("not every alarm is in the list");
+}
+BENCHMARK(BM_FillFromTheStore)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The one-second refresh: a second passes, the rows on screen are checked
+// and those whose text changed are drawn again. `range(0)` is the seconds
+// per tick: 1 (mostly nothing changes) or 60 (every row's minutes change).
+void BM_RefreshTick(benchmark::State &state) {
+    Bench b;
+    b.load();
+    b.showAndPaint();
+    b.controller->setWindowVisible(true);
+    // Rows that count down minutes on screen, not alarms long done.
+    int row = 0;
+    while (row < b.view->shownCount() && b.view->shownItem(row).dtTime < b.clock.now() + 0.5)
+        ++row;
+    b.view->scrollBy(row * kItemHeight);
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    b.view->viewport()->installEventFilter(&counter);
+    for (auto _ : state) {
+        b.clock.advanceSeconds(double(state.range(0)));
+        b.view->UpdateAllItems();
+        QCoreApplication::processEvents();   // draws what the refresh marked
+    }
+    state.counters["paints_per_tick"] = double(counter.paints) / double(state.iterations());
+}
+BENCHMARK(BM_RefreshTick)->Arg(1)->Arg(60)->Unit(benchmark::kMicrosecond);
+
+// The refresh alone when nothing on screen changed.
+void BM_RefreshCheckOnly(benchmark::State &state) {
+    Bench b;
+    b.load();
+    b.showAndPaint();
+    for (auto _ : state)
+        b.view->UpdateAllItems();
+}
+BENCHMARK(BM_RefreshCheckOnly)->Unit(benchmark::kMicrosecond);
+
+// One wheel notch (8 pixels) down the list, drawn; at the end it starts over.
+void BM_ScrollStep(benchmark::State &state) {
+    Bench b;
+    b.load();
+    b.showAndPaint();
+    const int step = int(state.range(0));
+    PaintCounter counter;
+    b.view->viewport()->installEventFilter(&counter);
+    for (auto _ : state) {
+        if (b.view->scrollPosition() + step > b.view->shownCount() * kItemHeight - 400)
+            b.view->scrollBy(-b.view->scrollPosition());
+        b.controller->scrollBy(step);
+        QCoreApplication::processEvents();
+    }
+    state.counters["paints_per_step"] = double(counter.paints) / double(state.iterations());
+}
+BENCHMARK(BM_ScrollStep)->Arg(8)->Arg(340)->Unit(benchmark::kMicrosecond);
+
+// Heap the list holds with 10,000 alarms after it was scrolled from top
+// to bottom (every row drawn once).
+void BM_ListMemory(benchmark::State &state) {
+    for (auto _ : state) {
+        malloc_trim(0);
+        const size_t before = HeapInUse();
+        auto b = std::make_unique<Bench>();
+        b->load();
+        b->showAndPaint();
+        for (int y = 0; y < b->view->shownCount() * kItemHeight; y += 300) {
+            b->view->scrollBy(300);
+            b->view->viewport()->repaint();
+        }
+        const size_t after = HeapInUse();
+        state.counters["heap_MB"] = double(after - before) / (1024.0 * 1024.0);
+        state.counters["pictures_MB"] = double(b->view->cachedPictureBytes()) / (1024.0 * 1024.0);
+    }
+}
+BENCHMARK(BM_ListMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

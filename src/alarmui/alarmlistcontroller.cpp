@@ -1,0 +1,146 @@
+#include "alarmlistcontroller.h"
+
+#include "app/appcore.h"
+
+namespace tikvane {
+
+namespace {
+constexpr int kUpdateListIntervalMs = 1000;
+} // namespace
+
+AlarmListController::AlarmListController(AppCore &core, TmmAlarmListView &view, QObject *parent)
+    : QObject(parent), m_core(core), m_view(view), TimerUpdateList(new QTimer(this)) {
+    TimerUpdateList->setInterval(kUpdateListIntervalMs);
+    connect(TimerUpdateList, &QTimer::timeout, this, &AlarmListController::TimerUpdateListTimer);
+
+    connect(&core, &AppCore::alarmAdded, this, &AlarmListController::AlarmAdded);
+    connect(&core, &AppCore::alarmEdited, this, &AlarmListController::AlarmEdited);
+    connect(&core, &AppCore::alarmDeleted, this, &AlarmListController::AlarmDeleted);
+    connect(&core, &AppCore::alarmsLoading, this, &AlarmListController::AlarmsLoading);
+    connect(&core, &AppCore::alarmsLoaded, this, &AlarmListController::AlarmsLoaded);
+    connect(&core, &AppCore::languageApplied, &view, &TmmAlarmListView::ApplyLanguageStrings);
+
+    connect(&view, &TmmAlarmListView::OnDblClickAlarmItem, this, &AlarmListController::lvAlarmListDblClickAlarmItem);
+    connect(&view, &TmmAlarmListView::OnChangeSwitchItem, this, &AlarmListController::lvAlarmListChangeSwitchItem);
+    connect(&view, &TmmAlarmListView::createRequested, this, &AlarmListController::imgNewAlarmClick);
+    connect(&view, &TmmAlarmListView::editRequested, this, &AlarmListController::editAlarm);
+    connect(&view, &TmmAlarmListView::removeRequested, this, &AlarmListController::removeAlarm);
+
+    // A list made after the alarms were loaded starts with them.
+    if (const TAlarms *alarms = core.Alarms.get()) {
+        for (int i = 0; i < alarms->Count(); ++i)
+            view.AddItem(TItemData::FromRecord(alarms->At(i)), false);
+        view.SortAlarmItems();
+    }
+}
+
+void AlarmListController::AlarmsLoading() {
+    // The store is read anew: the list is filled again from its added events.
+    m_loading = true;
+    m_view.Clear();
+}
+
+void AlarmListController::AlarmsLoaded() {
+    m_loading = false;
+    m_view.SortAlarmItems();
+    UpdateAlarmCounters();
+}
+
+void AlarmListController::AlarmAdded(const TAlarmEventData &data) {
+    m_view.AddItem(TItemData::FromEvent(data), false);
+    if (m_loading)
+        return;   // sorted and counted once the load ends
+    m_view.SortAlarmItems();
+    UpdateAlarmCounters();
+}
+
+void AlarmListController::AlarmEdited(const TAlarmEventData &data) {
+    m_view.EditItem(TItemData::FromEvent(data), !m_loading);
+    if (!m_loading)
+        UpdateAlarmCounters();
+}
+
+void AlarmListController::AlarmDeleted(const QString &id) {
+    m_view.DeleteItem(id);
+    UpdateAlarmCounters();
+}
+
+void AlarmListController::UpdateAlarmCounters() {
+    const TItemCounts c = m_view.GetItemCounts();
+    emit countsChanged(c.ActiveItems + c.InactiveItems, c.ActiveItems, c.InactiveItems);
+}
+
+void AlarmListController::lvAlarmListDblClickAlarmItem(const QString &id) { editAlarm(id); }
+
+void AlarmListController::lvAlarmListChangeSwitchItem(const QString &id, bool Switch) {
+    TAlarms *alarms = m_core.Alarms.get();
+    const TAlarmRecord *record = alarms ? alarms->ReadAlarm(id) : nullptr;
+    if (!record) {
+        m_view.DeleteItem(id);   // an item of an alarm that is gone
+        UpdateAlarmCounters();
+        return;
+    }
+    if (Switch && record->TypeAlarm == atOnce && record->DateTimeReal < m_view.clock().now()) {
+        // Switched on now, a past one-time alarm would fire at once as missed
+        // while the editor is still open. It stays off until the editor saves.
+        m_view.EditItem(TItemData::FromRecord(*record), false);
+        if (EditAlarmShowSwitchedOn)
+            EditAlarmShowSwitchedOn(id);
+        else if (EditAlarmShow)
+            EditAlarmShow(id);
+    } else {
+        alarms->SwitchAlarm(id, Switch);
+        // The list shows what the collection made of it (an alarm that
+        // cannot be scheduled stays off).
+        if (const TAlarmRecord *now = alarms->ReadAlarm(id))
+            m_view.EditItem(TItemData::FromRecord(*now), false);
+        m_view.SortAlarmItems();
+    }
+    UpdateAlarmCounters();
+}
+
+void AlarmListController::TimerUpdateListTimer() {
+    if (m_windowVisible)
+        m_view.UpdateAllItems();
+}
+
+void AlarmListController::setWindowVisible(bool visible) {
+    m_windowVisible = visible;
+    if (visible)
+        TimerUpdateList->start();
+    else
+        TimerUpdateList->stop();
+}
+
+void AlarmListController::windowShown() {
+    m_view.UpdateAllItems();
+    m_view.SortAlarmItems();
+    UpdateAlarmCounters();
+}
+
+void AlarmListController::setViewMode(TViewMode mode) { m_view.setViewMode(mode); }
+
+void AlarmListController::imgNewAlarmClick() {
+    if (NewAlarmShow)
+        NewAlarmShow(true);
+}
+
+void AlarmListController::imgEditAlarmClick() { editAlarm(m_view.SelectedId()); }
+
+void AlarmListController::imgRemoveAlarmClick() { removeAlarm(m_view.SelectedId()); }
+
+void AlarmListController::deleteKey() { removeAlarm(m_view.SelectedId()); }
+
+void AlarmListController::scrollBy(int pixels) { m_view.scrollBy(pixels); }
+
+void AlarmListController::editAlarm(const QString &id) {
+    if (m_view.isShown(id) && EditAlarmShow)
+        EditAlarmShow(id);
+}
+
+void AlarmListController::removeAlarm(const QString &id) {
+    if (m_view.isShown(id) && m_core.Alarms)
+        m_core.Alarms->DeleteAlarm(id);
+}
+
+} // namespace tikvane

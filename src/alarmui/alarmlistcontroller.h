@@ -1,0 +1,70 @@
+#pragma once
+// Keeps the alarm list in step with the alarm collection and carries out
+// what the user does in the list: the switch, New, Edit, Remove, the keys,
+// the one-second refresh while the window is shown, and the counters. The
+// main window only hosts the list and calls the click handlers below.
+
+#include "alarmlistview.h"
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+namespace tikvane {
+
+class AppCore;
+
+class AlarmListController : public QObject {
+    Q_OBJECT
+public:
+    AlarmListController(AppCore &core, TmmAlarmListView &view, QObject *parent = nullptr);
+
+    // The editor, set by the wiring; unset = nothing happens.
+    std::function<void(bool isModal)> NewAlarmShow;
+    std::function<void(const QString &id)> EditAlarmShow;
+    // Opens the editor for an alarm with "Run this alarm" ticked, leaving the
+    // alarm itself off until the editor saves it. Falls back to EditAlarmShow.
+    std::function<void(const QString &id)> EditAlarmShowSwitchedOn;
+
+    // The one-second refresh runs only while the window is visible.
+    void setWindowVisible(bool visible);
+    // The main window was shown: refresh every item, then sort.
+    void windowShown();
+    void setViewMode(TViewMode mode);
+
+    // The main window's buttons and its Delete key; each acts only on the
+    // selected item, which is always one the user can see.
+    void imgNewAlarmClick();
+    void imgEditAlarmClick();
+    void imgRemoveAlarmClick();
+    void deleteKey();
+    // The main window's mouse wheel.
+    void scrollBy(int pixels);
+
+    TItemCounts counts() const { return m_view.GetItemCounts(); }
+    QTimer *timerUpdateList() const { return TimerUpdateList; }
+
+signals:
+    void countsChanged(int all, int active, int inactive);
+
+private:
+    void AlarmAdded(const TAlarmEventData &data);
+    void AlarmEdited(const TAlarmEventData &data);
+    void AlarmDeleted(const QString &id);
+    void AlarmsLoading();
+    void AlarmsLoaded();
+    void lvAlarmListDblClickAlarmItem(const QString &id);
+    void lvAlarmListChangeSwitchItem(const QString &id, bool Switch);
+    void TimerUpdateListTimer();
+    void UpdateAlarmCounters();
+    void editAlarm(const QString &id);
+    void removeAlarm(const QString &id);
+
+    AppCore &m_core;
+    TmmAlarmListView &m_view;
+    QTimer *TimerUpdateList;
+    bool m_loading = false;
+    bool m_windowVisible = false;
+};
+
+} // namespace tikvane

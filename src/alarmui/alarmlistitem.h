@@ -1,0 +1,124 @@
+#pragma once
+// What the alarm list holds and shows for one alarm: the record the caller
+// hands in, the item the view keeps, and the texts drawn from it.
+
+#include "alarms/alarms.h"
+#include "common/datetime.h"
+
+#include <QLocale>
+#include <QString>
+
+namespace tikvane {
+
+// One alarm as the caller hands it to the list.
+struct TItemData {
+    QString id;
+    QString sInfo;            // the message
+    QString sAlarmType;       // week-day mask of a daily alarm
+    int iRegualAlarmUnit = 0;
+    int AlarmType = 0;
+    bool isOn = false;
+    bool isSelected = false;
+    TDateTime dtTime = 0;     // next due time
+    TDateTime dtRemind = 0;   // snooze time, 0 when none
+    QString IcoName;
+
+    // Texts cut to the short-text limit; a time that is no number reads as 0
+    // (it would break the ordering of the list).
+    static TItemData FromEvent(const TAlarmEventData &data);
+    static TItemData FromRecord(const TAlarmRecord &record);
+};
+
+// One item held by the view. `serial` tells items apart even when two
+// share an identifier; the picture cache is keyed by it.
+struct TAlarmItem {
+    quint64 serial = 0;
+    QString id;
+    int AlarmType = 0;
+    int iRegualAlarmUnit = 0;
+    QString sAlarmType;
+    TDateTime dtTime = 0;
+    TDateTime dtRemind = 0;
+    bool isOn = false;
+    QString sInfo;
+    QString IcoName;
+
+    void assign(const TItemData &data);
+};
+
+struct TItemCounts {
+    int ActiveItems = 0;
+    int InactiveItems = 0;
+};
+
+enum TViewMode { vmAll = 0, vmOnlyActive = 1, vmOnlyExpired = 2 };
+
+// The 21 label texts of the list. An empty field means its default.
+struct TLanguageStrings {
+    QString sDone, sLessMin, sAfter, sDays, sToday, sTomorrow, sOnWeekends, sWeekdays, sEveryDay, sWeeks,
+        sHours, sMin, sEvery, sOnce, sHourly, sDaily, sWeekly, sMonthly, sAnnualy, sRegular, sOff;
+
+    // The texts the language loader put into the runtime strings.
+    static TLanguageStrings FromRuntimeStrings();
+    // Every empty field replaced by its English default.
+    TLanguageStrings Effective() const;
+};
+
+// The sort key: the earlier of the due time and a pending snooze.
+TDateTime SortKey(const TAlarmItem &item);
+bool CompareAlarmItems(const TAlarmItem &a, const TAlarmItem &b);
+// Active: on and due later than now. Everything else is inactive ("expired").
+// The counters and the two filters use this one rule, so every alarm is in
+// exactly one of the two lists.
+bool IsActiveItem(const TAlarmItem &item, TDateTime now);
+bool IsShownIn(TViewMode mode, const TAlarmItem &item, TDateTime now);
+
+// The background an item is drawn on.
+enum class ItemBackground { Plain, Selected, Today, Tomorrow };
+
+// Everything an item's picture shows; two equal looks give the same picture.
+struct ItemLook {
+    ItemBackground background = ItemBackground::Plain;
+    bool isOn = false;
+    QString icon;
+    QString line1;     // due time
+    QString line2;     // schedule
+    QString line3;     // time left or "Off"
+    QString message;   // shortened message with "..."
+
+    bool operator==(const ItemLook &) const = default;
+    // The texts a screen reader announces for the item.
+    QString accessibleText() const;
+};
+
+// The texts of items, in the user's locale and language.
+class AlarmItemTexts {
+public:
+    AlarmItemTexts(const TLanguageStrings &labels, const QLocale &locale, int firstDayOfWeek);
+
+    // -1 past, 0 later today, 1 tomorrow, 2 later.
+    static int DayOffset(TDateTime t, TDateTime now);
+    QString TimeLeftText(TDateTime t, TDateTime now) const;
+    QString ScheduleText(bool isOn, int type, const QString &mask, TDateTime t, TDateTime now) const;
+    // "t  d mmmm", or only "t" without the date.
+    QString DueTimeText(TDateTime t, bool withDate) const;
+    static QString ShortMessage(const QString &message);
+    // The locale's short time format with hours and minutes only.
+    static QString ShortTimeFormat(const QLocale &locale);
+
+    ItemLook Look(const TAlarmItem &item, bool selected, TDateTime now) const;
+
+    const TLanguageStrings &labels() const { return m_labels; }
+
+private:
+    QString DayList(const QString &mask) const;
+
+    TLanguageStrings m_labels;
+    QLocale m_locale;
+    int m_firstDayOfWeek;
+    QString m_timeFormat;
+};
+
+inline constexpr int kMessageCharacters = 85;
+
+} // namespace tikvane

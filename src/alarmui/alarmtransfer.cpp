@@ -1,0 +1,232 @@
+#include "alarmtransfer.h"
+
+#include "alarms/alarmstore.h"
+#include "app/appcore.h"
+#include "app/runtimestrings.h"
+#include "common/atomicfile.h"
+#include "common/inifile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSet>
+
+namespace tikvane {
+
+namespace {
+
+constexpr int kListedActions = 10;
+constexpr int kShownMessage = 40;
+
+QByteArray lower(const QByteArray &name) { return name.toLower(); }
+
+// Section names once each, in file order, as a reader finds them.
+QList<QByteArray> UniqueSections(const IniFile &file) {
+    QList<QByteArray> names;
+    QSet<QByteArray> seen;
+    for (const QByteArray &name : file.sectionNames())
+        if (!seen.contains(lower(name))) {
+            seen.insert(lower(name));
+            names << name;
+        }
+    return names;
+}
+
+QList<QByteArray> UniqueKeys(const IniFile &file, const QByteArray &section) {
+    QList<QByteArray> keys;
+    QSet<QByteArray> seen;
+    for (const QByteArray &key : file.keys(section))
+        if (!seen.contains(lower(key))) {
+            seen.insert(lower(key));
+            keys << key;
+        }
+    return keys;
+}
+
+// True when merging the section would change a value of the target.
+bool MergeChanges(const IniFile &target, const IniFile &source, const QByteArray &section) {
+    for (const QByteArray &key : UniqueKeys(source, section))
+        if (target.value(section, key) != source.value(section, key).value_or(QByteArray()))
+            return true;
+    return false;
+}
+
+std::optional<ImportPlan::Action> ActionOf(const TAlarmRecord &r) {
+    if (!r.isActions)
+        return std::nullopt;
+    ImportPlan::Action action;
+    action.id = r.id;
+    action.message = r.MessageAlarm.section(QLatin1Char('\r'), 0, 0).section(QLatin1Char('\n'), 0, 0);
+    if (r.isOpenFile && !r.FileForOpen.trimmed().isEmpty())
+        action.program = (r.FileForOpen + QLatin1Char(' ') + r.FileParam).trimmed();
+    if (r.isShutdown && r.ShutdownAction != 0)
+        action.powerAction = r.ShutdownAction;
+    if (action.program.isEmpty() && action.powerAction == 0)
+        return std::nullopt;
+    return action;
+}
+
+QString PowerActionName(int code) {
+    static constexpr const char *kNames[] = {lng_Action_Shutdown, lng_Action_Restart, lng_Action_Standby,
+                                            lng_Action_Hibernate, lng_Action_Logoff, lng_Action_Monitor_Off};
+    if (code >= 1 && code <= 6)
+        return RuntimeStrings::text(kNames[code - 1]);
+    return QString::number(code);
+}
+
+QString Described(const ImportPlan::Action &a) {
+    QString message = a.message.size() > kShownMessage ? a.message.left(kShownMessage) + QStringLiteral("...") : a.message;
+    QStringList what;
+    if (!a.program.isEmpty())
+        what << RuntimeStrings::text(lng_Import_Opens).arg(a.program);
+    if (a.powerAction != 0)
+        what << PowerActionName(a.powerAction);
+    return QStringLiteral("\u2022 \"%1\": %2").arg(message, what.join(QStringLiteral(", ")));
+}
+
+QString FileProblem(const char *key, const QString &path) {
+    return RuntimeStrings::text(key) + QLatin1Char('\n') + QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+void MergeAlarmFile(IniFile &target, const IniFile &source) {
+    for (const QByteArray &section : UniqueSections(source))
+        for (const QByteArray &key : UniqueKeys(source, section))
+            target.setValue(section, key, source.value(section, key).value_or(QByteArray()));
+}
+
+ImportPlan PlanImport(IniFile &store, const IniFile &source) {
+    ImportPlan plan;
+    QList<QByteArray> alarms;
+    for (const QByteArray &section : UniqueSections(source)) {
+        if (!IsAlarmSectionName(section)) {
+            ++plan.otherSections;
+            continue;
+        }
+        alarms << section;
+        const QString id = QString::fromUtf8(section);
+        if (!store.section(section).exists())
+            plan.added << id;
+        else if (MergeChanges(store, source, section))
+            plan.replaced << id;
+        else
+            plan.unchanged << id;
+    }
+    MergeAlarmFile(store, source);
+    // What the merged alarms will do, not what the file alone says.
+    for (const QByteArray &section : alarms)
+        if (const auto action = ActionOf(ReadAlarmSection(store, section)))
+            plan.actions << *action;
+    return plan;
+}
+
+QString ImportQuestion(const ImportPlan &plan) {
+    QStringList lines;
+    lines << RuntimeStrings::text(lng_Import_New).arg(plan.added.size());
+    lines << RuntimeStrings::text(lng_Import_Changed).arg(plan.replaced.size());
+    if (!plan.actions.isEmpty()) {
+        lines << QString() << RuntimeStrings::text(lng_Import_Actions);
+        for (int i = 0; i < plan.actions.size() && i < kListedActions; ++i)
+            lines << Described(plan.actions[i]);
+        if (plan.actions.size() > kListedActions)
+            lines << RuntimeStrings::text(lng_Import_More).arg(plan.actions.size() - kListedActions);
+    }
+    lines << QString() << RuntimeStrings::text(lng_Import_Question);
+    return lines.join(QLatin1Char('\n'));
+}
+
+AlarmTransfer::AlarmTransfer(AppCore &core, QObject *parent)
+    : QObject(parent), dialogs(DesktopDialogs()), m_core(core) {}
+
+void AlarmTransfer::pmiExportAlarmsClick(QWidget *parent) {
+    const QString store = m_core.paths.FileNameAlarms;
+    if (!QFileInfo::exists(store)) {
+        // Fixed texts, not language texts.
+        dialogs.information(parent, QStringLiteral("Error"), QStringLiteral("File with alarms not found."));
+        return;
+    }
+    QFile file(store);
+    if (!file.open(QIODevice::ReadOnly)) {
+        dialogs.error(parent, FileProblem(lng_File_Not_Read, store));
+        return;
+    }
+    // A copy of the store as it is, byte for byte.
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const QString target = dialogs.saveFileName(parent, QLatin1String(kExportFileName));
+    if (target.isEmpty())
+        return;
+    if (!WriteFileAtomically(target, bytes))
+        dialogs.error(parent, FileProblem(lng_File_Not_Written, target));
+}
+
+void AlarmTransfer::pmiImportAlarmsClick(QWidget *parent) {
+    const QString path = dialogs.openFileName(parent);
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    if (QFile probe(path); !probe.open(QIODevice::ReadOnly)) {
+        dialogs.error(parent, FileProblem(lng_File_Not_Read, path));
+        return;
+    }
+    IniFile source(path);
+    source.refresh();
+    const QString storePath = m_core.paths.FileNameAlarms;
+    {
+        IniFile preview(storePath);
+        preview.refresh();
+        if (!dialogs.confirmImport(parent, PlanImport(preview, source)))
+            return;
+    }
+    // The store may have changed while the user read the question (an alarm
+    // fired): merge into it as it is now.
+    IniFile store(storePath);
+    store.refresh();
+    MergeAlarmFile(store, source);
+    if (!store.flush()) {
+        dialogs.error(parent, FileProblem(lng_File_Not_Written, storePath));
+        return;
+    }
+    if (m_core.Alarms)
+        m_core.Alarms->LoadAlarmsFromIniFile(storePath);
+}
+
+AlarmTransfer::Dialogs AlarmTransfer::DesktopDialogs() {
+    Dialogs d;
+    d.saveFileName = [](QWidget *parent, const QString &proposedName) {
+        QFileDialog dialog(parent);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("ini"));
+        dialog.setDirectory(QDir::homePath());
+        dialog.selectFile(proposedName);
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                         : QString();
+    };
+    d.openFileName = [](QWidget *parent) {
+        QFileDialog dialog(parent);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setDefaultSuffix(QStringLiteral("ini"));
+        dialog.setNameFilters({RuntimeStrings::text(lng_Alarms_File) + QStringLiteral(" (*.ini)"), QStringLiteral("*.* (*)")});
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                         : QString();
+    };
+    d.information = [](QWidget *parent, const QString &caption, const QString &text) {
+        QMessageBox::information(parent, caption, text);
+    };
+    d.error = [](QWidget *parent, const QString &text) {
+        QMessageBox::warning(parent, RuntimeStrings::text(lng_Error), text);
+    };
+    d.confirmImport = [](QWidget *parent, const ImportPlan &plan) {
+        QMessageBox box(QMessageBox::Question, RuntimeStrings::text(lng_Import_Alarms), ImportQuestion(plan),
+                        QMessageBox::Yes | QMessageBox::No, parent);
+        // Alarms that run programs are imported only on purpose.
+        box.setDefaultButton(plan.actions.isEmpty() ? QMessageBox::Yes : QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    };
+    return d;
+}
+
+} // namespace tikvane

@@ -1,0 +1,71 @@
+#pragma once
+// Export of the alarm store to a file of the user's choice, and import of
+// such a file: every section and key merged into the store, then the
+// collection reloaded. An import first shows what it will do and merges
+// only when the user agrees.
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace tikvane {
+
+class AppCore;
+class IniFile;
+
+// What merging an import file into the store does.
+struct ImportPlan {
+    struct Action {
+        QString id;
+        QString message;      // the alarm's message, first line
+        QString program;      // program or document it opens, with its parameters; empty for none
+        int powerAction = 0;  // power action code it runs, 0 for none
+    };
+    QStringList added;        // alarms the store does not have
+    QStringList replaced;     // alarms whose stored values the file changes
+    QStringList unchanged;    // alarms the store already has as the file has them
+    int otherSections = 0;    // sections that are no alarms: copied, never loaded
+    QList<Action> actions;    // imported alarms that run a program or a power action
+};
+
+// Writes every key of every section of `source` into `target`, in file
+// order (in memory; flush to save). A section or key that appears twice is
+// taken once, with the value a reader sees.
+void MergeAlarmFile(IniFile &target, const IniFile &source);
+// Merges `source` into `store` as MergeAlarmFile does and tells what that did.
+ImportPlan PlanImport(IniFile &store, const IniFile &source);
+// The question the user answers before an import.
+QString ImportQuestion(const ImportPlan &plan);
+
+class AlarmTransfer : public QObject {
+    Q_OBJECT
+public:
+    explicit AlarmTransfer(AppCore &core, QObject *parent = nullptr);
+
+    // "Export alarms" and "Import alarms" of the alarm pages' extra menu.
+    void pmiExportAlarmsClick(QWidget *parent);
+    void pmiImportAlarmsClick(QWidget *parent);
+
+    // The desktop's file dialogs and message boxes; tests hand in their own.
+    struct Dialogs {
+        // The chosen file, empty when the user cancels.
+        std::function<QString(QWidget *parent, const QString &proposedName)> saveFileName;
+        std::function<QString(QWidget *parent)> openFileName;
+        std::function<void(QWidget *parent, const QString &caption, const QString &text)> information;
+        std::function<void(QWidget *parent, const QString &text)> error;
+        std::function<bool(QWidget *parent, const ImportPlan &plan)> confirmImport;
+    };
+    Dialogs dialogs;
+    static Dialogs DesktopDialogs();
+
+private:
+    AppCore &m_core;
+};
+
+inline constexpr char kExportFileName[] = "Export_from_Tikvane.ini";
+
+} // namespace tikvane

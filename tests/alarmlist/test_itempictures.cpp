@@ -1,0 +1,146 @@
+// The item pictures: golden images of an item in each background state, and
+// that the pictures are drawn for the screen's pixel ratio and the list's
+// width rather than scaled.
+
+#include "alarmui/alarmitempainter.h"
+#include "listfixture.h"
+#include "resources/alarmicons.h"
+#include "support/golden.h"
+
+#include <QFontInfo>
+
+using namespace tikvane;
+using namespace tikvane::test;
+
+namespace {
+
+QString GoldenDir() { return QStringLiteral(TIKVANE_ALARMLIST_GOLDEN_DIR); }
+
+TEST(ItemPictures, TextIsDrawnInTheFaceTheGoldenPicturesUse) {
+    // Without Tahoma the list falls back to DejaVu Sans, which every
+    // machine of ours has; golden pictures are drawn in it.
+    AlarmItemPainter painter;
+    const QString family = QFontInfo(painter.smallFont()).family();
+    EXPECT_TRUE(family == QLatin1String("DejaVu Sans") || family == QLatin1String("Tahoma")) << family.toStdString();
+}
+
+struct GoldenCase {
+    const char *name;
+    TDateTime due;
+    bool on;
+    bool selected;
+    qreal ratio;
+    ItemBackground background;
+};
+
+class ItemGolden : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(ItemGolden, MatchesGoldenPicture) {
+    const GoldenCase &c = GetParam();
+    if (QFontInfo(AlarmItemPainter().smallFont()).family() != QLatin1String("DejaVu Sans"))
+        GTEST_SKIP() << "golden pictures are drawn in DejaVu Sans";
+    RuntimeStrings::resetToEnglish();
+    const AlarmItemTexts texts(TLanguageStrings::FromRuntimeStrings(), ListLocale(), 1);
+    TAlarmItem item;
+    item.assign(Item(QStringLiteral("1"), c.due, c.on, atOnce,
+                     QStringLiteral("Call the dentist about the appointment on Thursday, and ask whether the "
+                                    "check-up can move to the afternoon")));
+    const ItemLook look = texts.Look(item, c.selected, ListNow());
+    ASSERT_EQ(look.background, c.background);
+    const QImage picture = AlarmItemPainter().Render(look, kDesignWidth, c.ratio).toImage();
+    ASSERT_EQ(picture.size(), QSize(kDesignWidth, kItemHeight) * c.ratio);
+
+    ExpectGoldenPicture(picture, GoldenDir() + QStringLiteral("/%1.png").arg(QLatin1String(c.name)), 48,
+                        int(20 * c.ratio * c.ratio));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, ItemGolden,
+    ::testing::Values(
+        GoldenCase{"item_plain", EncodeDateTime(2024, 6, 14, 7, 30), true, false, 1, ItemBackground::Plain},
+        GoldenCase{"item_today", EncodeDateTime(2024, 6, 10, 11, 0), true, false, 1, ItemBackground::Today},
+        GoldenCase{"item_tomorrow", EncodeDateTime(2024, 6, 11, 7, 30), true, false, 1, ItemBackground::Tomorrow},
+        GoldenCase{"item_selected", EncodeDateTime(2024, 6, 10, 11, 0), true, true, 1, ItemBackground::Selected},
+        GoldenCase{"item_off", EncodeDateTime(2024, 6, 10, 11, 0), false, false, 1, ItemBackground::Plain},
+        GoldenCase{"item_today_x2", EncodeDateTime(2024, 6, 10, 11, 0), true, false, 2, ItemBackground::Today},
+        GoldenCase{"item_off_x2", EncodeDateTime(2024, 6, 10, 11, 0), false, false, 2, ItemBackground::Plain}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+QColor At(const QImage &image, int x, int y) { return image.pixelColor(x, y); }
+
+TEST(ItemPictures, BackgroundsHaveTheirColoursAndSharpLinesAtDoubleRatio) {
+    const struct {
+        const char *name;
+        QColor body;
+    } cases[] = {{"ITEM", QColor(252, 252, 252)},
+                 {"ITEMSEL", QColor(255, 245, 190)},
+                 {"ITEMTODAY", QColor(163, 253, 205)},
+                 {"ITEMTOMMOROW", QColor(217, 252, 232)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPixmap pixmap = ListPicture(QLatin1String(c.name), kDesignWidth, 2);
+        EXPECT_EQ(pixmap.deviceIndependentSize().toSize(), QSize(kDesignWidth, kItemHeight));
+        const QImage image = pixmap.toImage();
+        ASSERT_EQ(image.size(), QSize(910, 104));
+        EXPECT_EQ(At(image, 400, 50), c.body);
+        // The frame and the bottom line fill whole device pixels: no blur.
+        const QColor frame(184, 185, 195);
+        EXPECT_EQ(At(image, 400, 0), frame);
+        EXPECT_EQ(At(image, 400, 1), frame);
+        EXPECT_EQ(At(image, 400, 2), c.body);
+        EXPECT_EQ(At(image, 0, 50), frame);
+        EXPECT_EQ(At(image, 909, 50), frame);
+        EXPECT_EQ(At(image, 400, 102), At(image, 400, 103));
+        EXPECT_NE(At(image, 400, 103), c.body);
+        EXPECT_EQ(At(image, 400, 101), c.body);
+        // The light strip for the switch.
+        EXPECT_NE(At(image, 40, 50), c.body);
+    }
+    EXPECT_TRUE(ListPicture(QStringLiteral("NOPE"), 100, 1).isNull());
+}
+
+TEST(ItemPictures, SwitchesAreGreenWhenOnAndGreyWhenOff) {
+    const QImage on = ListPicture(QStringLiteral("ON"), 0, 2).toImage();
+    const QImage off = ListPicture(QStringLiteral("OFF"), 0, 2).toImage();
+    ASSERT_EQ(on.size(), QSize(44, 44));
+    ASSERT_EQ(off.size(), QSize(44, 44));
+    // The track left of the knob when on, right of it when off.
+    EXPECT_EQ(At(on, 8, 22), QColor(0, 167, 50));
+    const QColor grey = At(off, 36, 22);
+    EXPECT_EQ(grey.red(), grey.green() - 3);
+    EXPECT_LT(std::abs(grey.red() - grey.blue()), 16);
+    EXPECT_EQ(At(on, 6, 4), QColor(Qt::white));
+}
+
+TEST(ItemPictures, TheItemFollowsTheWidthOfTheList) {
+    RuntimeStrings::resetToEnglish();
+    const AlarmItemTexts texts(TLanguageStrings::FromRuntimeStrings(), ListLocale(), 1);
+    TAlarmItem item;
+    item.assign(Item(QStringLiteral("1"), ListNow() + 3, true));
+    const ItemLook look = texts.Look(item, false, ListNow());
+    const QImage wide = AlarmItemPainter().Render(look, 640, 1).toImage();
+    ASSERT_EQ(wide.size(), QSize(640, kItemHeight));
+    // The icon keeps its distance from the right edge.
+    EXPECT_EQ(AlarmItemPainter::IconLeft(640), 570);
+    EXPECT_EQ(AlarmItemPainter::IconLeft(kDesignWidth), 385);
+    EXPECT_EQ(AlarmItemPainter::MessageRect(kDesignWidth), QRect(218, 5, 167, 45));
+    EXPECT_NE(At(wide, 594, 26), QColor(252, 252, 252));   // the clock icon
+    EXPECT_EQ(At(wide, 440, 26), QColor(252, 252, 252));   // nothing stretched over the middle
+}
+
+TEST(ItemPictures, IconsAreDrawnForTheRatioNotScaled) {
+    const QPixmap icon = AlarmIconPixmap(QStringLiteral("CLOCK"), 48, 2);
+    EXPECT_EQ(icon.size(), QSize(96, 96));
+    EXPECT_EQ(icon.devicePixelRatio(), 2);
+    // An enlarged 48 px picture repeats every pixel twice; a drawing does not.
+    const QImage image = icon.toImage().convertToFormat(QImage::Format_ARGB32);
+    int differentNeighbours = 0;
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 96; x += 2)
+            differentNeighbours += image.pixel(x, y) != image.pixel(x + 1, y);
+    EXPECT_GT(differentNeighbours, 200);
+    // An unknown name still draws something.
+    EXPECT_FALSE(AlarmIconPixmap(QStringLiteral("no such icon"), 48, 1).toImage().isNull());
+}
+
+} // namespace

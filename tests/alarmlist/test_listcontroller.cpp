@@ -1,0 +1,245 @@
+// The list bound to the real collection through its controller: the list
+// follows every change, the switch rule for a past one-time alarm, the
+// buttons act only on what the user sees, the counters.
+
+#include "alarmui/alarmlistcontroller.h"
+#include "listfixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tikvane;
+using namespace tikvane::test;
+
+namespace {
+
+class ControllerTest : public CoreTest {
+protected:
+    std::unique_ptr<TmmAlarmListView> view;
+    std::unique_ptr<AlarmListController> controller;
+    QStringList editorCalls;
+
+    void SetUp() override {
+        CoreTest::SetUp();
+        view = std::make_unique<TmmAlarmListView>();
+        view->setClock(clock);
+        view->setFormatSettings(ListLocale(), 1);
+        view->resize(455, 300);
+        controller = std::make_unique<AlarmListController>(*core, *view);
+        controller->EditAlarmShow = [this](const QString &id) { editorCalls << "edit:" + id; };
+        controller->EditAlarmShowSwitchedOn = [this](const QString &id) { editorCalls << "switchedOn:" + id; };
+        controller->NewAlarmShow = [this](bool modal) { editorCalls << QStringLiteral("new:%1").arg(modal); };
+    }
+    void TearDown() override {
+        controller.reset();
+        view.reset();
+        CoreTest::TearDown();
+    }
+    void start() { core->InitForControls(); }
+    TAlarms &alarms() { return *core->Alarms; }
+    QStringList shown() const { return view->shownIds(); }
+    QPoint switchOf(int row) const { return view->rowRect(row).topLeft() + QPoint(22, 27); }
+};
+
+TEST_F(ControllerTest, TheStoreFillsTheListSortedAndCountedOnce) {
+    writeStore("[3]\nisEnable=1\nTypeAlarm=1\nDateTimeAlarm=45500\nDateTimeReal=45500\n"
+               "[1]\nisEnable=1\nTypeAlarm=1\nDateTimeAlarm=45450\nDateTimeReal=45450\n"
+               "[2]\nisEnable=0\nTypeAlarm=1\nDateTimeAlarm=45480\nDateTimeReal=45480\n");
+    QSignalSpy counts(controller.get(), &AlarmListController::countsChanged);
+    start();
+    EXPECT_EQ(shown(), QStringList({"1", "2", "3"}));
+    ASSERT_EQ(counts.count(), 1);
+    EXPECT_EQ(counts.at(0).at(0).toInt(), 3);
+    EXPECT_EQ(counts.at(0).at(1).toInt(), 1);   // 45500 is in July 2024; 45450 has passed
+    EXPECT_EQ(counts.at(0).at(2).toInt(), 2);
+}
+
+TEST_F(ControllerTest, TheListFollowsAddedEditedAndDeletedAlarms) {
+    start();
+    QSignalSpy counts(controller.get(), &AlarmListController::countsChanged);
+    alarms().AddAlarm(Once("b", ListNow() + 0.2));
+    alarms().AddAlarm(Once("a", ListNow() + 0.1));
+    EXPECT_EQ(shown(), QStringList({"a", "b"}));
+    ASSERT_EQ(counts.count(), 2);
+    EXPECT_EQ(counts.last().at(1).toInt(), 2);
+
+    auto later = Once("a", ListNow() + 0.3);
+    later->MessageAlarm = QStringLiteral("Later");
+    alarms().EditAlarm(std::move(later));
+    EXPECT_EQ(shown(), QStringList({"b", "a"}));
+    EXPECT_EQ(view->shownItem(1).sInfo, "Later");
+
+    alarms().DeleteAlarm("b");
+    EXPECT_EQ(shown(), QStringList({"a"}));
+    EXPECT_EQ(counts.last().at(0).toInt(), 1);
+}
+
+TEST_F(ControllerTest, SwitchingOnAPastOnceAlarmOpensTheEditorAndLeavesItOff) {
+    start();
+    alarms().AddAlarm(Once("past", ListNow() - 0.1, false));
+    view->show();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, switchOf(0));
+    EXPECT_EQ(editorCalls, QStringList({"switchedOn:past"}));
+    EXPECT_FALSE(alarms().ReadAlarm("past")->isEnable);
+    EXPECT_FALSE(view->shownItem(0).isOn);
+    // Nothing fires while the editor is open.
+    bool fired = false;
+    core->alarmHandlers.HandleAlarm = [&](TAlarms *, const QString &) { fired = true; };
+    alarms().CheckAlarms();
+    EXPECT_FALSE(fired);
+
+    // The editor's OK saves it switched on with a new time.
+    auto saved = Once("past", ListNow() + 0.1, true);
+    alarms().EditAlarm(std::move(saved));
+    EXPECT_TRUE(view->shownItem(0).isOn);
+}
+
+TEST_F(ControllerTest, WithoutTheSwitchedOnEditorThePlainEditorOpens) {
+    start();
+    controller->EditAlarmShowSwitchedOn = nullptr;
+    alarms().AddAlarm(Once("past", ListNow() - 0.1, false));
+    view->SwitchItem("past", true);
+    EXPECT_EQ(editorCalls, QStringList({"edit:past"}));
+    EXPECT_FALSE(alarms().ReadAlarm("past")->isEnable);
+}
+
+TEST_F(ControllerTest, SwitchingAnyOtherAlarmTogglesItInTheCollection) {
+    start();
+    alarms().AddAlarm(Once("future", ListNow() + 0.1, false));
+    auto daily = std::make_unique<TAlarmRecord>();
+    daily->id = "daily";
+    daily->TypeAlarm = atDaily;
+    daily->tDaily = "1111111";
+    daily->isEnable = true;
+    daily->DateTimeAlarm = EncodeDateTime(1899, 12, 30, 7, 0);
+    alarms().AddAlarm(std::move(daily));
+    QSignalSpy counts(controller.get(), &AlarmListController::countsChanged);
+
+    view->SwitchItem("future", true);
+    EXPECT_TRUE(alarms().ReadAlarm("future")->isEnable);
+    EXPECT_TRUE(view->shownItem(view->rowOf("future")).isOn);
+    view->SwitchItem("daily", false);
+    EXPECT_FALSE(alarms().ReadAlarm("daily")->isEnable);
+    EXPECT_TRUE(editorCalls.isEmpty());
+    ASSERT_EQ(counts.count(), 2);
+    EXPECT_EQ(counts.last().at(1).toInt(), 1);
+    // The list is sorted again: the daily alarm (tomorrow 07:00) after today's.
+    EXPECT_EQ(shown(), QStringList({"future", "daily"}));
+}
+
+TEST_F(ControllerTest, AnAlarmThatCannotBeScheduledStaysOffInTheList) {
+    start();
+    auto daily = std::make_unique<TAlarmRecord>();
+    daily->id = "noDays";
+    daily->TypeAlarm = atDaily;
+    daily->tDaily = "0000000";
+    daily->isEnable = false;
+    alarms().AddAlarm(std::move(daily));
+    view->SwitchItem("noDays", true);
+    EXPECT_FALSE(alarms().ReadAlarm("noDays")->isEnable);
+    EXPECT_FALSE(view->shownItem(0).isOn);
+}
+
+TEST_F(ControllerTest, ButtonsAndKeysActOnlyOnTheSelectedShownAlarm) {
+    start();
+    alarms().AddAlarm(Once("active", ListNow() + 0.1));
+    alarms().AddAlarm(Once("passed", ListNow() - 0.1, false));
+
+    controller->imgEditAlarmClick();
+    controller->imgRemoveAlarmClick();
+    controller->deleteKey();
+    EXPECT_TRUE(editorCalls.isEmpty());
+    EXPECT_EQ(alarms().Count(), 2);
+
+    view->setSelectedId("passed");
+    controller->setViewMode(vmOnlyActive);   // the selected alarm is out of sight
+    controller->imgRemoveAlarmClick();
+    controller->deleteKey();
+    controller->imgEditAlarmClick();
+    EXPECT_EQ(alarms().Count(), 2);
+    EXPECT_TRUE(editorCalls.isEmpty());
+
+    view->setSelectedId("active");
+    controller->imgEditAlarmClick();
+    EXPECT_EQ(editorCalls, QStringList({"edit:active"}));
+    controller->deleteKey();
+    EXPECT_EQ(alarms().Count(), 1);
+    EXPECT_EQ(view->count(), 1);
+    EXPECT_EQ(view->SelectedId(), "");
+
+    controller->imgNewAlarmClick();
+    EXPECT_EQ(editorCalls.last(), "new:1");
+}
+
+TEST_F(ControllerTest, TheListsOwnKeysAndDoubleClickReachTheEditorAndTheCollection) {
+    start();
+    alarms().AddAlarm(Once("1", ListNow() + 0.1));
+    alarms().AddAlarm(Once("2", ListNow() + 0.2));
+    view->show();
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->rowRect(1).center());
+    EXPECT_EQ(editorCalls, QStringList({"edit:2"}));
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    EXPECT_EQ(editorCalls.last(), "edit:2");
+    QTest::keyClick(view.get(), Qt::Key_Delete);
+    EXPECT_EQ(alarms().ReadAlarm("2"), nullptr);
+    EXPECT_EQ(shown(), QStringList({"1"}));
+}
+
+TEST_F(ControllerTest, TheRefreshRunsOnlyWhileTheWindowIsVisible) {
+    start();
+    EXPECT_EQ(controller->timerUpdateList()->interval(), 1000);
+    EXPECT_FALSE(controller->timerUpdateList()->isActive());
+    controller->setWindowVisible(true);
+    EXPECT_TRUE(controller->timerUpdateList()->isActive());
+    controller->setWindowVisible(false);
+    EXPECT_FALSE(controller->timerUpdateList()->isActive());
+}
+
+TEST_F(ControllerTest, ShowingTheWindowRefiltersWhatTimeHasChanged) {
+    start();
+    alarms().AddAlarm(Once("soon", ListNow() + kMinute));
+    alarms().AddAlarm(Once("later", ListNow() + 0.2));
+    controller->setViewMode(vmOnlyActive);
+    view->setSelectedId("soon");
+    clock.advanceSeconds(120);
+    EXPECT_EQ(shown(), QStringList({"soon", "later"}));   // not before the window shows
+    QSignalSpy counts(controller.get(), &AlarmListController::countsChanged);
+    controller->windowShown();
+    EXPECT_EQ(shown(), QStringList({"later"}));
+    EXPECT_EQ(view->SelectedId(), "");
+    ASSERT_EQ(counts.count(), 1);
+    EXPECT_EQ(counts.at(0).at(1).toInt(), 1);
+}
+
+TEST_F(ControllerTest, AReloadRefillsTheListFromTheStoreUnselected) {
+    start();
+    alarms().AddAlarm(Once("1", ListNow() + 0.1));
+    alarms().AddAlarm(Once("2", ListNow() + 0.2));
+    view->setSelectedId("2");
+    QSignalSpy counts(controller.get(), &AlarmListController::countsChanged);
+    alarms().LoadAlarmsFromIniFile(storePath());
+    EXPECT_EQ(shown(), QStringList({"1", "2"}));
+    EXPECT_EQ(view->count(), 2);
+    EXPECT_EQ(view->SelectedId(), "");
+    EXPECT_EQ(counts.count(), 1);
+}
+
+TEST_F(ControllerTest, AListMadeAfterTheLoadStartsWithTheAlarms) {
+    start();
+    alarms().AddAlarm(Once("2", ListNow() + 0.2));
+    alarms().AddAlarm(Once("1", ListNow() + 0.1));
+    TmmAlarmListView late;
+    late.setClock(clock);
+    AlarmListController lateController(*core, late);
+    EXPECT_EQ(late.shownIds(), QStringList({"1", "2"}));
+}
+
+TEST_F(ControllerTest, ALanguageAppliedReachesTheListsTexts) {
+    start();
+    alarms().AddAlarm(Once("1", ListNow() + 0.1, false));
+    RuntimeStrings::setListPhrase(lng_sOff, QStringLiteral("Aus"));
+    emit core->languageApplied();
+    EXPECT_EQ(view->lookOf(view->shownItem(0)).line3, "Aus");
+}
+
+} // namespace

@@ -1,0 +1,280 @@
+// Export and import of alarms against the real store and collection, with
+// the file dialogs and message boxes replaced by recorders.
+
+#include "alarms/alarmstore.h"
+#include "alarmui/alarmlistcontroller.h"
+#include "alarmui/alarmtransfer.h"
+#include "common/inifile.h"
+#include "listfixture.h"
+
+#include <QDir>
+
+using namespace tikvane;
+using namespace tikvane::test;
+
+namespace {
+
+class TransferTest : public CoreTest {
+protected:
+    QTemporaryDir elsewhere;
+    std::unique_ptr<TmmAlarmListView> view;
+    std::unique_ptr<AlarmListController> controller;
+    std::unique_ptr<AlarmTransfer> transfer;
+    QString chosenFile;       // what the file dialog answers
+    bool confirm = true;      // what the user answers the import question
+    QStringList shownMessages;
+    QList<ImportPlan> plans;
+
+    void SetUp() override {
+        CoreTest::SetUp();
+        view = std::make_unique<TmmAlarmListView>();
+        view->setClock(clock);
+        controller = std::make_unique<AlarmListController>(*core, *view);
+        transfer = std::make_unique<AlarmTransfer>(*core);
+        AlarmTransfer::Dialogs &d = transfer->dialogs;
+        d.saveFileName = [this](QWidget *, const QString &proposed) {
+            shownMessages << "save dialog:" + proposed;
+            return chosenFile;
+        };
+        d.openFileName = [this](QWidget *) {
+            shownMessages << "open dialog";
+            return chosenFile;
+        };
+        d.information = [this](QWidget *, const QString &caption, const QString &text) {
+            shownMessages << caption + ":" + text;
+        };
+        d.error = [this](QWidget *, const QString &text) { shownMessages << "error:" + text; };
+        d.confirmImport = [this](QWidget *, const ImportPlan &plan) {
+            plans << plan;
+            return confirm;
+        };
+    }
+    void TearDown() override {
+        transfer.reset();
+        controller.reset();
+        view.reset();
+        CoreTest::TearDown();
+    }
+    TAlarms &alarms() { return *core->Alarms; }
+    QString file(const QString &name) const { return elsewhere.filePath(name); }
+    void importBytes(const QByteArray &bytes) {
+        chosenFile = file(QStringLiteral("import.ini"));
+        ASSERT_TRUE(WriteBytes(chosenFile, bytes));
+        transfer->pmiImportAlarmsClick(nullptr);
+    }
+    // Every alarm as the list shows it, in list order.
+    QStringList listed() const {
+        QStringList out;
+        for (int i = 0; i < view->count(); ++i) {
+            const TAlarmItem &it = view->item(i);
+            out << QStringLiteral("%1|%2|%3|%4").arg(it.id).arg(it.isOn).arg(it.dtTime, 0, 'f', 6).arg(it.sInfo);
+        }
+        return out;
+    }
+};
+
+TEST_F(TransferTest, ExportWithoutAStoreSaysSoAndAsksNothing) {
+    core->InitForControls();
+    ASSERT_FALSE(QFile::exists(storePath()));
+    transfer->pmiExportAlarmsClick(nullptr);
+    EXPECT_EQ(shownMessages, QStringList({"Error:File with alarms not found."}));
+}
+
+TEST_F(TransferTest, AnExportReadsBackByteForByte) {
+    // A store as people have them: CRLF lines, a comment, a section that is
+    // no alarm, a message with a line break.
+    const QByteArray store = "; my alarms\r\n[Options]\r\nx=1\r\n[101]\r\nisEnable=1\r\nTypeAlarm=1\r\n"
+                             "DateTimeAlarm=45460.5\r\nDateTimeReal=45460.5\r\nMessageAlarm=Two\\r\\nlines\r\n\r\n";
+    writeStore(store);
+    core->InitForControls();
+    chosenFile = file(QStringLiteral("Export_from_Tikvane.ini"));
+    transfer->pmiExportAlarmsClick(nullptr);
+    EXPECT_EQ(shownMessages, QStringList({"save dialog:Export_from_Tikvane.ini"}));
+    EXPECT_EQ(ReadBytes(chosenFile), store);
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files), QStringList({"Export_from_Tikvane.ini"}));
+}
+
+TEST_F(TransferTest, AnExportReplacesTheChosenFileWhole) {
+    core->InitForControls();
+    alarms().AddAlarm(Once("7", ListNow() + 1));
+    chosenFile = file(QStringLiteral("old.ini"));
+    ASSERT_TRUE(WriteBytes(chosenFile, QByteArray(100000, 'x')));
+    transfer->pmiExportAlarmsClick(nullptr);
+    EXPECT_EQ(ReadBytes(chosenFile), ReadBytes(storePath()));
+}
+
+TEST_F(TransferTest, ACancelledExportWritesNothingAndAFailedOneSaysSo) {
+    core->InitForControls();
+    alarms().AddAlarm(Once("7", ListNow() + 1));
+    chosenFile.clear();
+    transfer->pmiExportAlarmsClick(nullptr);
+    EXPECT_TRUE(QDir(elsewhere.path()).entryList(QDir::Files).isEmpty());
+
+    shownMessages.clear();
+    chosenFile = file(QStringLiteral("no/such/folder/out.ini"));
+    transfer->pmiExportAlarmsClick(nullptr);
+    ASSERT_EQ(shownMessages.size(), 2);
+    EXPECT_TRUE(shownMessages[1].startsWith("error:The file could not be written:")) << shownMessages[1].toStdString();
+}
+
+TEST_F(TransferTest, ASectionWithOnlyIsEnableChangesOnlyThatKey) {
+    writeStore("[12345]\nisEnable=1\nTypeAlarm=3\ntDaily=1010100\nDateTimeAlarm=0.3125\nMessageAlarm=Gym\n"
+               "MessageIcon=GYM\nSoundFileName=bell.mp3\n");
+    core->InitForControls();
+    const TAlarmRecord before = *alarms().ReadAlarm("12345");
+    ASSERT_TRUE(before.isEnable);
+    importBytes("[12345]\nisEnable=0\n");
+    ASSERT_EQ(plans.size(), 1);
+    EXPECT_EQ(plans[0].replaced, QStringList({"12345"}));
+    const TAlarmRecord *after = alarms().ReadAlarm("12345");
+    ASSERT_NE(after, nullptr);
+    EXPECT_FALSE(after->isEnable);
+    EXPECT_EQ(after->tDaily, before.tDaily);
+    EXPECT_EQ(after->MessageAlarm, "Gym");
+    EXPECT_EQ(after->MessageIcon, "GYM");
+    EXPECT_EQ(after->SoundFileName, "bell.mp3");
+    EXPECT_EQ(after->DateTimeAlarm, before.DateTimeAlarm);
+    EXPECT_EQ(view->count(), 1);
+    EXPECT_FALSE(view->item(0).isOn);
+}
+
+TEST_F(TransferTest, AnOptionsSectionIsCopiedButAddsNoAlarm) {
+    core->InitForControls();
+    alarms().AddAlarm(Once("1", ListNow() + 1));
+    importBytes("[Options]\nLanguage=3\n[-1]\nisEnable=1\n");
+    ASSERT_EQ(plans.size(), 1);
+    EXPECT_TRUE(plans[0].added.isEmpty());
+    EXPECT_EQ(plans[0].otherSections, 2);
+    EXPECT_EQ(alarms().Count(), 1);
+    EXPECT_EQ(view->count(), 1);
+    IniFile store(storePath());
+    store.refresh();
+    EXPECT_EQ(store.readString("Options", "Language"), "3");
+}
+
+TEST_F(TransferTest, ImportingOnesOwnExportChangesNothing) {
+    core->InitForControls();
+    alarms().AddAlarm(Once("1", ListNow() + 1));
+    auto message = Once("2", ListNow() + 2, false);
+    message->MessageAlarm = QStringLiteral("Two\r\nlines");
+    alarms().AddAlarm(std::move(message));
+    chosenFile = file(QStringLiteral("mine.ini"));
+    transfer->pmiExportAlarmsClick(nullptr);
+    const QByteArray storeBefore = ReadBytes(storePath());
+    const QStringList listBefore = listed();
+
+    transfer->pmiImportAlarmsClick(nullptr);
+    ASSERT_EQ(plans.size(), 1);
+    EXPECT_TRUE(plans[0].added.isEmpty());
+    EXPECT_TRUE(plans[0].replaced.isEmpty());
+    EXPECT_EQ(plans[0].unchanged, QStringList({"1", "2"}));
+    EXPECT_EQ(ReadBytes(storePath()), storeBefore);
+    EXPECT_EQ(listed(), listBefore);
+}
+
+TEST_F(TransferTest, NothingIsMergedUnlessTheUserAgrees) {
+    core->InitForControls();
+    alarms().AddAlarm(Once("1", ListNow() + 1));
+    const QByteArray storeBefore = ReadBytes(storePath());
+    confirm = false;
+    importBytes("[2]\nisEnable=1\nTypeAlarm=1\nDateTimeAlarm=45460\n");
+    ASSERT_EQ(plans.size(), 1);
+    EXPECT_EQ(plans[0].added, QStringList({"2"}));
+    EXPECT_EQ(ReadBytes(storePath()), storeBefore);
+    EXPECT_EQ(alarms().Count(), 1);
+    EXPECT_EQ(view->count(), 1);
+}
+
+TEST_F(TransferTest, TheQuestionTellsWhatTheImportWillDo) {
+    writeStore("[5]\nisEnable=1\nTypeAlarm=1\nDateTimeAlarm=45460\nMessageAlarm=Backup\nisActions=1\n"
+               "isOpenFile=1\nFileForOpen=/usr/bin/backup\nFileParam=--all\n"
+               "[6]\nisEnable=1\nTypeAlarm=1\nDateTimeAlarm=45460\nMessageAlarm=Night\n");
+    core->InitForControls();
+    // 5 changes its time only (its program stays), 6 gains a power action,
+    // 7 is new, 8 is new but has its actions switched off.
+    importBytes("[5]\nDateTimeAlarm=45461\n"
+                "[6]\nisActions=1\nisShutdown=1\nShutdownAction=1\n"
+                "[7]\nisEnable=1\nTypeAlarm=1\nDateTimeAlarm=45470\nMessageAlarm=Tea\n"
+                "[8]\nisActions=0\nisOpenFile=1\nFileForOpen=/bin/true\n");
+    ASSERT_EQ(plans.size(), 1);
+    const ImportPlan &plan = plans[0];
+    EXPECT_EQ(plan.added, QStringList({"7", "8"}));
+    EXPECT_EQ(plan.replaced, QStringList({"5", "6"}));
+    ASSERT_EQ(plan.actions.size(), 2);
+    EXPECT_EQ(plan.actions[0].id, "5");
+    EXPECT_EQ(plan.actions[0].program, "/usr/bin/backup --all");
+    EXPECT_EQ(plan.actions[1].id, "6");
+    EXPECT_EQ(plan.actions[1].powerAction, 1);
+
+    const QString question = ImportQuestion(plan);
+    EXPECT_TRUE(question.contains("New alarms: 2")) << question.toStdString();
+    EXPECT_TRUE(question.contains("Alarms of yours that the file changes: 2"));
+    EXPECT_TRUE(question.contains("\"Backup\": opens /usr/bin/backup --all"));
+    EXPECT_TRUE(question.contains("\"Night\": Shut down the computer"));
+    EXPECT_TRUE(question.endsWith("Import these alarms?"));
+    EXPECT_EQ(alarms().Count(), 4);
+    EXPECT_EQ(view->count(), 4);
+}
+
+TEST_F(TransferTest, TheQuestionListsAtMostTenActions) {
+    ImportPlan plan;
+    for (int i = 0; i < 13; ++i)
+        plan.actions << ImportPlan::Action{QString::number(i), QStringLiteral("m"), QStringLiteral("/bin/x"), 0};
+    const QString question = ImportQuestion(plan);
+    EXPECT_EQ(question.count("opens /bin/x"), 10);
+    EXPECT_TRUE(question.contains("and 3 more"));
+}
+
+TEST_F(TransferTest, ReloadingCancelsTheWakeTimersOfTheAlarmsItReplaces) {
+    core->InitForControls();
+    auto wakeUp = Once("1", ListNow() + 1);
+    wakeUp->isWakeUp = true;
+    alarms().AddAlarm(std::move(wakeUp));
+    ASSERT_EQ(wake.armed.size(), 1);
+    const quint32 oldHandle = alarms().ReadAlarm("1")->hTimerWakeup;
+    ASSERT_NE(oldHandle, 0u);
+
+    importBytes("[1]\nDateTimeAlarm=" + QByteArray::number(ListNow() + 2, 'f', 6) + "\nDateTimeReal=" +
+                QByteArray::number(ListNow() + 2, 'f', 6) + "\n");
+    EXPECT_EQ(wake.cancelled, QList<quint32>({oldHandle}));
+    // The reloaded alarm wakes the computer at its new time.
+    ASSERT_EQ(wake.armed.size(), 2);
+    EXPECT_EQ(wake.armed[1], ToQDateTime(ListNow() + 2));
+    EXPECT_NE(alarms().ReadAlarm("1")->hTimerWakeup, 0u);
+}
+
+TEST_F(TransferTest, ACancelledOrMissingFileChangesNothing) {
+    core->InitForControls();
+    alarms().AddAlarm(Once("1", ListNow() + 1));
+    const QByteArray storeBefore = ReadBytes(storePath());
+    chosenFile.clear();
+    transfer->pmiImportAlarmsClick(nullptr);
+    chosenFile = file(QStringLiteral("gone.ini"));
+    transfer->pmiImportAlarmsClick(nullptr);
+    chosenFile = elsewhere.path();   // a folder
+    transfer->pmiImportAlarmsClick(nullptr);
+    EXPECT_TRUE(plans.isEmpty());
+    EXPECT_EQ(ReadBytes(storePath()), storeBefore);
+    EXPECT_EQ(shownMessages, QStringList({"open dialog", "open dialog", "open dialog"}));
+}
+
+TEST_F(TransferTest, AFileThatIsNoIniFileAddsNothing) {
+    core->InitForControls();
+    alarms().AddAlarm(Once("1", ListNow() + 1));
+    importBytes(QByteArray("\x89PNG\r\n\x1a\n\0\0binary", 17));
+    ASSERT_EQ(plans.size(), 1);
+    EXPECT_TRUE(plans[0].added.isEmpty());
+    EXPECT_EQ(alarms().Count(), 1);
+}
+
+TEST_F(TransferTest, ASectionTwiceInTheFileIsTakenOnceAsAReaderSeesIt) {
+    core->InitForControls();
+    importBytes("[9]\nisEnable=1\nTypeAlarm=1\nDateTimeAlarm=45470\nMessageAlarm=first\n"
+                "[9]\nMessageAlarm=second\n");
+    ASSERT_EQ(plans.size(), 1);
+    EXPECT_EQ(plans[0].added, QStringList({"9"}));
+    ASSERT_NE(alarms().ReadAlarm("9"), nullptr);
+    EXPECT_EQ(alarms().ReadAlarm("9")->MessageAlarm, "first");
+}
+
+} // namespace
