@@ -2,30 +2,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace tikvane {
-
-namespace {
-bool WriteAll(int fd, const QByteArray &data) {
-    const char *p = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-} // namespace
 
 TimeHandOff::TimeHandOff(QObject *parent) : QObject(parent) {
     m_poll.setInterval(kPollMs);
@@ -54,9 +36,14 @@ bool TimeHandOff::write(const QString &path, const QByteArray &text) {
         return false;
     // The service reads it through the program's group (the folder gives
     // it); nobody else may write it.
-    bool ok = ::fchmod(fd, 0640) == 0 && WriteAll(fd, text);
+    bool ok = ::fchmod(fd, 0640) == 0;
     const auto written = IdentityOfDescriptor(fd);
-    ok = ::close(fd) == 0 && ok && written;
+    {
+        QFile file;
+        ok = ok && written && file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)
+             && file.write(text) == text.size() && file.flush();
+    }
+    ok = ::close(fd) == 0 && ok;
     if (ok)
         ok = ::rename(temp.constData(), QFile::encodeName(path).constData()) == 0;
     if (!ok) {

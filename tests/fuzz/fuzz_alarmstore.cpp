@@ -5,15 +5,16 @@
 
 #include "alarms/alarms.h"
 #include "alarms/alarmstore.h"
+#include "fuzzfiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
 
+using fuzz::ReadFile;
+
 namespace {
-QTemporaryDir *folder;
 
 class FixedClock final : public tikvane::IClock {
 public:
@@ -25,11 +26,6 @@ public:
     quint32 create(const QDateTime &) override { return 0; }
     void cancel(quint32) override {}
 };
-
-QByteArray ReadFile(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Every alarm section of `from`, read and written into a new store.
 QByteArray Rewrite(const QString &from, const QString &to) {
@@ -49,20 +45,14 @@ QByteArray Rewrite(const QString &from, const QString &to) {
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     new QCoreApplication(*argc, *argv);
-    folder = new QTemporaryDir(QStringLiteral("/dev/shm/tikvane-fuzz-XXXXXX"));
-    if (!folder->isValid())
-        folder = new QTemporaryDir;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    const QString store = folder->filePath(QStringLiteral("alarms.ini"));
-    {
-        QFile f(store);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        f.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    QTemporaryDir &folder = fuzz::Folder();
+    const QString store = folder.filePath(QStringLiteral("alarms.ini"));
+    if (!fuzz::WriteFile(store, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))))
+        return 0;
     static FixedClock clock;
     static NoWakeTimers wakeTimers;
     {
@@ -73,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     // Reading may normalise a value once (quotes, blanks, long texts,
     // rounding); after that, writing and reading change nothing.
-    const QByteArray once = Rewrite(store, folder->filePath(QStringLiteral("once.ini")));
-    const QByteArray twice = Rewrite(folder->filePath(QStringLiteral("once.ini")), folder->filePath(QStringLiteral("twice.ini")));
+    const QByteArray once = Rewrite(store, folder.filePath(QStringLiteral("once.ini")));
+    const QByteArray twice = Rewrite(folder.filePath(QStringLiteral("once.ini")), folder.filePath(QStringLiteral("twice.ini")));
     if (once != twice) {
         const QList<QByteArray> a = once.split('\n'), b = twice.split('\n');
         for (qsizetype i = 0; i < qMax(a.size(), b.size()); ++i)

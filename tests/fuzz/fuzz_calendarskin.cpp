@@ -3,23 +3,16 @@
 // run by scripts/fuzz.sh.
 
 #include "calendar/calendarpainter.h"
+#include "fuzzfiles.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
-#include <QTemporaryDir>
 #include <fuzzer/FuzzedDataProvider.h>
 
+using fuzz::WriteFile;
+
 namespace {
-QTemporaryDir *folder;
-
-void WriteFile(const QString &path, const QByteArray &data) {
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(data);
-}
-
 QByteArray Png(int w, int h) {
     QImage image(w, h, QImage::Format_ARGB32);
     image.fill(QColor(20, 40, 60, 180));
@@ -34,10 +27,7 @@ QByteArray Png(int w, int h) {
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     new QGuiApplication(*argc, *argv);
-    folder = new QTemporaryDir(QStringLiteral("/dev/shm/tikvane-fuzz-XXXXXX"));
-    if (!folder->isValid())
-        folder = new QTemporaryDir;
-    const QString skin = folder->filePath(QStringLiteral("S"));
+    const QString skin = fuzz::Folder().filePath(QStringLiteral("S"));
     QDir().mkpath(skin);
     for (const char *button : {"back", "forward", "center", "close"})
         for (const char *state : {"normal", "hover", "down"})
@@ -48,7 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FuzzedDataProvider input(data, size);
-    const QString skin = folder->filePath(QStringLiteral("S"));
+    const QString skin = fuzz::Folder().filePath(QStringLiteral("S"));
     const std::string settings = input.ConsumeRandomLengthString(size);
     WriteFile(skin + QStringLiteral("/settings.ini"), QByteArray(settings.data(), qsizetype(settings.size())));
     // The rest, when there is any, is the background picture.
@@ -58,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                               : QByteArray(reinterpret_cast<const char *>(picture.data()), qsizetype(picture.size())));
 
     tikvane::TLoadedCalendarSkin loaded;
-    if (!tikvane::LoadCalendarSkin(folder->path(), QStringLiteral("S"), loaded, QLocale(QLocale::German)))
+    if (!tikvane::LoadCalendarSkin(fuzz::Folder().path(), QStringLiteral("S"), loaded, QLocale(QLocale::German)))
         return 0;
     tikvane::TCalendarView view;
     view.year = 2016;

@@ -2,38 +2,25 @@
 // bitmaps, loaded and drawn the way the clock does. Built and run by
 // scripts/fuzz.sh.
 
+#include "fuzzfiles.h"
 #include "shell/clockface.h"
 
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <fuzzer/FuzzedDataProvider.h>
 
+using fuzz::ReadFile;
+using fuzz::WriteFile;
+
 namespace {
-QTemporaryDir *folder;
 QByteArray shipped[3];   // symbols.bmp, am.bmp, pm.bmp of the "new10" skin
 const char *const kPictures[3] = {"symbols.bmp", "am.bmp", "pm.bmp"};
-
-void WriteFile(const QString &path, const QByteArray &data) {
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(data);
-}
-
-QByteArray ReadFile(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     new QGuiApplication(*argc, *argv);
-    folder = new QTemporaryDir(QStringLiteral("/dev/shm/tikvane-fuzz-XXXXXX"));
-    if (!folder->isValid())
-        folder = new QTemporaryDir;
     const QString skins = qEnvironmentVariable("FUZZ_SKINS");
     for (int i = 0; i < 3; ++i)
         shipped[i] = ReadFile(skins + QStringLiteral("/new10/") + QLatin1String(kPictures[i]));
@@ -42,7 +29,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FuzzedDataProvider input(data, size);
-    const QString skin = folder->path();
+    const QString skin = fuzz::Folder().path();
     const std::string settings = input.ConsumeRandomLengthString(4096);
     WriteFile(skin + QStringLiteral("/settings.ini"), QByteArray(settings.data(), qsizetype(settings.size())));
     // Each picture is the shipped one or fuzzed bytes.
