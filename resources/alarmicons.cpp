@@ -1,6 +1,8 @@
 #include "alarmicons.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -44,13 +46,13 @@ QPixmap AlarmIconPixmap(const QString &name) {
     return pixmap;
 }
 
-QPixmap AlarmIconPixmap(const QString &name, int logicalSize, qreal devicePixelRatio) {
-    const QString drawing = HasAlarmIcon(name) ? QStringLiteral(":/iconsvg/") + name.toUpper() + QStringLiteral(".svg")
-                                               : QStringLiteral(":/uisvg/fallback.svg");
+namespace {
+// A drawing rendered for a screen of the given pixel ratio.
+QPixmap renderDrawing(const QString &drawing, QSize logical, qreal devicePixelRatio) {
     QSvgRenderer svg(drawing);
     const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
-    const int side = qMax(1, qRound(logicalSize * ratio));
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    QImage image(qMax(1, qRound(logical.width() * ratio)), qMax(1, qRound(logical.height() * ratio)),
+                 QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     if (svg.isValid()) {
         QPainter painter(&image);
@@ -60,6 +62,46 @@ QPixmap AlarmIconPixmap(const QString &name, int logicalSize, qreal devicePixelR
     QPixmap pixmap = QPixmap::fromImage(std::move(image));
     pixmap.setDevicePixelRatio(ratio);
     return pixmap;
+}
+
+QString alarmDrawing(const QString &name) {
+    return HasAlarmIcon(name) ? QStringLiteral(":/iconsvg/") + name.toUpper() + QStringLiteral(".svg")
+                              : QStringLiteral(":/uisvg/fallback.svg");
+}
+
+// Icons for ordinary and dense screens (a window can move between them),
+// rendered once per name: the icon picker is built at every opening.
+QHash<QString, QIcon> &iconCache() {
+    static QHash<QString, QIcon> icons;
+    return icons;
+}
+void dropIconCache() { iconCache().clear(); }
+
+QIcon cachedIcon(const QString &drawing, QSize logical) {
+    QHash<QString, QIcon> &icons = iconCache();
+    if (icons.isEmpty())
+        qAddPostRoutine(dropIconCache);   // no pixmap outlives the application
+
+    auto found = icons.constFind(drawing);
+    if (found != icons.constEnd())
+        return *found;
+    QIcon icon;
+    for (qreal ratio : {1.0, 2.0})
+        icon.addPixmap(renderDrawing(drawing, logical, ratio));
+    icons.insert(drawing, icon);
+    return icon;
+}
+} // namespace
+
+QPixmap AlarmIconPixmap(const QString &name, int logicalSize, qreal devicePixelRatio) {
+    return renderDrawing(alarmDrawing(name), QSize(logicalSize, logicalSize), devicePixelRatio);
+}
+
+QIcon AlarmIcon(const QString &name) { return cachedIcon(alarmDrawing(name), QSize(48, 48)); }
+
+QIcon UiIcon(const QString &name) {
+    const QString drawing = QStringLiteral(":/uisvg/") + name + QStringLiteral(".svg");
+    return cachedIcon(drawing, QSvgRenderer(drawing).defaultSize());
 }
 
 QPixmap UiPicture(const QString &name) {

@@ -3,6 +3,7 @@
 // ":/icons/<NAME>.png", and the small pictures of the windows under
 // ":/ui/<name>.png".
 
+#include <QIcon>
 #include <QPixmap>
 #include <QStringList>
 
@@ -19,5 +20,10 @@ QPixmap AlarmIconPixmap(const QString &name, int logicalSize, qreal devicePixelR
 bool HasAlarmIcon(const QString &name);
 // A window picture ("close", "edit", "fallback").
 QPixmap UiPicture(const QString &name);
+// Icons drawn from the drawings for ordinary and dense screens: an alarm
+// icon at 48 x 48, a window picture ("play", "stop", "open", "sound",
+// "fallback") at its drawing's size.
+QIcon AlarmIcon(const QString &name);
+QIcon UiIcon(const QString &name);
 
 } // namespace tikvane

@@ -12,13 +12,7 @@
 # crash, leak, hang or sanitizer report; the reproducer is left in the work folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-# The fuzzing compilers, when the machine lacks them.
-if ! command -v clang++-14 >/dev/null 2>&1 || ! dpkg-query -W -f='${Status}' libclang-rt-14-dev 2>/dev/null | grep -q "ok installed"; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends clang-14 libclang-rt-14-dev
-fi
+bash "$root/scripts/install-deps.sh" fuzz
 seconds=${1:-${FUZZ_SECONDS:-60}}
 shift || true
 targets=("$@")

@@ -11,10 +11,41 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <cstdio>
+#include <string_view>
 
 using namespace tikvane;
 
 namespace {
+
+// --help and --version, like "/INSTALL", count only as the exact first
+// argument; they answer before the single-instance lock and touch nothing.
+bool PrintInformation(int argc, char **argv) {
+    if (argc < 2)
+        return false;
+    const std::string_view option = argv[1];
+    if (option == "--version") {
+        std::fputs("Tikvane " TIKVANE_VERSION "\n", stdout);
+        return true;
+    }
+    if (option != "--help" && option != "-h")
+        return false;
+    std::fputs("Usage: tikvane [--help | --version | /INSTALL]\n"
+               "\n"
+               "Tikvane " TIKVANE_VERSION ", a resident alarm clock and time utility.\n"
+               "Started without an option it stays in the system tray; starting it\n"
+               "again while it runs shows its main window.\n"
+               "\n"
+               "  -h, --help  show this help and end\n"
+               "  --version   show the version and end\n"
+               "  /INSTALL    (as root) set up the time service that lets the program\n"
+               "              set the computer's clock, or stop it when it runs\n"
+               "\n"
+               "Alarms and options: $XDG_CONFIG_HOME/Tikvane 6/ (usually ~/.config/Tikvane 6/)\n",
+               stdout);
+    return true;
+}
+
 QString programFolder(const char *argv0) {
     const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     if (!self.isEmpty())
@@ -24,6 +55,9 @@ QString programFolder(const char *argv0) {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (PrintInformation(argc, argv))
+        return std::fflush(stdout) == 0 ? 0 : 1;
+
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -45,6 +79,8 @@ int main(int argc, char **argv) {
     QApplication::setApplicationName(QStringLiteral("Tikvane"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tikvane"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Ties the windows to the application menu entry (and its icon).
+    QGuiApplication::setDesktopFileName(QStringLiteral(TIKVANE_APP_ID));
 
     AppCore core(folder);
     ExitSignals exitSignals;

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace tikvane {
@@ -54,6 +55,15 @@ CheckTitleBar::CheckTitleBar(const QString &checkBoxName, const QString &caption
     row->addWidget(m_checkBox);
     row->addStretch();
     setFocusProxy(m_checkBox);
+}
+
+void CheckTitleBar::mousePressEvent(QMouseEvent *e) {
+    if (e->button() == Qt::LeftButton && m_checkBox->isEnabled()) {
+        m_checkBox->click();
+        e->accept();
+        return;
+    }
+    GradientTitleBar::mousePressEvent(e);
 }
 
 } // namespace tikvane

@@ -1,7 +1,8 @@
 #pragma once
 // The one title bar of the program: a bold caption over a horizontal
 // colour gradient, heading a page or a section of one. CheckTitleBar puts a
-// check box in the bar that switches the section below on and off.
+// check box in the bar that switches the section below on and off; the
+// whole bar is its click target.
 
 #include <QLabel>
 
@@ -30,6 +31,10 @@ public:
     CheckTitleBar(const QString &checkBoxName, const QString &caption, QWidget *parent = nullptr);
 
     QCheckBox *checkBox() const { return m_checkBox; }
+
+protected:
+    // A click anywhere on the bar clicks its check box.
+    void mousePressEvent(QMouseEvent *e) override;
 
 private:
     QCheckBox *m_checkBox;

@@ -4,6 +4,7 @@
 #include "platform/servicecontrol.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -90,6 +91,39 @@ protected:
             QThread::msleep(50);
         }
         return false;
+    }
+    struct Answer {
+        int code = -1;
+        QString out;
+    };
+    // Runs the program to its end with no display at all: anything that
+    // reached the GUI would abort instead of answering.
+    Answer answer(const QStringList &arguments) {
+        QProcess p;
+        QProcessEnvironment env = environment();
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QString::fromLatin1(name));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(TIKVANE_EXE), arguments);
+        if (!p.waitForFinished(30000)) {
+            p.kill();
+            p.waitForFinished();
+            return {};
+        }
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardOutput())};
+    }
+    // Every file or folder below the private folders.
+    QStringList touched() const {
+        QStringList found;
+        QDirIterator it(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!QStringList{QStringLiteral("config"), QStringLiteral("run"), QStringLiteral("common"),
+                             QStringLiteral("home")}.contains(QDir(dir.path()).relativeFilePath(path)))
+                found << path;
+        }
+        return found;
     }
     static int finish(QProcess &p, int signalNumber) {
         ::kill(pid_t(p.processId()), signalNumber);
@@ -214,4 +248,41 @@ TEST_F(ProgramRun, DataFolderIsMadeOnlyOneLevelDeep) {
     EXPECT_FALSE(QDir(dataFolder()).exists());
     EXPECT_EQ(finish(*p, SIGTERM), 0);
     EXPECT_FALSE(QDir(dataFolder()).exists());
+}
+
+TEST_F(ProgramRun, HelpAndVersionAnswerWithZeroAndTouchNothing) {
+    const QString version = QStringLiteral("Tikvane " TIKVANE_VERSION "\n");
+    const struct {
+        QStringList arguments;
+        QString starts;
+    } cases[] = {
+        {{QStringLiteral("--version")}, version},
+        {{QStringLiteral("--help")}, QStringLiteral("Usage: tikvane ")},
+        {{QStringLiteral("-h")}, QStringLiteral("Usage: tikvane ")},
+        {{QStringLiteral("--help"), QStringLiteral("/INSTALL")}, QStringLiteral("Usage: tikvane ")},
+    };
+    for (const auto &c : cases) {
+        const Answer a = answer(c.arguments);
+        EXPECT_EQ(a.code, 0) << qPrintable(c.arguments.join(QLatin1Char(' ')));
+        EXPECT_TRUE(a.out.startsWith(c.starts)) << qPrintable(a.out);
+    }
+    EXPECT_TRUE(answer({QStringLiteral("--help")}).out.contains(QStringLiteral("/INSTALL")));
+    // No lock, no data folder, no server list, no hand-off folder.
+    const QStringList made = touched();
+    EXPECT_TRUE(made.isEmpty()) << qPrintable(made.join(QLatin1Char('\n')));
+}
+
+TEST_F(ProgramRun, HelpAndVersionAnswerWhileACopyRunsButOnlyAsFirstArgument) {
+    auto first = start();
+    ASSERT_TRUE(waitResident(*first));
+    EXPECT_EQ(answer({QStringLiteral("--version")}).code, 0);
+    EXPECT_EQ(answer({QStringLiteral("--help")}).code, 0);
+    // Anything else is a normal start, which the running copy turns away.
+    for (const QStringList &args : {QStringList{QStringLiteral("--VERSION")},
+                                    QStringList{QStringLiteral("x"), QStringLiteral("--version")}}) {
+        auto second = start(args);
+        ASSERT_TRUE(second->waitForFinished(30000));
+        EXPECT_EQ(second->exitCode(), 255) << qPrintable(args.join(QLatin1Char(' ')));
+    }
+    EXPECT_EQ(finish(*first, SIGTERM), 0);
 }

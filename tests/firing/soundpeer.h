@@ -125,6 +125,23 @@ private:
     QProcess m_recorder;
 };
 
+// The one server of a test program, made before any Qt Multimedia object
+// by registering the environment below once per program:
+//   const auto *const env = ::testing::AddGlobalTestEnvironment(new SoundServerEnvironment);
+inline SoundServer *&sharedSoundServer() {
+    static SoundServer *server = nullptr;
+    return server;
+}
+
+class SoundServerEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { sharedSoundServer() = new SoundServer; }
+    void TearDown() override {
+        delete sharedSoundServer();
+        sharedSoundServer() = nullptr;
+    }
+};
+
 // A span of sound in a recording, in seconds from its start.
 struct Burst {
     double start;

@@ -20,17 +20,7 @@
 namespace tikvane::test {
 namespace {
 
-SoundServer *g_server = nullptr;
-
-// One server per test program, made before any Qt Multimedia object.
-class SoundServerEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { g_server = new SoundServer; }
-    void TearDown() override {
-        delete g_server;
-        g_server = nullptr;
-    }
-};
+SoundServer *&g_server = sharedSoundServer();
 const auto *const kEnvironment = ::testing::AddGlobalTestEnvironment(new SoundServerEnvironment);
 
 class SoundPeerTest : public AlarmFixture {

@@ -3,7 +3,9 @@
 // fixed text a user reads in those windows comes from the file, and a
 // language change reaches the live windows.
 
+#include "alarmui/alarmdialog.h"
 #include "alarmui/alarmlistview.h"
+#include "alarmui/alarmwizard.h"
 #include "app/appcore.h"
 #include "app/language.h"
 #include "app/settings.h"
@@ -32,9 +34,12 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QWidgetAction>
 
 using namespace tikvane;
@@ -94,6 +99,14 @@ const Exemption kExemptions[] = {
     {"TfrmClock", "ListBoxSkins", "the installed skins"},
     {"TfrmClock", "cbTimeZone1", "the system's time zones"},
     {"TfrmClock", "cbTimeZone2", "the system's time zones"},
+    {"TfrmAlarmDialog", "chbEnableAlarm", "\"lng_Run_This_Alarm\", with \"<<< \" while the alarm is off"},
+    {"TfrmAlarmDialog", "pnDays/*", "the locale's short day names"},
+    {"TfrmAlarmDialog", "cbAnnualyMonth", "the locale's month names"},
+    {"TfrmAlarmDialog", "lvSound", "the files of the Sounds folder"},
+    {"TfrmAlarmDialog", "lbVolume", "\"lng_Volume\" and the volume"},
+    {"TfrmAlarmDialog", "lbFadeIn", "\"lng_FadeIn\", the seconds and \"lng_Sec\""},
+    {"TfrmAlarmDialog", "imgIcon", "the name of the alarm's icon"},
+    {"TfrmAlarmDialog", "pnIcons/*", "the names of the icons"},
 };
 
 bool isExempt(const QString &section, const QObject *o) {
@@ -163,6 +176,19 @@ void collectTexts(const QObject *o, const QObject *root, QList<ShownText> &out) 
     // A menu button shows its action's text and hint.
     auto *tool = qobject_cast<const QToolButton *>(o);
     const bool mirrorsAction = tool && tool->defaultAction();
+    if (auto *w = qobject_cast<const QWidget *>(o); w && w == root && w->isWindow())
+        add(QStringLiteral("Caption"), w->windowTitle());
+    if (auto *tabs = qobject_cast<const QTabWidget *>(o))
+        for (int i = 0; i < tabs->count(); ++i)
+            add(QStringLiteral("Pages(%1)").arg(i), tabs->tabText(i));
+    if (auto *tree = qobject_cast<const QTreeWidget *>(o)) {
+        for (int c = 0; c < tree->topLevelItemCount(); ++c) {
+            const QTreeWidgetItem *category = tree->topLevelItem(c);
+            add(QStringLiteral("Categories(%1)").arg(c), category->text(0));
+            for (int i = 0; i < category->childCount(); ++i)
+                add(QStringLiteral("Categories(%1).Items(%2)").arg(c).arg(i), category->child(i)->text(0));
+        }
+    }
     if (auto *a = qobject_cast<const QAction *>(o)) {
         if (!a->isSeparator() && !qobject_cast<const QWidgetAction *>(a))
             add(QStringLiteral("Caption"), a->text());
@@ -215,9 +241,21 @@ public:
 // with private folders, a fixed clock and no real clock component.
 class BuiltWindows {
 public:
-    BuiltWindows() {
+    // The editor hears the language changes of `languageCore` when given.
+    explicit BuiltWindows(AppCore *languageCore = nullptr) {
         EXPECT_TRUE(dir.isValid());
         clock.set(2026, 3, 7, 9, 5, 0);
+
+        ownCore = std::make_unique<AppCore>(dir.path());
+        AppCore &core = languageCore ? *languageCore : *ownCore;
+        core.paths.PathSounds = QCoreApplication::applicationDirPath() + QStringLiteral("/Sounds/");
+        editor = std::make_unique<TfrmAlarmDialog>(core, AlarmSoundPreview{});
+        EditorEnvironment editing;
+        editing.clock = &clock;
+        editing.firstDayOfWeek = [] { return 1; };
+        editor->setEnvironment(editing);
+        editor->InitForControls();
+        wizard = std::make_unique<TfrmAlarmWizard>(*editor);
 
         popup = std::make_unique<TfrmOnAlarm>();
 
@@ -252,7 +290,8 @@ public:
     }
 
     QList<QWidget *> trees() const {
-        return {popup.get(), calendar.get(), atom.get(), skins.get(), zones.get(), alarmList.get()};
+        return {popup.get(), calendar.get(), atom.get(), skins.get(), zones.get(), alarmList.get(),
+                editor.get(), wizard.get()};
     }
 
     QTemporaryDir dir;
@@ -273,13 +312,17 @@ public:
     std::unique_ptr<TSkinsPage> skins;
     std::unique_ptr<TTimeZonesPage> zones;
     std::unique_ptr<TmmAlarmListView> alarmList;
+    std::unique_ptr<AppCore> ownCore;
+    std::unique_ptr<TfrmAlarmDialog> editor;
+    std::unique_ptr<TfrmAlarmWizard> wizard;
 };
 
 class WindowTexts : public LanguageTest {};
 
 TEST_F(WindowTexts, EveryWindowIsTranslatedFromTheSectionOfItsWindow) {
     BuiltWindows built;
-    const QStringList sections = {"TfrmOnAlarm", "TfrmCalendar", "TfrmClock", "TfrmClock", "TfrmClock", "TfrmClock"};
+    const QStringList sections = {"TfrmOnAlarm", "TfrmCalendar", "TfrmClock", "TfrmClock", "TfrmClock", "TfrmClock",
+                                  "TfrmAlarmDialog", "TfrmAlarmWizard"};
     QStringList actual;
     for (QWidget *tree : built.trees())
         actual << Localizer::sectionOf(tree);
@@ -374,7 +417,7 @@ protected:
 };
 
 TEST_F(LanguageSwitch, LiveWindowsFollowAChangeOfLanguage) {
-    BuiltWindows built;
+    BuiltWindows built(core.get());
     built.settings.sCurrentSkinName = QStringLiteral("new10");
     // As the shell does for the page it owns.
     QObject::connect(core.get(), &AppCore::languageApplied, built.skins.get(), &TSkinsPage::UpdateCaption);
@@ -393,10 +436,22 @@ TEST_F(LanguageSwitch, LiveWindowsFollowAChangeOfLanguage) {
     EXPECT_EQ(child<QCheckBox>(built.zones.get(), "chbShowTimeZone1")->text(), "Diese Uhr anzeigen");
     // The title bar built by code is built again in the new language.
     EXPECT_EQ(built.skins->gradientPanelSelectSkin->text(), "Design für die Uhr wählen: new10");
+    // The editor's texts built by code follow too.
+    QWidget *editor = built.editor.get();
+    EXPECT_EQ(child<QRadioButton>(editor, "rbDaily")->text(), "Täglich");
+    EXPECT_EQ(built.editor->PageControl->tabText(1), "Klang");
+    EXPECT_EQ(child<QLabel>(editor, "lbVolume")->text(), "Lautstärke: 100%");
+    EXPECT_EQ(child<QLabel>(editor, "lbFadeIn")->text(), "Einblenden: 0 Sek.");
+    EXPECT_EQ(child<QCheckBox>(editor, "chbEnableAlarm")->text(), "Diesen Wecker einschalten");
+    EXPECT_EQ(child<QLabel>(editor, "grpnAppDoc")->text(), "Programm oder Dokument öffnen");
+    EXPECT_EQ(built.wizard->button(101)->text(0), "Fitness und Sport.");
+    EXPECT_EQ(built.wizard->windowTitle(), "Wecker-Assistent");
 
     EXPECT_EQ(child<QAction>(built.alarmList.get(), "pmiCreateAlarm")->text(), "Neuer Wecker");
 
     load("Russian.lng");
+    EXPECT_EQ(child<QLabel>(editor, "lbVolume")->text(), "Громкость: 100%");
+    EXPECT_EQ(child<QCheckBox>(editor, "chbSoundEnable")->text(), "Проигрывать звук");
     EXPECT_EQ(child<QAction>(built.popup.get(), "pmi5min")->text(), "5 мин");
     EXPECT_EQ(child<QAction>(built.alarmList.get(), "pmiRemoveAlarm")->text(), "Удалить");
     EXPECT_EQ(child<QAction>(built.calendar.get(), "mniToday")->text(), "Перейти к сегодняшнему дню");
@@ -418,6 +473,11 @@ TEST_F(LanguageSwitch, WindowsMadeLaterGetThePresentLanguage) {
     built.popup->ShowOnAlarm(QStringLiteral("id"), QStringLiteral("Tea"), QString(), false, false);
     EXPECT_EQ(child<QAction>(built.popup.get(), "pmi06am")->text(), "6:00 Uhr");
     EXPECT_EQ(child<QPushButton>(built.popup.get(), "bRemindLater")->text(), "Später erinnern");
+    built.editor->NewAlarmShow(false);
+    EXPECT_EQ(child<QCheckBox>(built.editor.get(), "chbMessageEnable")->text(), "Nachricht anzeigen");
+    EXPECT_EQ(built.editor->windowTitle(), "Wecker");
+    built.wizard->showWizard();
+    EXPECT_EQ(child<QLabel>(built.wizard.get(), "lbWizardInfo3")->text(), "Klicken Sie auf einen Eintrag, um einen Wecker anzulegen.");
 }
 
 } // namespace

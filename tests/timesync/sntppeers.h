@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QNetworkDatagram>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -15,7 +16,6 @@
 #include <QUdpSocket>
 #include <gtest/gtest.h>
 #include <memory>
-#include <pwd.h>
 #include <unistd.h>
 
 namespace tikvane::test {
@@ -41,6 +41,19 @@ inline quint16 FreeUdpPort() {
     QUdpSocket probe;
     probe.bind(QHostAddress::LocalHost, 0);
     return probe.localPort();
+}
+
+// The chronyd to run: $TIKVANE_CHRONYD, else the one scripts/test.sh
+// unpacks into the build folder, else the first on PATH.
+inline QString ChronydProgram() {
+    const QString chosen = qEnvironmentVariable("TIKVANE_CHRONYD");
+    if (!chosen.isEmpty())
+        return chosen;
+#ifdef TIKVANE_CHRONYD
+    if (QFileInfo(QStringLiteral(TIKVANE_CHRONYD)).isExecutable())
+        return QStringLiteral(TIKVANE_CHRONYD);
+#endif
+    return QStringLiteral("chronyd");
 }
 
 // chronyd -d -x on 127.0.0.1 at a free port, a child of the test.
@@ -88,13 +101,20 @@ private:
         file.close();
         m_process = std::make_unique<QProcess>();
         m_process->setProcessChannelMode(QProcess::MergedChannels);
-        const passwd *me = ::getpwuid(::geteuid());
         // -x: never touch the clock; -d: stay in the foreground as our child.
-        m_process->start(QStringLiteral("chronyd"),
-                         {QStringLiteral("-d"), QStringLiteral("-x"), QStringLiteral("-u"),
-                          QString::fromLocal8Bit(me ? me->pw_name : "root"), QStringLiteral("-f"), conf});
-        if (!m_process->waitForStarted(10000))
+        QStringList arguments{QStringLiteral("-d"), QStringLiteral("-x"), QStringLiteral("-f"), conf};
+        // As root it would switch to the chrony package's own user, which
+        // does not exist without the package; as anyone else it refuses to
+        // start unless told that this is meant.
+        if (::geteuid() == 0)
+            arguments << QStringLiteral("-u") << QStringLiteral("root");
+        else
+            arguments << QStringLiteral("-U");
+        m_process->start(ChronydProgram(), arguments);
+        if (!m_process->waitForStarted(10000)) {
+            m_log += ChronydProgram() + QStringLiteral(": ") + m_process->errorString() + QLatin1Char('\n');
             return false;
+        }
         // Serving as soon as it answers.
         SntpClient client;
         client.setPort(port);

@@ -118,6 +118,12 @@ TEST_F(CheckTitleBarTest, ItsCheckBoxIsAddressedByNameAndTranslated) {
     QTest::keyClick(box, Qt::Key_Space);
     EXPECT_EQ(toggled.count(), 1);
     EXPECT_TRUE(box->isChecked());
+
+    // A click on the bar beside the box clicks the box.
+    QSignalSpy clicked(box, &QCheckBox::clicked);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 4, bar->height() / 2));
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_FALSE(box->isChecked());
 }
 
 TEST(Named, BuildersNameTheirControls) {

@@ -1,0 +1,246 @@
+#include "alarmdialog.h"
+
+#include "alarmids.h"
+#include "app/appcore.h"
+#include "app/runtimestrings.h"
+#include "iconpicker.h"
+#include "resources/alarmicons.h"
+#include "ui/named.h"
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace tikvane {
+
+namespace {
+// The headless platforms have no stacking and warn on each raise.
+bool windowSystemIsReal() {
+    const QString name = QGuiApplication::platformName();
+    return name != QLatin1String("offscreen") && name != QLatin1String("minimal");
+}
+} // namespace
+
+TfrmAlarmDialog::TfrmAlarmDialog(AppCore &core, AlarmSoundPreview preview, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint
+                          | Qt::MSWindowsFixedSizeDialogHint),
+      m_core(core), m_env(DefaultEditorEnvironment()) {
+    setObjectName(QStringLiteral("TfrmAlarmDialog"));
+    setWindowTitle(QStringLiteral("Alarm"));
+    setWindowIcon(AlarmIcon(QStringLiteral("CLOCK")));
+    setFixedSize(kClientWidth, kClientHeight);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(6, 6, 6, 6);
+    column->setSpacing(6);
+    PageControl = Named(QStringLiteral("PageControl"), new QTabWidget(this));
+    m_alarm = new AlarmTab(m_env, PageControl);
+    m_sound = new SoundTab(m_env, std::move(preview), core.OldVolume, PageControl);
+    m_actions = new ActionsTab(m_env, PageControl);
+    PageControl->addTab(m_alarm, QStringLiteral("Alarm"));
+    PageControl->addTab(m_sound, QStringLiteral("Sound"));
+    PageControl->addTab(m_actions, QStringLiteral("Actions"));
+    column->addWidget(PageControl, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(4, 0, 0, 0);
+    chbWakeUp = NamedCheckBox(QStringLiteral("chbWakeUp"), QStringLiteral("Wake PC up from Standby or Hibernate"), this);
+    chbCountdown = NamedCheckBox(QStringLiteral("chbCountdown"), QStringLiteral("Show countdown on desktop"), this);
+    chbCountdown->hide();   // kept and stored, nothing shows it yet
+    bOK = NamedButton(QStringLiteral("bOK"), QStringLiteral("OK"), this);
+    bCancel = NamedButton(QStringLiteral("bCancel"), QStringLiteral("Cancel"), this);
+    bOK->setDefault(true);
+    bOK->setMinimumWidth(84);
+    bCancel->setMinimumWidth(84);
+    buttons->addWidget(chbWakeUp);
+    buttons->addWidget(chbCountdown);
+    buttons->addStretch();
+    buttons->addWidget(bOK);
+    buttons->addWidget(bCancel);
+    column->addLayout(buttons);
+
+    connect(bOK, &QPushButton::clicked, this, &TfrmAlarmDialog::bOKClick);
+    connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_alarm, &AlarmTab::alarmEnabledChanged, this, [this](bool enabled) {
+        chbWakeUp->setEnabled(enabled);
+        chbCountdown->setEnabled(enabled);
+    });
+    // Ctrl+Enter confirms from anywhere, the message box included.
+    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &TfrmAlarmDialog::bOKClick);
+    connect(&core, &AppCore::languageApplied, this, &TfrmAlarmDialog::UpdateCaptions);
+}
+
+TfrmAlarmDialog::~TfrmAlarmDialog() = default;
+
+void TfrmAlarmDialog::setEnvironment(EditorEnvironment env) { m_env = std::move(env); }
+
+TDateTime TfrmAlarmDialog::now() const { return m_env.clock->now(); }
+
+void TfrmAlarmDialog::InitForControls() {
+    // Drawn once at start-up, so that the first opening's picker is quick.
+    for (const QString &name : AlarmIconNames())
+        AlarmIcon(name);
+    m_alarm->InitForControls(m_env.firstDayOfWeek ? m_env.firstDayOfWeek() : 0);
+    m_sound->FillSoundList(m_core.paths.PathSounds);
+    ResetControls();
+}
+
+AlarmFormValues TfrmAlarmDialog::formValues() const {
+    AlarmFormValues v;
+    m_alarm->read(v);
+    m_sound->read(v);
+    m_actions->read(v);
+    v.isWakeUp = chbWakeUp->isChecked();
+    v.showCountdown = chbCountdown->isChecked();
+    return v;
+}
+
+void TfrmAlarmDialog::setFormValues(const AlarmFormValues &v) {
+    chbWakeUp->setChecked(v.isWakeUp);
+    chbCountdown->setChecked(v.showCountdown);
+    m_alarm->write(v);
+    m_sound->write(v);
+    m_actions->write(v);
+}
+
+void TfrmAlarmDialog::ResetControls() {
+    PageControl->setCurrentIndex(0);
+    AlarmFormValues v = formValues();
+    ResetForm(v, now(), RuntimeStrings::text(lng_Dont_Forget_About));
+    setFormValues(v);
+    m_alarm->hideFloatingPanels();
+    m_sound->showPlayPicture();
+}
+
+void TfrmAlarmDialog::NewAlarmShow(bool isModal) {
+    isEditAlarm = false;
+    ResetControls();
+    showWindow(isModal);
+}
+
+void TfrmAlarmDialog::EditAlarmShow(const QString &id) { openAlarm(id, false); }
+
+void TfrmAlarmDialog::EditAlarmShowSwitchedOn(const QString &id) { openAlarm(id, true); }
+
+void TfrmAlarmDialog::openAlarm(const QString &id, bool switchOn) {
+    m_sound->showPlayPicture();
+    const TAlarmRecord *record = m_core.Alarms ? m_core.Alarms->ReadAlarm(id) : nullptr;
+    if (!record)
+        return;
+    PageControl->setCurrentIndex(0);
+    idEditAlarm = id;
+    isEditAlarm = true;
+    AlarmFormValues v = formValues();
+    LoadRecordIntoForm(*record, now(), v);
+    if (switchOn)
+        v.isEnable = true;
+    setFormValues(v);
+    showWindow(true);
+}
+
+void TfrmAlarmDialog::showWindow(bool isModal) {
+    const Qt::WindowModality modality = isModal ? Qt::ApplicationModal : Qt::NonModal;
+    if (windowModality() != modality) {
+        hide();   // modality changes only on a hidden window
+        setWindowModality(modality);
+    }
+    show();
+    if (windowSystemIsReal()) {
+        raise();
+        activateWindow();
+    }
+}
+
+void TfrmAlarmDialog::AddQuickReminder(TDateTime dt, const QString &sMessage, bool isSound) {
+    if (!m_core.Alarms)
+        return;
+    const QString id = DrawUnusedAlarmId(*m_core.Alarms, m_core.paths.FileNameAlarms, m_env.drawId);
+    m_core.Alarms->AddAlarm(std::make_unique<TAlarmRecord>(QuickReminderRecord(id, dt, sMessage, isSound)));
+}
+
+void TfrmAlarmDialog::SetAlarmIcon(const QString &resname) { m_alarm->SetAlarmIcon(resname); }
+
+void TfrmAlarmDialog::SwitchAlarmTypePanels(int id) { m_alarm->SwitchAlarmTypePanels(id); }
+
+void TfrmAlarmDialog::bOKClick() {
+    if (!isVisible())
+        return;
+    const std::optional<AlarmFormFault> fault = FirstFormFault(formValues(), now(), m_env.fileExists);
+    if (fault) {
+        if (fault->tab != EditorTab::None)
+            PageControl->setCurrentIndex(int(fault->tab));
+        if (m_env.showError)
+            m_env.showError(this, RuntimeStrings::text(fault->caption), fault->text);
+        return;
+    }
+    CommitAlarm();
+    accept();
+}
+
+void TfrmAlarmDialog::CommitAlarm() {
+    if (!m_core.Alarms)
+        return;
+    TAlarms &alarms = *m_core.Alarms;
+    const QString id = isEditAlarm ? idEditAlarm : DrawUnusedAlarmId(alarms, m_core.paths.FileNameAlarms, m_env.drawId);
+    auto record = std::make_unique<TAlarmRecord>(RecordFromForm(formValues(), id, now(), m_env.fileExists));
+    // An alarm deleted while it was being edited (fired and removed itself,
+    // deleted from the list) comes back rather than losing the user's work.
+    if (isEditAlarm && alarms.IdToIndex(id) >= 0)
+        alarms.EditAlarm(std::move(record));
+    else
+        alarms.AddAlarm(std::move(record));
+}
+
+void TfrmAlarmDialog::soundEnded() {
+    if (isVisible())
+        m_sound->showPlayPicture();
+}
+
+void TfrmAlarmDialog::UpdateCaptions() {
+    m_alarm->UpdateCaptions();
+    m_alarm->fitLeftColumn();
+    m_sound->UpdateCaptions();
+    m_actions->UpdateCaptions();
+}
+
+void TfrmAlarmDialog::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    m_alarm->pnIcons->BuildIconPicker();
+    m_alarm->fitLeftColumn();   // a language may have come with the showing
+    if (QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    if (m_alarm->dtTime->isVisibleTo(m_alarm) && m_alarm->dtTime->isEnabled())
+        m_alarm->dtTime->setFocus(Qt::OtherFocusReason);
+    else
+        PageControl->tabBar()->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmAlarmDialog::hideEvent(QHideEvent *event) {
+    QDialog::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    m_alarm->pnIcons->FreeIconPicker();
+    m_sound->stopPreview();
+}
+
+void TfrmAlarmDialog::keyPressEvent(QKeyEvent *event) {
+    const int key = event->key();
+    if (key == Qt::Key_Escape && m_alarm->closeFloatingPanel())
+        return;
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier
+        && m_alarm->confirmStartPanel())
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace tikvane
