@@ -40,6 +40,8 @@ TEST_PACKAGES=(
   sox libsox-fmt-all lame ffmpeg
   # the Debian package and its checks
   dpkg-dev lintian desktop-file-utils appstream
+  # systemd-analyze rates the time service's unit (its sandbox test)
+  systemd
 )
 
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)

@@ -3,6 +3,7 @@
 #include "atomicfile.h"
 #include "valuetext.h"
 
+#include <QDir>
 #include <QFile>
 #include <cerrno>
 #include <cstring>
@@ -55,8 +56,11 @@ bool statFile(const QString &path, struct stat &st) {
 // Only a file that is not there reads as empty; any other failure (no
 // permission, an I/O error, a folder in its place) is reported, so that
 // nobody takes an unreadable file for an empty one and writes over it.
-bool readWholeFile(const QString &path, QByteArray &data, QString &error) {
+// A file beyond `limit` bytes is not read (tooLarge): its size is looked
+// at first, and one that grows meanwhile stops one block past the bound.
+bool readWholeFile(const QString &path, qint64 limit, QByteArray &data, QString &error, bool &tooLarge) {
     data.clear();
+    tooLarge = false;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
@@ -70,11 +74,17 @@ bool readWholeFile(const QString &path, QByteArray &data, QString &error) {
         errno = EISDIR;
         ok = false;
     }
+    if (ok && st.st_size > limit)
+        tooLarge = true;
     // Read straight into the buffer; a file that grows meanwhile is read
     // to its end all the same.
     qsizetype filled = 0;
-    data.resize(ok ? std::max<qsizetype>(qsizetype(st.st_size), 4096) : 0);
-    while (ok) {
+    data.resize(ok && !tooLarge ? std::max<qsizetype>(qsizetype(st.st_size), 4096) : 0);
+    while (ok && !tooLarge) {
+        if (filled > limit) {
+            tooLarge = true;
+            break;
+        }
         if (filled == data.size())
             data.resize(data.size() * 2);
         const ssize_t n = ::read(fd, data.data() + filled, size_t(data.size() - filled));
@@ -87,7 +97,7 @@ bool readWholeFile(const QString &path, QByteArray &data, QString &error) {
         else
             filled += n;
     }
-    data.resize(filled);
+    data.resize(tooLarge ? 0 : filled);
     if (!ok) {
         error = QString::fromLocal8Bit(std::strerror(errno));
         data.clear();
@@ -122,19 +132,42 @@ void IniFile::rememberDiskState() {
 }
 
 bool IniFile::refresh() {
-    if (m_loaded && !m_dirty && !diskChanged())
+    // Our own unsaved changes win until flush(); those made while the file
+    // was refused can never be written and give way to the file.
+    if (m_loaded && m_dirty && m_readError.isEmpty())
         return true;
-    if (m_loaded && m_dirty)
-        return true;   // our own unsaved changes win until flush()
+    if (m_loaded && !diskChanged())
+        return true;
     QByteArray data;
-    if (!readWholeFile(m_path, data, m_error))
+    bool tooLarge = false;
+    if (!readWholeFile(m_path, kMaxFileBytes, data, m_error, tooLarge))
         return false;
+    m_readError.clear();
+    if (tooLarge)
+        refuseToRead(QStringLiteral("it is larger than %1 MB").arg(kMaxFileBytes >> 20));
+    else if (data.count('\n') > kMaxLines)
+        refuseToRead(QStringLiteral("it has more than %1 lines").arg(kMaxLines));
+    if (!m_readError.isEmpty())
+        data.clear();
     m_data = std::move(data);
     parse();
+    if (!m_readError.isEmpty()) {
+        // Reads as empty, is never written over and is looked at again
+        // next time.
+        m_error = m_readError;
+        m_loaded = false;
+        m_dirty = false;
+        return false;
+    }
     rememberDiskState();
     m_loaded = true;
     m_dirty = false;
     return true;
+}
+
+void IniFile::refuseToRead(const QString &why) {
+    m_readError = QStringLiteral("%1 was not read: %2, more than any file of Tikvane reaches. It is left as it is.")
+                      .arg(QDir::toNativeSeparators(m_path), why);
 }
 
 IniFile::Line IniFile::makeLine(QByteArrayView raw) {
@@ -207,6 +240,14 @@ void IniFile::parse() {
             Section section;
             section.header = line;
             section.name = trimmed(name);
+            if (qsizetype(m_sections.size()) == kMaxSections) {
+                refuseToRead(QStringLiteral("it has more than %1 sections").arg(kMaxSections));
+                m_preamble.clear();
+                m_sections.clear();
+                m_data.clear();
+                rebuildIndex();
+                return;
+            }
             m_sections.push_back(std::move(section));
             sectionStart = p;
             bodyStart = next;
@@ -347,10 +388,12 @@ void IniFile::setValue(QByteArrayView section, QByteArrayView key, const QByteAr
     splitLines(*s);
     s->text = {};
     s->built.clear();
-    // A value with its own surrounding quotes or blanks would read back
-    // differently; the stored text is what the next read gives.
+    // Reading trims blanks and removes one pair of enclosing quotes: a
+    // value that has either of its own (a quoted path as a program's
+    // parameter) is written in quotes, so that it reads back as it was.
+    const bool altered = unquoted(trimmed(value)).size() != value.size();
     Line line;
-    setOwnText(line, key.toByteArray() + '=' + value);
+    setOwnText(line, key.toByteArray() + '=' + (altered ? '"' + value + '"' : value));
     m_dirty = true;
     if (const Line *existing = findKey(*s, trimmed(key))) {
         *const_cast<Line *>(existing) = std::move(line);
@@ -436,6 +479,10 @@ std::vector<QByteArrayView> IniFile::pieces(QByteArray &preamble) const {
 }
 
 bool IniFile::flush() {
+    if (!m_readError.isEmpty()) {
+        m_error = m_readError;
+        return false;   // writing would lose the file that was not read
+    }
     if (!m_dirty)
         return true;
     QByteArray preamble;

@@ -8,6 +8,11 @@
 //
 // The parsed file is kept in memory; refresh() re-reads it when it changed
 // on disk, so edits by other programs are seen before the next change.
+//
+// A file larger than any store of the program becomes (kMaxFileBytes, or
+// more than kMaxLines lines or kMaxSections sections) is not read: it
+// reads as empty, readError() says why, and flush() refuses to write over
+// it, so it is kept as it is.
 
 #include <QByteArray>
 #include <QHash>
@@ -19,13 +24,24 @@ namespace tikvane {
 
 class IniFile {
 public:
+    // A store of ten thousand alarms is about 6 MB, 450,000 lines and
+    // 10,000 sections. Within these bounds the parsed file takes the
+    // file's size plus some 40 bytes a line.
+    static constexpr qint64 kMaxFileBytes = 32 << 20;
+    static constexpr qsizetype kMaxLines = 1 << 20;
+    static constexpr qsizetype kMaxSections = 1 << 16;
+
     explicit IniFile(QString path);
+    // Parsed lines point into the file's buffer.
+    IniFile(const IniFile &) = delete;
+    IniFile &operator=(const IniFile &) = delete;
 
     const QString &path() const { return m_path; }
 
     // Re-reads the file when it is not loaded yet or changed on disk. A
     // missing file reads as empty; false when the file exists but cannot
-    // be read (the content in memory is then left as it was).
+    // be read (the content in memory is then left as it was), or when it
+    // is beyond the bounds (it then reads as empty, see readError()).
     bool refresh();
     // Writes pending changes; false when the file could not be written
     // (the changes stay pending).
@@ -35,6 +51,9 @@ public:
     bool existedOnDisk() const { return m_diskSize != -1; }
     // The system's reason for the last failed refresh() or flush().
     const QString &errorString() const { return m_error; }
+    // Why the last refresh() did not read the file (it is beyond the
+    // bounds), as a sentence for the user; empty when it was read.
+    const QString &readError() const { return m_readError; }
 
     class SectionReader;
     // A section for many reads in a row; empty when there is no such section.
@@ -100,6 +119,7 @@ private:
     static void forEachRawLine(QByteArrayView body, Visit &&visit);
     static void splitLines(const Section &section);
     void parse();
+    void refuseToRead(const QString &why);
     void rebuildIndex();
     const Section *findSection(QByteArrayView name) const;
     Section *findSection(QByteArrayView name);
@@ -120,6 +140,7 @@ private:
     qint64 m_diskSize = -1;
     qint64 m_diskMtimeNs = -1;
     quint64 m_diskInode = 0;
+    QString m_readError;
 };
 
 template <typename Visit>
