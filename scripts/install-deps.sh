@@ -28,6 +28,8 @@ TEST_PACKAGES=(
   xvfb xauth xdotool x11-utils x11-xserver-utils xcompmgr imagemagick dbus
   trayer openbox
   pulseaudio pulseaudio-utils
+  # a faked wall clock for one process: clock steps and summer time
+  libfaketime
   # chronyd itself is unpacked into the build folder, never installed
   # (the chrony package would replace the machine's systemd-timesyncd);
   # these are the libraries it runs on.
@@ -38,6 +40,8 @@ TEST_PACKAGES=(
   sox libsox-fmt-all lame ffmpeg
   # the Debian package and its checks
   dpkg-dev lintian desktop-file-utils appstream
+  # systemd-analyze rates the time service's unit (its sandbox test)
+  systemd
 )
 
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)

@@ -1,16 +1,21 @@
-// The alarm engine with a store of 10,000 alarms.
+// The alarm engine with stores of 10,000 and 100,000 alarms.
 
 #include "alarms/alarms.h"
 #include "alarms/alarmstore.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tikvane;
 
 namespace {
 
-constexpr int kAlarms = 10000;
 
 class FixedClock final : public IClock {
 public:
@@ -26,12 +31,41 @@ public:
 
 FixedClock g_clock;
 NoWakeTimers g_wake;
+NoClockSteps g_steps;
+
+// Stores live in $TIKVANE_BENCH_DIR when set (to compare disks), else in a
+// temporary folder.
+QString BenchFolder() {
+    static QTemporaryDir dir(qEnvironmentVariableIsEmpty("TIKVANE_BENCH_DIR")
+                                 ? QDir::tempPath() + QStringLiteral("/bench_alarms-XXXXXX")
+                                 : qEnvironmentVariable("TIKVANE_BENCH_DIR") + QStringLiteral("/bench_alarms-XXXXXX"));
+    return dir.path();
+}
+
+std::unique_ptr<TAlarms> MakeCollection(const QString &path) {
+    auto alarms = std::make_unique<TAlarms>(path, g_clock, g_wake);
+    alarms->SetClockSteps(g_steps);
+    return alarms;
+}
+
+// The process's peak resident memory in MB.
+double PeakRssMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
 
 std::unique_ptr<TAlarmRecord> MakeAlarm(int i) {
     auto r = std::make_unique<TAlarmRecord>();
     r->id = QString::number(100000000 + i);
     r->isEnable = true;
     r->TypeAlarm = quint8(1 + i % 6);
+    // Once alarms that have fired and stay in the list.
+    r->isUsed = r->TypeAlarm == atOnce;
     r->tDaily = QStringLiteral("1111100");
     r->tHourlyMin = quint8(i % 60);
     r->tDayofMonth = quint8(1 + i % 28);
@@ -47,65 +81,129 @@ std::unique_ptr<TAlarmRecord> MakeAlarm(int i) {
     return r;
 }
 
-// A store of kAlarms alarms, written once per process.
-const QString &StorePath() {
-    static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString p = dir.filePath(QStringLiteral("alarms.ini"));
-        IniFile store(p);
-        for (int i = 0; i < kAlarms; ++i)
-            WriteAlarmSection(store, *MakeAlarm(i));
-        store.flush();
-        return p;
-    }();
-    return path;
+// A store of `count` alarms, written once per process and size.
+QString StorePath(int count) {
+    static QHash<int, QString> paths;
+    if (!paths.contains(count)) {
+        const QString p = BenchFolder() + QStringLiteral("/alarms%1.ini").arg(count);
+        // Written by a child, so that the memory it takes is not counted
+        // in this process's peak.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            IniFile store(p);
+            for (int i = 0; i < count; ++i)
+                WriteAlarmSection(store, *MakeAlarm(i));
+            ::_exit(store.flush() ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        paths.insert(count, p);
+    }
+    return paths.value(count);
 }
 
 void BM_LoadAlarmsFromIniFile(benchmark::State &state) {
-    const QString path = StorePath();
-    TAlarms alarms(path, g_clock, g_wake);
+    const QString path = StorePath(int(state.range(0)));
+    int count = 0;
     for (auto _ : state) {
-        alarms.LoadAlarmsFromIniFile(path);
-        benchmark::DoNotOptimize(alarms.Count());
+        // The collection a program starts with: made, loaded (and freed).
+        auto alarms = MakeCollection(path);
+        alarms->LoadAlarmsFromIniFile(path);
+        count = alarms->Count();
     }
-    state.counters["alarms"] = alarms.Count();
+    state.counters["alarms"] = count;
+    state.counters["peak_rss_mb"] = PeakRssMb();
 }
-BENCHMARK(BM_LoadAlarmsFromIniFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAlarmsFromIniFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_SaveAlarm(benchmark::State &state) {
-    const QString path = StorePath();
-    TAlarms alarms(path, g_clock, g_wake);
+    const QString path = StorePath(int(state.range(0)));
+    auto owner = MakeCollection(path);
+    TAlarms &alarms = *owner;
     alarms.LoadAlarmsFromIniFile(path);
     int i = 0;
     for (auto _ : state) {
-        const QString id = alarms.At(i++ % kAlarms).id;
+        const QString id = alarms.At(i++ % alarms.Count()).id;
         alarms.ReadAlarm(id)->SoundVolume = quint8(i);
         alarms.SaveAlarm(id);
     }
+    state.counters["store_mb"] = double(QFileInfo(path).size()) / 1e6;
 }
-BENCHMARK(BM_SaveAlarm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAlarm)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void BM_CheckAlarmsNothingDue(benchmark::State &state) {
-    const QString path = StorePath();
-    TAlarms alarms(path, g_clock, g_wake);
-    alarms.LoadAlarmsFromIniFile(path);
-    alarms.Timer()->stop();
-    // Everything in the future: a tick only compares.
-    for (int i = 0; i < alarms.Count(); ++i) {
-        TAlarmRecord *r = alarms.ReadAlarm(alarms.At(i).id);
-        r->DateTimeReal = g_clock.t + 1;
+// A collection whose alarms are all in the future.
+std::unique_ptr<TAlarms> NothingDue(int count) {
+    const QString path = StorePath(count);
+    auto alarms = MakeCollection(path);
+    alarms->LoadAlarmsFromIniFile(path);
+    alarms->Timer()->stop();
+    alarms->DueTimer()->stop();
+    for (int i = 0; i < alarms->Count(); ++i) {
+        TAlarmRecord *r = alarms->ReadAlarm(alarms->At(i).id);
+        r->DateTimeReal = g_clock.t + 1 + i * kSecond;
         r->DateTimeAlarmRemind = 0;
     }
-    for (auto _ : state)
-        alarms.CheckAlarms();
+    return alarms;
 }
-BENCHMARK(BM_CheckAlarmsNothingDue)->Unit(benchmark::kMicrosecond);
+
+// The tick as it runs nearly always: the earliest due time has not come.
+void BM_CheckAlarmsNothingDue(benchmark::State &state) {
+    auto alarms = NothingDue(int(state.range(0)));
+    alarms->CheckAlarms();
+    for (auto _ : state)
+        alarms->CheckAlarms();
+}
+BENCHMARK(BM_CheckAlarmsNothingDue)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The tick after a record was lent out (the firing reads its alarm): it
+// walks every alarm once more.
+void BM_CheckAlarmsWalkAll(benchmark::State &state) {
+    auto alarms = NothingDue(int(state.range(0)));
+    const QString first = alarms->At(0).id;
+    for (auto _ : state) {
+        state.PauseTiming();
+        alarms->ReadAlarm(first);
+        state.ResumeTiming();
+        alarms->CheckAlarms();
+    }
+}
+BENCHMARK(BM_CheckAlarmsWalkAll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// A start after a long time away: 5,000 Daily alarms all missed fire in the
+// first tick, move on, and the store is written once.
+void BM_MissedFloodTick(benchmark::State &state) {
+    const int count = int(state.range(0));
+    const QString path = BenchFolder() + QStringLiteral("/flood%1.ini").arg(count);
+    int fired = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            IniFile store(path);
+            store.refresh();
+            for (int i = 0; i < count; ++i) {
+                auto r = MakeAlarm(i);
+                r->TypeAlarm = atDaily;
+                r->isUsed = false;
+                r->DateTimeReal = g_clock.t - 2;
+                WriteAlarmSection(store, *r);
+            }
+            store.flush();
+        }
+        auto alarms = MakeCollection(path);
+        alarms->FOnAlarm = [&](TAlarms *, const QString &) { ++fired; };
+        alarms->LoadAlarmsFromIniFile(path);
+        state.ResumeTiming();
+        alarms->CheckAlarms();
+    }
+    state.counters["fired_per_tick"] = benchmark::Counter(fired, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_MissedFloodTick)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // Regular every second inside a one-minute window late in the day: the
 // search crosses most of a day of one-second candidates.
 void BM_ComputeDueTimeWorstCase(benchmark::State &state) {
-    QTemporaryDir dir;
-    TAlarms alarms(dir.filePath(QStringLiteral("a.ini")), g_clock, g_wake);
+    auto owner = MakeCollection(BenchFolder() + QStringLiteral("/a.ini"));
+    TAlarms &alarms = *owner;
     auto r = std::make_unique<TAlarmRecord>();
     r->id = QStringLiteral("1");
     r->isEnable = true;

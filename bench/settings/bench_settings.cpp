@@ -4,6 +4,7 @@
 #include "app/languagefile.h"
 #include "app/localizer.h"
 #include "app/settingsstore.h"
+#include "common/inifile.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 using namespace tikvane;
 
@@ -72,6 +74,51 @@ void BM_LoadSettings(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_LoadSettings)->Unit(benchmark::kMicrosecond);
+
+// The INI reader on the largest plausible store (10,000 alarms of 44 keys,
+// 6 MB) and on a file of the most lines it accepts, each as short as can
+// be: time per read, and the heap the parsed file holds per byte of file.
+QByteArray TenThousandAlarms() {
+    QByteArray section;
+    for (int k = 0; k < 44; ++k)
+        section += "Key" + QByteArray::number(k) + "=" + QByteArray::number(k * 7919) + "\r\n";
+    QByteArray store;
+    for (int i = 0; i < 10000; ++i)
+        store += "[" + QByteArray::number(100000000 + i) + "]\r\n" + section;
+    return store;
+}
+
+void ReadIni(benchmark::State &state, const QByteArray &content) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.ini"));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(content);
+    f.close();
+    {
+        const size_t before = mallinfo2().uordblks;
+        IniFile ini(path);
+        ini.refresh();
+        state.counters["heap_per_file_byte"] = double(mallinfo2().uordblks - before) / double(content.size());
+    }
+    for (auto _ : state) {
+        IniFile ini(path);
+        ini.refresh();
+        benchmark::DoNotOptimize(ini.sectionNames().size());
+    }
+    state.SetBytesProcessed(state.iterations() * content.size());
+}
+
+void BM_ReadTenThousandAlarmStore(benchmark::State &state) { ReadIni(state, TenThousandAlarms()); }
+BENCHMARK(BM_ReadTenThousandAlarmStore)->Unit(benchmark::kMillisecond);
+
+void BM_ReadMillionShortLines(benchmark::State &state) {
+    QByteArray lines;
+    for (qsizetype i = 0; i < IniFile::kMaxLines - 1; ++i)
+        lines += "a=b\n";
+    ReadIni(state, lines);
+}
+BENCHMARK(BM_ReadMillionShortLines)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -100,26 +100,69 @@ QString EscapeMessage(const QString &message) {
     return out.replace(QLatin1Char('\n'), kEscapedBreak);
 }
 
-TAlarmRecord ReadAlarmSection(const IniFile &file, const QByteArray &id) {
-    const TAlarmRecord defaults;
-    TAlarmRecord record;
-    record.id = QString::fromUtf8(id);
-    const IniFile::SectionReader section = file.section(id);
-    for (const StoreKey &key : kKeys) {
-        std::visit([&](auto member) {
-            using T = std::remove_cvref_t<decltype(record.*member)>;
-            if constexpr (std::is_same_v<T, bool>)
-                record.*member = section.readBool(key.name, defaults.*member);
-            else if constexpr (std::is_same_v<T, quint8>)
-                record.*member = quint8(section.readInteger(key.name, defaults.*member) & 0xFF);
-            else if constexpr (std::is_same_v<T, qint32>)
-                record.*member = section.readInteger(key.name, defaults.*member);
-            else if constexpr (std::is_same_v<T, TDateTime>)
-                record.*member = section.readFloat(key.name, defaults.*member);
-            else
-                record.*member = section.readText(key.name, defaults.*member);
-        }, key.field);
+namespace {
+
+bool SameKey(QByteArrayView a, const char *b) {
+    const qsizetype n = a.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char x = a[i], y = b[i];
+        if (y == 0)
+            return false;
+        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+        if (x != y)
+            return false;
     }
+    return b[n] == 0;
+}
+
+// Position of a key in the format table, or -1. Stores list the keys in
+// the table's order, so the one after the last match is tried first.
+int KeyIndex(QByteArrayView key, int expected) {
+    constexpr int count = int(std::size(kKeys));
+    for (int k = 0; k < count; ++k) {
+        const int i = (expected + k) % count;
+        if (SameKey(key, kKeys[i].name))
+            return i;
+    }
+    return -1;
+}
+
+void ReadValue(TAlarmRecord &record, const StoreKey &key, QByteArrayView value) {
+    static const TAlarmRecord defaults;
+    std::visit([&](auto member) {
+        using T = std::remove_cvref_t<decltype(record.*member)>;
+        if constexpr (std::is_same_v<T, bool>)
+            record.*member = ParseIntegerOr(value, defaults.*member ? 1 : 0) != 0;
+        else if constexpr (std::is_same_v<T, quint8>)
+            record.*member = quint8(ParseIntegerOr(value, defaults.*member) & 0xFF);
+        else if constexpr (std::is_same_v<T, qint32>)
+            record.*member = ParseIntegerOr(value, defaults.*member);
+        else if constexpr (std::is_same_v<T, TDateTime>)
+            record.*member = ParseFloat(value).value_or(defaults.*member);
+        else
+            record.*member = QString::fromUtf8(value);
+    }, key.field);
+}
+
+} // namespace
+
+TAlarmRecord ReadAlarmSection(const IniFile &file, const QByteArray &id) {
+    TAlarmRecord record;   // every key that is absent keeps its default
+    record.id = QString::fromUtf8(id);
+    bool seen[std::size(kKeys)] = {};
+    int expected = 0;
+    // One pass over the section's lines; the first of repeated keys wins.
+    file.section(id).forEachValue([&](QByteArrayView key, QByteArrayView value) {
+        const int i = KeyIndex(key, expected);
+        if (i < 0)
+            return;
+        expected = i + 1;
+        if (seen[i])
+            return;
+        seen[i] = true;
+        ReadValue(record, kKeys[i], value);
+    });
     record.hTimerWakeup = 0;
     record.MessageAlarm = UnescapeMessage(record.MessageAlarm);
     record.LimitTexts();

@@ -51,25 +51,30 @@ TDateTime WindowSearch(TDateTime start, double step, qint64 steps, TDateTime now
 } // namespace
 
 bool TAlarms::ComputeDueTime(const QString &id) {
-    TAlarmRecord *r = ReadAlarm(id);
+    TAlarmRecord *r = Find(id);
     if (!r)
         return false;
+    ComputeDueTimeOf(*r);
+    return true;
+}
+
+void TAlarms::ComputeDueTimeOf(TAlarmRecord &r) {
     DueResult result = DueResult::RaiseEvent;
-    switch (r->TypeAlarm) {
-    case atOnce: result = ComputeOnce(*r); break;
-    case atHourly: result = ComputeHourly(*r); break;
+    switch (r.TypeAlarm) {
+    case atOnce: result = ComputeOnce(r); break;
+    case atHourly: result = ComputeHourly(r); break;
     case atDaily:
     case atMonthly:
-    case atAnnualy: result = ComputeDayBased(*r); break;
-    case atRegular: result = ComputeRegular(*r); break;
+    case atAnnualy: result = ComputeDayBased(r); break;
+    case atRegular: result = ComputeRegular(r); break;
     default:
         // A hand-edited type: nothing can be computed for it.
-        SwitchOffUnschedulable(*r);
+        SwitchOffUnschedulable(r);
         break;
     }
+    NoteDueTime(r);
     if (result == DueResult::RaiseEvent)
-        DoAlarmEdited(*r);
-    return true;
+        DoAlarmEdited(r);
 }
 
 // An alarm whose next time cannot be found would otherwise stay due and
@@ -79,9 +84,17 @@ void TAlarms::SwitchOffUnschedulable(TAlarmRecord &r) {
     UpdateWakeTimer(r);
 }
 
+// Due times are wall-clock times; one that the spring change of the
+// clocks skips comes when the clocks show it an hour on (an Hourly alarm
+// due at 02:00 fires at the 03:00 that follows the jump).
+void TAlarms::SettleDueTime(TAlarmRecord &r) {
+    r.DateTimeReal = m_clock.existingWallTime(r.DateTimeReal);
+    UpdateWakeTimer(r);
+}
+
 TAlarms::DueResult TAlarms::ComputeOnce(TAlarmRecord &r) {
     r.DateTimeReal = r.DateTimeAlarm;
-    UpdateWakeTimer(r);
+    SettleDueTime(r);
     if (r.DateTimeReal > m_clock.now() || !r.isUsed)
         return DueResult::NoEvent;
     r.isEnable = false;
@@ -113,7 +126,7 @@ TAlarms::DueResult TAlarms::ComputeHourly(TAlarmRecord &r) {
             }
         }
     }
-    UpdateWakeTimer(r);
+    SettleDueTime(r);
     return DueResult::RaiseEvent;
 }
 
@@ -140,7 +153,7 @@ TAlarms::DueResult TAlarms::ComputeDayBased(TAlarmRecord &r) {
     for (int k = 0; k <= span; ++k) {
         if (now < base + k && matches(today.addDays(k))) {
             r.DateTimeReal = base + k;
-            UpdateWakeTimer(r);
+            SettleDueTime(r);
             return DueResult::RaiseEvent;
         }
     }
@@ -194,7 +207,7 @@ TAlarms::DueResult TAlarms::ComputeRegular(TAlarmRecord &r) {
         const auto steps = qint64(std::nearbyint(24.0 / step));
         r.DateTimeReal = WindowSearch(r.DateTimeReal, step, steps, now, r.DateTimeAfter, r.DateTimeBefore);
     }
-    UpdateWakeTimer(r);
+    SettleDueTime(r);
     return DueResult::RaiseEvent;
 }
 

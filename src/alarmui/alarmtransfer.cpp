@@ -142,6 +142,9 @@ AlarmTransfer::AlarmTransfer(AppCore &core, QObject *parent)
     : QObject(parent), dialogs(DesktopDialogs()), m_core(core) {}
 
 void AlarmTransfer::pmiExportAlarmsClick(QWidget *parent) {
+    // Changes still waiting in memory (a failed save) go out first.
+    if (m_core.Alarms)
+        m_core.Alarms->FlushStore();
     const QString store = m_core.paths.FileNameAlarms;
     if (!QFileInfo::exists(store)) {
         // Fixed texts, not language texts.
@@ -174,6 +177,11 @@ void AlarmTransfer::pmiImportAlarmsClick(QWidget *parent) {
     IniFile source(path);
     source.refresh();
     const QString storePath = m_core.paths.FileNameAlarms;
+    // The reload below reads the file: what waits in memory goes there first.
+    if (m_core.Alarms && !m_core.Alarms->FlushStore()) {
+        dialogs.error(parent, FileProblem(lng_File_Not_Written, storePath));
+        return;
+    }
     {
         IniFile preview(storePath);
         preview.refresh();

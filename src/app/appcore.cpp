@@ -1,6 +1,11 @@
 #include "appcore.h"
 
+#include "notice.h"
+
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
 
 namespace tikvane {
 
@@ -64,6 +69,29 @@ void AppCore::CreateAlarms() {
     connect(Alarms.get(), &TAlarms::alarmDeleted, this, &AppCore::alarmDeleted);
     connect(Alarms.get(), &TAlarms::alarmsLoading, this, &AppCore::alarmsLoading);
     connect(Alarms.get(), &TAlarms::alarmsLoaded, this, &AppCore::alarmsLoaded);
+    connect(Alarms.get(), &TAlarms::storeFault, this, &AppCore::ReportStoreFault);
+}
+
+QString AppCore::StoreFaultText(StoreFault fault, const QString &path, const QString &reason) {
+    if (fault == StoreFault::Unreadable)
+        return QStringLiteral("Tikvane cannot read your alarms from\n%1\n(%2).\n\n"
+                              "The file is left exactly as it is. Alarms you add or change now are kept "
+                              "and saved into it as soon as it can be read again.")
+            .arg(QDir::toNativeSeparators(path), reason);
+    return QStringLiteral("Tikvane could not save your alarms to\n%1\n(%2).\n\n"
+                          "Your changes are kept. Tikvane saves them with the next change, and again "
+                          "when it ends.")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+// Told once per trouble (the collection sees to that), on screen and on
+// the standard error stream.
+void AppCore::ReportStoreFault(StoreFault fault, const QString &reason) {
+    const QString text = StoreFaultText(fault, paths.FileNameAlarms, reason);
+    qWarning().noquote() << text;
+    emit storeFaultReported(text);
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        ShowNotice(QMessageBox::Warning, QStringLiteral("Tikvane"), text);
 }
 
 void AppCore::Exit() {

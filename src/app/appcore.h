@@ -80,6 +80,9 @@ public:
     // Makes the collection; tests hand in their own clock and wake timers.
     std::function<std::unique_ptr<TAlarms>(const QString &storePath)> makeAlarms;
 
+    // The message for a trouble with the alarm store.
+    static QString StoreFaultText(StoreFault fault, const QString &path, const QString &reason);
+
 signals:
     void exited();
     // The collection's events, raised again here so that listeners can
@@ -93,9 +96,12 @@ signals:
     void alarmsLoaded();
     // A language file was applied: texts built by code are built again.
     void languageApplied();
+    // A trouble with the alarm store, told to the user once.
+    void storeFaultReported(const QString &text);
 
 private:
     void CreateAlarms();
+    void ReportStoreFault(StoreFault fault, const QString &reason);
     bool m_exited = false;
 };
 

@@ -4,7 +4,10 @@
 #include "settingsstore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace tikvane {
 
@@ -31,10 +34,23 @@ ProgramPaths ProgramPaths::Build(const QString &programFolder) {
 }
 
 bool EnsureDataFolder(const ProgramPaths &paths) {
-    QDir dir(paths.DataFolder);
-    if (dir.exists())
+    return MakeOwnerOnlyPath(paths.DataFolder);
+}
+
+bool MakeOwnerOnlyPath(const QString &path) {
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    if (QFileInfo(clean).isDir())
         return true;
-    return QDir().mkdir(paths.DataFolder);   // one level only
+    // Every folder made on the way (~/.config on a fresh account too) is
+    // for the user alone; folders already there keep their permissions.
+    const QStringList parts = clean.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString current;
+    for (const QString &part : parts) {
+        current += QLatin1Char('/') + part;
+        if (::mkdir(QFile::encodeName(current).constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    return QFileInfo(clean).isDir();
 }
 
 void EnsureServersFile(const ProgramPaths &paths) {

@@ -26,9 +26,13 @@ inline constexpr char kDataFolderName[] = "Tikvane 6";
 // The four time servers a new servers.ini lists.
 extern const char *const kDefaultTimeServers[4];
 
-// Creates the data folder (one level) when absent; false when it is missing
-// afterwards. Failure is not reported to the user.
+// Creates the data folder, with every missing folder above it, when
+// absent; false when it is missing afterwards. Failure is not reported to
+// the user.
 bool EnsureDataFolder(const ProgramPaths &paths);
+// Makes a folder and every missing one above it, each readable and
+// writable by the user alone (0700).
+bool MakeOwnerOnlyPath(const QString &path);
 // Writes servers.ini with the default servers when it does not exist;
 // an existing file is never touched.
 void EnsureServersFile(const ProgramPaths &paths);

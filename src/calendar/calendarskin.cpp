@@ -1,8 +1,10 @@
 #include "calendarskin.h"
 
+#include "app/skinpicture.h"
+#include "calendarpainter.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 
 namespace tikvane {
 
@@ -29,40 +31,60 @@ const QImage &TButtonImages::forState(int state) const {
 
 namespace {
 
-bool LoadPicture(const QDir &folder, const QByteArray &file, QImage &out) {
-    QImageReader reader(folder.filePath(QString::fromLatin1(file)), "png");
-    QImage image = reader.read();
-    if (image.isNull())
-        return false;
-    out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    return true;
-}
+// Decodes the skin's pictures within one pixel budget for the whole skin.
+class PictureLoader {
+public:
+    explicit PictureLoader(const QDir &folder) : m_folder(folder) {}
 
-bool LoadButton(const QDir &folder, const char *prefix, TButtonImages &out) {
-    const QByteArray p(prefix);
-    return LoadPicture(folder, p + "_normal.png", out.normal)
-        && LoadPicture(folder, p + "_hover.png", out.hover)
-        && LoadPicture(folder, p + "_down.png", out.down);
+    bool load(const QByteArray &file, QImage &out) {
+        const PictureBounds bounds{kMaxCalendarPictureSide, kMaxCalendarSkinPixels - m_pixels};
+        const QImage image = ReadSkinPicture(m_folder.filePath(QString::fromLatin1(file)), bounds, "png").image;
+        if (image.isNull())
+            return false;
+        m_pixels += qint64(image.width()) * image.height();
+        out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        return true;
+    }
+
+    bool loadButton(const char *prefix, TButtonImages &out) {
+        const QByteArray p(prefix);
+        return load(p + "_normal.png", out.normal) && load(p + "_hover.png", out.hover)
+               && load(p + "_down.png", out.down);
+    }
+
+private:
+    QDir m_folder;
+    qint64 m_pixels = 0;
+};
+
+// Every month's title must make a canvas the painter agrees to draw.
+bool TitlesFit(const TCalendarStyle &s, const QLocale &locale) {
+    CalendarTextPainter text(false);
+    const TSettingsText look{s.FontMonth, s.SizeMonth, s.StyleMonth, s.ColorMonth, s.ColorMonthShdw};
+    for (int month = 1; month <= 12; ++month)
+        if (!text.fits(FormatCalendarDate(QDate(2000, month, 1), s.FormatMonth, locale), look))
+            return false;
+    return true;
 }
 
 } // namespace
 
-bool LoadCalendarSkin(const QString &calendarFolder, const QString &skin, TLoadedCalendarSkin &out) {
+bool LoadCalendarSkin(const QString &calendarFolder, const QString &skin, TLoadedCalendarSkin &out,
+                      const QLocale &locale) {
     out.FreeSkin();
     const TCalendarStyleResult read = ReadCalendarStyle(calendarFolder, skin);
     TLoadedCalendarSkin loaded;
     loaded.name = skin;
     loaded.style = read.style;
     loaded.areas = read.areas;
-    const QDir folder(QDir(calendarFolder).filePath(skin));
-    const bool ok = read.valid
-        && LoadButton(folder, "back", loaded.back)
-        && LoadButton(folder, "forward", loaded.forward)
-        && LoadButton(folder, "center", loaded.center)
-        && LoadPicture(folder, "today.png", loaded.today)
-        && (!read.style.EnableClose || LoadButton(folder, "close", loaded.close))
-        && LoadPicture(folder, "calendar.png", loaded.BT)
-        && !loaded.BT.isNull();
+    PictureLoader pictures(QDir(QDir(calendarFolder).filePath(skin)));
+    const bool ok = read.valid && TitlesFit(read.style, locale)
+        && pictures.loadButton("back", loaded.back)
+        && pictures.loadButton("forward", loaded.forward)
+        && pictures.loadButton("center", loaded.center)
+        && pictures.load("today.png", loaded.today)
+        && (!read.style.EnableClose || pictures.loadButton("close", loaded.close))
+        && pictures.load("calendar.png", loaded.BT);
     if (!ok)
         return false;
     out = std::move(loaded);

@@ -4,6 +4,7 @@
 #include "calendarstyle.h"
 
 #include <QImage>
+#include <QLocale>
 #include <QStringList>
 
 namespace tikvane {
@@ -36,8 +37,16 @@ struct TLoadedCalendarSkin {
     void FreeSkin() { *this = TLoadedCalendarSkin(); }
 };
 
+// Pictures of a skin: each at most 2048 pixels wide and high, all of them
+// together at most 8 million pixels (32 MB once decoded).
+inline constexpr int kMaxCalendarPictureSide = 2048;
+inline constexpr qint64 kMaxCalendarSkinPixels = qint64(8) << 20;
+
 // Reads the style and every picture; false (and an empty skin) when a file
-// is missing or unreadable or a strict colour value is no number.
-bool LoadCalendarSkin(const QString &calendarFolder, const QString &skin, TLoadedCalendarSkin &out);
+// is missing or unreadable, a strict colour value is no number, or the
+// skin asks for more than the bounds allow (texts, font sizes, positions,
+// pictures, or a month title too large to draw in `locale`).
+bool LoadCalendarSkin(const QString &calendarFolder, const QString &skin, TLoadedCalendarSkin &out,
+                      const QLocale &locale = QLocale());
 
 } // namespace tikvane

@@ -4,6 +4,7 @@
 #include "common/valuetext.h"
 
 #include <QDir>
+#include <algorithm>
 
 namespace tikvane {
 
@@ -60,6 +61,37 @@ TButtonAreas PlaceButtons(const TCalendarStyle &s) {
 }
 
 } // namespace
+
+namespace {
+
+bool TextWithinBounds(const QString &text) { return text.size() <= kMaxSkinTextLength; }
+
+bool FontSizeWithinBounds(int points) { return points <= kMaxSkinFontPoints; }
+
+bool CoordinateWithinBounds(int value) { return value >= -kMaxSkinCoordinate && value <= kMaxSkinCoordinate; }
+
+bool PointWithinBounds(const QPoint &p) { return CoordinateWithinBounds(p.x()) && CoordinateWithinBounds(p.y()); }
+
+bool RectWithinBounds(const TSkinRect &r) {
+    return CoordinateWithinBounds(r.Left) && CoordinateWithinBounds(r.Top) && CoordinateWithinBounds(r.Right)
+           && CoordinateWithinBounds(r.Bottom);
+}
+
+} // namespace
+
+bool StyleWithinBounds(const TCalendarStyle &s) {
+    const QString texts[] = {s.FontDays, s.FontMonth, s.FontYear, s.FontWeeks, s.FontNWeeks, s.MonthAlign, s.FormatMonth};
+    // Sizes of 0 and below take the default height.
+    const int sizes[] = {s.SizeDays, s.SizeMonth, s.SizeYear, s.SizeWeeks, s.SizeNWeeks};
+    const QPoint points[] = {s.YearXY, s.MonthXY, s.WeeksXY, s.WeeksNXY, s.DaysXY, s.TodayOffset, s.GfxCalendarOffset};
+    const TSkinRect rects[] = {s.ButBack, s.ButForward, s.ButCenter, s.ButClose};
+    const int steps[] = {s.DaysIncX, s.DaysIncY, s.WeeksInc, s.WeeksNInc};
+    return std::all_of(std::begin(texts), std::end(texts), TextWithinBounds)
+           && std::all_of(std::begin(sizes), std::end(sizes), FontSizeWithinBounds)
+           && std::all_of(std::begin(points), std::end(points), PointWithinBounds)
+           && std::all_of(std::begin(rects), std::end(rects), RectWithinBounds)
+           && std::all_of(std::begin(steps), std::end(steps), CoordinateWithinBounds);
+}
 
 TCalendarStyleResult ReadCalendarStyleFile(const QString &iniPath) {
     IniFile ini(iniPath);
@@ -131,7 +163,7 @@ TCalendarStyleResult ReadCalendarStyleFile(const QString &iniPath) {
     s.EnableClose = r.boolean("EnableClose");
 
     result.areas = PlaceButtons(s);
-    result.valid = r.valid();
+    result.valid = r.valid() && ini.readError().isEmpty() && StyleWithinBounds(s);
     return result;
 }
 

@@ -66,12 +66,22 @@ struct TButtonAreas {
     QRect back, center, forward, close;
 };
 
+// Bounds of what a skin may ask for; a skin beyond any of them is refused
+// like a broken one. Real skins stay far inside.
+inline constexpr int kMaxSkinTextLength = 64;     // font names, formats, style letters
+inline constexpr int kMaxSkinFontPoints = 144;
+inline constexpr int kMaxSkinCoordinate = 16384;  // positions, steps, offsets, button sizes
+
 struct TCalendarStyleResult {
     TCalendarStyle style;
     TButtonAreas areas;
-    // False when a strict colour key holds something that is no number.
+    // False when a strict colour key holds something that is no number, a
+    // value is beyond the bounds or the file is too large to read.
     bool valid = true;
 };
+
+// Whether every text, font size and coordinate is within the bounds.
+bool StyleWithinBounds(const TCalendarStyle &style);
 
 // Reads <calendarFolder>/<skin>/settings.ini. A missing file gives the
 // defaults and is no error here.

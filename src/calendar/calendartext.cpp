@@ -10,8 +10,6 @@ namespace tikvane {
 namespace {
 
 constexpr int kDefaultFontPixels = 13;
-// Skins come from anywhere: a giant size must not make giant canvases.
-constexpr int kLargestFontPoints = 144;
 constexpr int kShadowOpacity = 191;
 
 int PointsToPixels(int points) {
@@ -43,7 +41,7 @@ Rgb Channels(TColorValue c) {
 struct Planes {
     int w, h;
     std::vector<int> r, g, b;
-    Planes(int w_, int h_) : w(w_), h(h_), r(size_t(w_ * h_)), g(r), b(r) {}
+    Planes(int w_, int h_) : w(w_), h(h_), r(size_t(w_) * size_t(h_)), g(r), b(r) {}
 };
 
 void RenderOn(Planes &out, const std::vector<int> &coverage, Rgb c, int background) {
@@ -138,7 +136,7 @@ QColor ColorFromWindows(TColorValue value) {
 
 QFont CalendarFont(const TSettingsText &look) {
     QFont font(look.font);
-    font.setPixelSize(look.size > 0 ? PointsToPixels(std::min(look.size, kLargestFontPoints)) : kDefaultFontPixels);
+    font.setPixelSize(look.size > 0 ? PointsToPixels(std::min(look.size, kMaxSkinFontPoints)) : kDefaultFontPixels);
     font.setBold(look.style.bold);
     font.setItalic(look.style.italic);
     font.setUnderline(look.style.underline);
@@ -159,13 +157,26 @@ int CalendarTextPainter::measure(const QString &text, const TSettingsText &look)
     return QFontMetrics(fontFor(look)).horizontalAdvance(text);
 }
 
+CalendarTextPainter::CanvasSize CalendarTextPainter::canvasSize(const QString &text, const TSettingsText &look) {
+    const QFontMetrics fm(fontFor(look));
+    const qint64 tw = fm.horizontalAdvance(text);
+    const qint64 th = fm.height();
+    const qint64 w = tw + th / 5 + 5;
+    const qint64 h = 2 * th;
+    const bool fits = w >= 0 && h >= 0 && w * h <= kMaxCanvasPixels;
+    return {int(tw), fits ? int(w) : 0, fits ? int(h) : 0, fits};
+}
+
+bool CalendarTextPainter::fits(const QString &text, const TSettingsText &look) { return canvasSize(text, look).fits; }
+
 QImage CalendarTextPainter::makeCanvas(const QString &text, const TSettingsText &look) {
+    const CanvasSize size = canvasSize(text, look);
+    if (!size.fits)
+        return {};
     const QFont &font = fontFor(look);
     const QFontMetrics fm(font);
-    const int tw = fm.horizontalAdvance(text);
-    const int th = fm.height();
-    const int w = tw + th / 5 + 5;
-    const int h = 2 * th;
+    const int w = size.width;
+    const int h = size.height;
     QImage canvas(w, h, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
     if (w <= 0 || h <= 0)
@@ -180,11 +191,11 @@ QImage CalendarTextPainter::makeCanvas(const QString &text, const TSettingsText 
         p.setPen(Qt::white);
         p.drawText(QPoint(5, fm.ascent()), text);
     }
-    std::vector<int> mask(size_t(w * h));
+    std::vector<int> mask(size_t(w) * size_t(h));
     for (int y = 0; y < h; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(glyphs.constScanLine(y));
         for (int x = 0; x < w; ++x)
-            mask[size_t(y * w + x)] = qAlpha(line[x]);
+            mask[size_t(y) * size_t(w) + size_t(x)] = qAlpha(line[x]);
     }
 
     if (look.shadow != kNoShadow) {
@@ -214,7 +225,9 @@ QImage CalendarTextPainter::canvas(const QString &text, const TSettingsText &loo
 }
 
 int CalendarTextPainter::draw(QPainter &picture, const QString &text, int x, int y, const TSettingsText &look) {
-    picture.drawImage(x, y, canvas(text, look));
+    const QImage made = canvas(text, look);
+    if (!made.isNull())
+        picture.drawImage(x, y, made);
     return measure(text, look);
 }
 

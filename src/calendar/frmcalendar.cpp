@@ -293,7 +293,7 @@ void TfrmCalendar::Init() {
 
 bool TfrmCalendar::CreateCalendar(const QString &skin) {
     FreeSkin();
-    const bool loaded = LoadCalendarSkin(m_calendarFolder, skin, m_skin);
+    const bool loaded = LoadCalendarSkin(m_calendarFolder, skin, m_skin, m_env.locale);
     isClosing = false;
     ButtonsState = {};
     if (!loaded) {

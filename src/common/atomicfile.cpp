@@ -1,42 +1,122 @@
 #include "atomicfile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
+#include <climits>
 #include <unistd.h>
+#include <vector>
 
 namespace tikvane {
 
 namespace {
-bool writeAll(int fd, const char *data, qsizetype size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
+
+constexpr int kMaxLinks = 40;   // as the kernel's own limit
+const char kTempSuffix[] = ".tmp~";
+
+// Every piece, in order, in as few calls as the system allows.
+bool writeAll(int fd, std::span<const QByteArrayView> pieces) {
+    std::vector<iovec> left;
+    left.reserve(pieces.size());
+    for (const QByteArrayView &p : pieces)
+        if (!p.isEmpty())
+            left.push_back(iovec{const_cast<char *>(p.data()), size_t(p.size())});
+    size_t first = 0;
+    while (first < left.size()) {
+        const int count = int(std::min<size_t>(left.size() - first, IOV_MAX));
+        const ssize_t n = ::writev(fd, left.data() + first, count);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
             return false;
-        data += n;
-        size -= n;
+        }
+        // Skip what went out, partly written pieces included.
+        size_t done = size_t(n);
+        while (done > 0 && done >= left[first].iov_len)
+            done -= left[first++].iov_len;
+        if (done > 0) {
+            left[first].iov_base = static_cast<char *>(left[first].iov_base) + done;
+            left[first].iov_len -= done;
+        }
     }
     return true;
 }
+
+QString systemReason(int err) {
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+// A temporary file of an earlier write whose writer is gone: nobody holds
+// its lock any more.
+void removeLeftTemporaries(const QByteArray &target) {
+    const QFileInfo info(QFile::decodeName(target));
+    const QString prefix = info.fileName() + QLatin1Char('.');
+    const QDir dir = info.absoluteDir();
+    // Also the one fixed name that earlier versions used.
+    const QStringList names = dir.entryList({prefix + QStringLiteral("??????") + QLatin1String(kTempSuffix),
+                                             info.fileName() + QLatin1String(kTempSuffix)},
+                                            QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held {}, named {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::lstat(path.constData(), &named) == 0 &&
+            held.st_ino == named.st_ino && held.st_dev == named.st_dev && S_ISREG(named.st_mode))
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+}
+
 } // namespace
 
-bool WriteFileAtomically(const QString &path, const QByteArray &data, bool durable) {
-    const QByteArray target = QFile::encodeName(path);
-    // One fixed temporary name per file: a writer killed mid-write leaves
-    // one stray file that the next write reuses, not a growing pile.
-    const QByteArray temp = target + ".tmp~";
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_nlink != 1) {
-        ::close(fd);   // someone else's file under our name: leave it
-        return false;
+QString FollowLinks(const QString &path) {
+    QString current = path;
+    for (int i = 0; i < kMaxLinks; ++i) {
+        const QFileInfo info(current);
+        if (!info.isSymLink())
+            return current;
+        const QString target = info.symLinkTarget();   // absolute, even for a relative link
+        if (target.isEmpty())
+            return current;
+        current = target;
     }
+    return current;
+}
+
+bool WriteFileAtomically(const QString &path, const QByteArray &data, bool durable, QString *error) {
+    const QByteArrayView whole(data);
+    return WriteFileAtomically(path, std::span<const QByteArrayView>(&whole, 1), durable, error);
+}
+
+bool WriteFileAtomically(const QString &path, std::span<const QByteArrayView> pieces, bool durable,
+                         QString *error) {
+    const auto fail = [&](int err) {
+        if (error)
+            *error = systemReason(err);
+        return false;
+    };
+    // Through a link to the file it names: the link stays as it is.
+    const QByteArray target = QFile::encodeName(FollowLinks(path));
+    removeLeftTemporaries(target);
+    QByteArray temp = target + ".XXXXXX" + kTempSuffix;
+    const int fd = ::mkostemps(temp.data(), int(sizeof kTempSuffix - 1), O_CLOEXEC);
+    if (fd < 0)
+        return fail(errno);
+    // Held while the file is ours, so no other write takes it for a
+    // leftover.
+    ::flock(fd, LOCK_EX);
     struct stat old {};
     mode_t mode = 0;
     if (::stat(target.constData(), &old) == 0) {
@@ -46,15 +126,20 @@ bool WriteFileAtomically(const QString &path, const QByteArray &data, bool durab
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    bool ok = writeAll(fd, data.constData(), data.size()) && ::fchmod(fd, mode) == 0;
+    int err = 0;
+    bool ok = writeAll(fd, pieces) && ::fchmod(fd, mode) == 0;
     if (ok && durable)
         ok = ::fdatasync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
+    if (!ok)
+        err = errno;
     if (ok)
         ok = ::rename(temp.constData(), target.constData()) == 0;
+    if (!ok && err == 0)
+        err = errno;
     if (!ok)
         ::unlink(temp.constData());
-    return ok;
+    ::close(fd);
+    return ok ? true : fail(err);
 }
 
 } // namespace tikvane

@@ -5,13 +5,24 @@
 
 #include <QByteArray>
 #include <QString>
+#include <span>
 
 namespace tikvane {
 
 // `durable` also waits for the data to reach the disk before the rename
 // (survives a power cut, costs a disk flush). The file keeps the
-// permissions of the one it replaces. The temporary file is the path with
-// ".tmp~" appended.
-bool WriteFileAtomically(const QString &path, const QByteArray &data, bool durable = true);
+// permissions of the one it replaces. A symbolic link is kept: the file it
+// points to is replaced. Every write has a temporary file of its own
+// (the path, a unique part and ".tmp~"), so writers never share one; one
+// left behind by a writer that died is removed by the next write.
+// On failure `error` (when given) gets the system's reason.
+bool WriteFileAtomically(const QString &path, const QByteArray &data, bool durable = true, QString *error = nullptr);
+// The same for a content given as pieces, written in order.
+bool WriteFileAtomically(const QString &path, std::span<const QByteArrayView> pieces, bool durable = true,
+                         QString *error = nullptr);
+
+// The file a path finally names once symbolic links are followed (the
+// path itself when it is no link); a dangling link gives its target.
+QString FollowLinks(const QString &path);
 
 } // namespace tikvane

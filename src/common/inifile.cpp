@@ -3,8 +3,13 @@
 #include "atomicfile.h"
 #include "valuetext.h"
 
+#include <QDir>
 #include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tikvane {
 
@@ -38,14 +43,67 @@ QByteArrayView trimmed(QByteArrayView s) {
     return s.sliced(b, e - b);
 }
 
-QByteArray unquoted(QByteArrayView v) {
+QByteArrayView unquoted(QByteArrayView v) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
         v = v.sliced(1, v.size() - 2);
-    return v.toByteArray();
+    return v;
 }
 
 bool statFile(const QString &path, struct stat &st) {
     return ::stat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// Only a file that is not there reads as empty; any other failure (no
+// permission, an I/O error, a folder in its place) is reported, so that
+// nobody takes an unreadable file for an empty one and writes over it.
+// A file beyond `limit` bytes is not read (tooLarge): its size is looked
+// at first, and one that grows meanwhile stops one block past the bound.
+bool readWholeFile(const QString &path, qint64 limit, QByteArray &data, QString &error, bool &tooLarge) {
+    data.clear();
+    tooLarge = false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return true;
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        ok = false;
+    }
+    if (ok && st.st_size > limit)
+        tooLarge = true;
+    // Read straight into the buffer; a file that grows meanwhile is read
+    // to its end all the same.
+    qsizetype filled = 0;
+    data.resize(ok && !tooLarge ? std::max<qsizetype>(qsizetype(st.st_size), 4096) : 0);
+    while (ok && !tooLarge) {
+        if (filled > limit) {
+            tooLarge = true;
+            break;
+        }
+        if (filled == data.size())
+            data.resize(data.size() * 2);
+        const ssize_t n = ::read(fd, data.data() + filled, size_t(data.size() - filled));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            ok = false;
+        else if (n == 0)
+            break;
+        else
+            filled += n;
+    }
+    data.resize(tooLarge ? 0 : filled);
+    if (!ok) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        data.clear();
+    }
+    ::close(fd);
+    return ok;
 }
 
 } // namespace
@@ -73,55 +131,145 @@ void IniFile::rememberDiskState() {
     m_diskInode = st.st_ino;
 }
 
-void IniFile::refresh() {
-    if (m_loaded && !m_dirty && !diskChanged())
-        return;
-    if (m_loaded && m_dirty)
-        return;   // our own unsaved changes win until flush()
+bool IniFile::refresh() {
+    // Our own unsaved changes win until flush(); those made while the file
+    // was refused can never be written and give way to the file.
+    if (m_loaded && m_dirty && m_readError.isEmpty())
+        return true;
+    if (m_loaded && !diskChanged())
+        return true;
     QByteArray data;
-    QFile file(m_path);
-    if (file.open(QIODevice::ReadOnly))
-        data = file.readAll();
-    parse(data);
+    bool tooLarge = false;
+    if (!readWholeFile(m_path, kMaxFileBytes, data, m_error, tooLarge))
+        return false;
+    m_readError.clear();
+    if (tooLarge)
+        refuseToRead(QStringLiteral("it is larger than %1 MB").arg(kMaxFileBytes >> 20));
+    else if (data.count('\n') > kMaxLines)
+        refuseToRead(QStringLiteral("it has more than %1 lines").arg(kMaxLines));
+    if (!m_readError.isEmpty())
+        data.clear();
+    m_data = std::move(data);
+    parse();
+    if (!m_readError.isEmpty()) {
+        // Reads as empty, is never written over and is looked at again
+        // next time.
+        m_error = m_readError;
+        m_loaded = false;
+        m_dirty = false;
+        return false;
+    }
     rememberDiskState();
     m_loaded = true;
     m_dirty = false;
+    return true;
 }
 
-void IniFile::parse(const QByteArray &data) {
+void IniFile::refuseToRead(const QString &why) {
+    m_readError = QStringLiteral("%1 was not read: %2, more than any file of Tikvane reaches. It is left as it is.")
+                      .arg(QDir::toNativeSeparators(m_path), why);
+}
+
+IniFile::Line IniFile::makeLine(QByteArrayView raw) {
+    Line entry;
+    entry.raw = raw;
+    const qsizetype eq = raw.indexOf('=');
+    if (eq <= 0)
+        return entry;
+    const QByteArrayView key = trimmed(raw.first(eq));
+    if (key.isEmpty())
+        return entry;
+    const QByteArrayView value = unquoted(trimmed(raw.sliced(eq + 1)));
+    entry.keyPos = qint32(key.data() - raw.data());
+    entry.keyLen = qint32(key.size());
+    entry.valuePos = qint32(value.data() - raw.data());
+    entry.valueLen = qint32(value.size());
+    return entry;
+}
+
+void IniFile::setOwnText(Line &line, QByteArray text) {
+    line = makeLine(QByteArrayView());
+    line.own = std::move(text);
+    const Line parsed = makeLine(line.own);
+    line.raw = parsed.raw;
+    line.keyPos = parsed.keyPos;
+    line.keyLen = parsed.keyLen;
+    line.valuePos = parsed.valuePos;
+    line.valueLen = parsed.valueLen;
+}
+
+// Splits the file into the preamble and sections; the lines of a section
+// are split up later, when they are needed.
+void IniFile::parse() {
     m_preamble.clear();
     m_sections.clear();
-    m_eol = data.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
-    qsizetype pos = 0;
-    const qsizetype n = data.size();
-    while (pos < n) {
-        qsizetype end = data.indexOf('\n', pos);
-        if (end < 0)
-            end = n;
-        QByteArrayView line(data.constData() + pos, end - pos);
-        if (!line.isEmpty() && line.back() == '\r')
-            line.chop(1);
-        pos = end + 1;
-
-        const QByteArrayView t = trimmed(line);
-        if (!t.isEmpty() && t.front() == '[') {
-            qsizetype close = t.indexOf(']');
+    const QByteArrayView data(m_data);
+    const bool crlf = data.contains("\r\n");
+    m_eol = crlf ? QByteArray("\r\n") : QByteArray("\n");
+    const char *const begin = data.data();
+    const char *const end = begin + data.size();
+    // Whether the current section's bytes are exactly what writing it
+    // gives: every line ends with the file's own break.
+    const char *sectionStart = begin;
+    const char *bodyStart = begin;
+    bool verbatim = false;
+    const auto closeSection = [&](const char *sectionEnd) {
+        if (m_sections.empty())
+            return;
+        Section &s = m_sections.back();
+        s.body = QByteArrayView(bodyStart, sectionEnd - bodyStart);
+        if (verbatim)
+            s.text = QByteArrayView(sectionStart, sectionEnd - sectionStart);
+    };
+    for (const char *p = begin; p < end;) {
+        const char *breakAt = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+        const char *lineEnd = breakAt ? breakAt : end;
+        if (lineEnd > p && lineEnd[-1] == '\r')
+            --lineEnd;
+        const bool verbatimLine = breakAt && lineEnd == (crlf ? breakAt - 1 : breakAt);
+        const char *first = p;
+        while (first < lineEnd && (*first == ' ' || *first == '\t'))
+            ++first;
+        const QByteArrayView line(p, lineEnd - p);
+        const char *next = breakAt ? breakAt + 1 : end;
+        if (first < lineEnd && *first == '[') {
+            closeSection(p);
+            const QByteArrayView t = trimmed(line);
+            const qsizetype close = t.indexOf(']');
             const QByteArrayView name = close < 0 ? t.sliced(1) : t.sliced(1, close - 1);
-            m_sections.push_back(Section{line.toByteArray(), trimmed(name).toByteArray(), {}, {}, false});
-            continue;
-        }
-        Line entry{line.toByteArray(), {}, {}};
-        const qsizetype eq = line.indexOf('=');
-        if (eq > 0) {
-            const QByteArrayView key = trimmed(line.first(eq));
-            if (!key.isEmpty()) {
-                entry.key = key.toByteArray();
-                entry.value = unquoted(trimmed(line.sliced(eq + 1)));
+            Section section;
+            section.header = line;
+            section.name = trimmed(name);
+            if (qsizetype(m_sections.size()) == kMaxSections) {
+                refuseToRead(QStringLiteral("it has more than %1 sections").arg(kMaxSections));
+                m_preamble.clear();
+                m_sections.clear();
+                m_data.clear();
+                rebuildIndex();
+                return;
             }
+            m_sections.push_back(std::move(section));
+            sectionStart = p;
+            bodyStart = next;
+            verbatim = verbatimLine;
+        } else if (m_sections.empty()) {
+            m_preamble.push_back(makeLine(line));
+        } else {
+            verbatim = verbatim && verbatimLine;
         }
-        (m_sections.empty() ? m_preamble : m_sections.back().lines).push_back(std::move(entry));
+        p = next;
     }
+    closeSection(end);
     rebuildIndex();
+}
+
+void IniFile::splitLines(const Section &section) {
+    if (section.split)
+        return;
+    auto &s = const_cast<Section &>(section);
+    forEachRawLine(s.body, [&](QByteArrayView raw) { s.lines.push_back(makeLine(raw)); });
+    s.split = true;
+    s.body = {};
 }
 
 void IniFile::rebuildIndex() {
@@ -144,8 +292,9 @@ IniFile::Section *IniFile::findSection(QByteArrayView name) {
 }
 
 const IniFile::Line *IniFile::findKey(const Section &section, QByteArrayView key) const {
+    splitLines(section);
     for (const Line &line : section.lines)
-        if (!line.key.isEmpty() && equalsIgnoreCase(line.key, key))
+        if (line.isKey() && equalsIgnoreCase(line.key(), key))
             return &line;
     return nullptr;
 }
@@ -154,16 +303,13 @@ QList<QByteArray> IniFile::sectionNames() const {
     QList<QByteArray> names;
     names.reserve(qsizetype(m_sections.size()));
     for (const Section &s : m_sections)
-        names.append(s.name);
+        names.append(s.name.toByteArray());
     return names;
 }
 
 QList<QByteArray> IniFile::keys(QByteArrayView section) const {
     QList<QByteArray> out;
-    if (const Section *s = findSection(section))
-        for (const Line &l : s->lines)
-            if (!l.key.isEmpty())
-                out.append(l.key);
+    this->section(section).forEachValue([&](QByteArrayView key, QByteArrayView) { out.append(key.toByteArray()); });
     return out;
 }
 
@@ -177,7 +323,7 @@ std::optional<QByteArray> IniFile::SectionReader::value(QByteArrayView key) cons
     const Line *l = m_file->findKey(*m_section, trimmed(key));
     if (!l)
         return std::nullopt;
-    return l->value;
+    return l->value().toByteArray();
 }
 
 QByteArray IniFile::SectionReader::readString(QByteArrayView key, const QByteArray &fallback) const {
@@ -230,15 +376,24 @@ double IniFile::readFloat(QByteArrayView section, QByteArrayView key, double fal
 void IniFile::setValue(QByteArrayView section, QByteArrayView key, const QByteArray &value) {
     Section *s = findSection(section);
     if (!s) {
-        m_sections.push_back(Section{"[" + section.toByteArray() + "]", trimmed(section).toByteArray(), {}, {}, false});
+        Section added;
+        added.ownHeader = "[" + section.toByteArray() + "]";
+        added.header = added.ownHeader;
+        added.name = trimmed(added.header.sliced(1, added.header.size() - 2));
+        added.split = true;
+        m_sections.push_back(std::move(added));
         m_firstSection.insert(lowerAscii(trimmed(section)), m_sections.size() - 1);
         s = &m_sections.back();
     }
-    s->textValid = false;
-    QByteArray raw = key.toByteArray() + '=' + value;
-    // A value with its own surrounding quotes or blanks would read back
-    // differently; the stored text is what the next read gives.
-    Line line{std::move(raw), trimmed(key).toByteArray(), unquoted(trimmed(value))};
+    splitLines(*s);
+    s->text = {};
+    s->built.clear();
+    // Reading trims blanks and removes one pair of enclosing quotes: a
+    // value that has either of its own (a quoted path as a program's
+    // parameter) is written in quotes, so that it reads back as it was.
+    const bool altered = unquoted(trimmed(value)).size() != value.size();
+    Line line;
+    setOwnText(line, key.toByteArray() + '=' + (altered ? '"' + value + '"' : value));
     m_dirty = true;
     if (const Line *existing = findKey(*s, trimmed(key))) {
         *const_cast<Line *>(existing) = std::move(line);
@@ -264,46 +419,75 @@ void IniFile::setBool(QByteArrayView section, QByteArrayView key, bool value) {
 }
 
 bool IniFile::removeSection(QByteArrayView section) {
-    const auto it = m_firstSection.constFind(lowerAscii(trimmed(section)));
+    const QByteArray lower = lowerAscii(trimmed(section));
+    const auto it = m_firstSection.constFind(lower);
     if (it == m_firstSection.constEnd())
         return false;
-    m_sections.erase(m_sections.begin() + qsizetype(*it));
-    rebuildIndex();
+    const size_t gone = *it;
+    m_sections.erase(m_sections.begin() + qsizetype(gone));
+    // Positions after it move down by one; a later copy of the same name
+    // becomes the first.
+    m_firstSection.remove(lower);
+    for (auto i = m_firstSection.begin(); i != m_firstSection.end(); ++i)
+        if (*i > gone)
+            --*i;
+    for (size_t i = gone; i < m_sections.size(); ++i) {
+        if (equalsIgnoreCase(m_sections[i].name, lower)) {
+            m_firstSection.insert(lower, i);
+            break;
+        }
+    }
     m_dirty = true;
     return true;
 }
 
-QByteArray IniFile::serialize() const {
-    qsizetype size = 0;
+// The file as pieces in order: the preamble (built into `preamble`, which
+// must outlive the pieces) and each section's text, which for sections
+// not changed since the load is where it lies in the read file. Pieces
+// that follow each other in memory are one piece, so a large file with one
+// changed section is written from three pieces, without a copy.
+std::vector<QByteArrayView> IniFile::pieces(QByteArray &preamble) const {
+    preamble.clear();
     for (const Line &l : m_preamble)
-        size += l.raw.size() + m_eol.size();
+        preamble.append(l.raw).append(m_eol);
+    std::vector<QByteArrayView> out;
+    const auto add = [&out](QByteArrayView piece) {
+        if (piece.isEmpty())
+            return;
+        if (!out.empty() && out.back().data() + out.back().size() == piece.data())
+            out.back() = QByteArrayView(out.back().data(), out.back().size() + piece.size());
+        else
+            out.push_back(piece);
+    };
+    add(preamble);
     for (const Section &s : m_sections) {
-        if (!s.textValid) {
+        if (s.text.isNull()) {
+            splitLines(s);
             qsizetype n = s.header.size() + m_eol.size();
             for (const Line &l : s.lines)
                 n += l.raw.size() + m_eol.size();
-            s.text.clear();
-            s.text.reserve(n);
-            s.text.append(s.header).append(m_eol);
+            s.built.clear();
+            s.built.reserve(n);
+            s.built.append(s.header).append(m_eol);
             for (const Line &l : s.lines)
-                s.text.append(l.raw).append(m_eol);
-            s.textValid = true;
+                s.built.append(l.raw).append(m_eol);
+            s.text = s.built;
         }
-        size += s.text.size();
+        add(s.text);
     }
-    QByteArray out;
-    out.reserve(size);
-    for (const Line &l : m_preamble)
-        out.append(l.raw).append(m_eol);
-    for (const Section &s : m_sections)
-        out.append(s.text);
     return out;
 }
 
 bool IniFile::flush() {
+    if (!m_readError.isEmpty()) {
+        m_error = m_readError;
+        return false;   // writing would lose the file that was not read
+    }
     if (!m_dirty)
         return true;
-    if (!WriteFileAtomically(m_path, serialize()))
+    QByteArray preamble;
+    const std::vector<QByteArrayView> parts = pieces(preamble);
+    if (!WriteFileAtomically(m_path, parts, true, &m_error))
         return false;
     m_dirty = false;
     rememberDiskState();

@@ -8,6 +8,11 @@
 //
 // The parsed file is kept in memory; refresh() re-reads it when it changed
 // on disk, so edits by other programs are seen before the next change.
+//
+// A file larger than any store of the program becomes (kMaxFileBytes, or
+// more than kMaxLines lines or kMaxSections sections) is not read: it
+// reads as empty, readError() says why, and flush() refuses to write over
+// it, so it is kept as it is.
 
 #include <QByteArray>
 #include <QHash>
@@ -19,14 +24,36 @@ namespace tikvane {
 
 class IniFile {
 public:
+    // A store of ten thousand alarms is about 6 MB, 450,000 lines and
+    // 10,000 sections. Within these bounds the parsed file takes the
+    // file's size plus some 40 bytes a line.
+    static constexpr qint64 kMaxFileBytes = 32 << 20;
+    static constexpr qsizetype kMaxLines = 1 << 20;
+    static constexpr qsizetype kMaxSections = 1 << 16;
+
     explicit IniFile(QString path);
+    // Parsed lines point into the file's buffer.
+    IniFile(const IniFile &) = delete;
+    IniFile &operator=(const IniFile &) = delete;
 
     const QString &path() const { return m_path; }
 
-    // Re-reads the file when it is not loaded yet or changed on disk.
-    void refresh();
-    // Writes pending changes; false when the file could not be written.
+    // Re-reads the file when it is not loaded yet or changed on disk. A
+    // missing file reads as empty; false when the file exists but cannot
+    // be read (the content in memory is then left as it was), or when it
+    // is beyond the bounds (it then reads as empty, see readError()).
+    bool refresh();
+    // Writes pending changes; false when the file could not be written
+    // (the changes stay pending).
     bool flush();
+    bool isDirty() const { return m_dirty; }
+    // Whether the file was there when it was last read or written.
+    bool existedOnDisk() const { return m_diskSize != -1; }
+    // The system's reason for the last failed refresh() or flush().
+    const QString &errorString() const { return m_error; }
+    // Why the last refresh() did not read the file (it is beyond the
+    // bounds), as a sentence for the user; empty when it was read.
+    const QString &readError() const { return m_readError; }
 
     class SectionReader;
     // A section for many reads in a row; empty when there is no such section.
@@ -54,31 +81,56 @@ public:
 
 private:
     friend class SectionReader;
+    // Lines read from the file point into the file's bytes, kept whole in
+    // memory: a store of many thousand sections loads without a copy per
+    // line. A line this program writes keeps its own text.
     struct Line {
-        QByteArray raw;      // as written in the file
-        QByteArray key;      // trimmed key; empty when the line is no key line
-        QByteArray value;    // trimmed, quotes removed
+        QByteArrayView raw;       // as written in the file, without its break
+        qint32 keyPos = -1;       // trimmed key within raw; -1 when no key line
+        qint32 keyLen = 0;
+        qint32 valuePos = 0;      // trimmed value within raw, quotes removed
+        qint32 valueLen = 0;
+        QByteArray own;           // the text of a line written here
+
+        bool isKey() const { return keyPos >= 0; }
+        QByteArrayView key() const { return raw.sliced(keyPos, keyLen); }
+        QByteArrayView value() const { return raw.sliced(valuePos, valueLen); }
     };
+    // A section's lines are split up only when it is first changed or
+    // looked up key by key; until then its body is read as it lies.
     struct Section {
-        QByteArray header;   // raw header line
-        QByteArray name;     // trimmed name
-        std::vector<Line> lines;
-        // The section as written, kept between writes: a large file whose
-        // one section changed is written without rebuilding the rest.
-        mutable QByteArray text;
-        mutable bool textValid = false;
+        QByteArrayView header;    // raw header line
+        QByteArrayView name;      // trimmed name, within header
+        QByteArray ownHeader;     // the header of a section written here
+        QByteArrayView body;      // the lines as read, until split up
+        bool split = false;
+        std::vector<Line> lines;  // once split up
+        // The section exactly as it will be written (header, lines, each
+        // with its break) while it is unchanged: a large file whose one
+        // section changed is written without rebuilding the rest.
+        mutable QByteArrayView text;
+        mutable QByteArray built;
     };
 
-    void parse(const QByteArray &data);
+    static Line makeLine(QByteArrayView raw);
+    static void setOwnText(Line &line, QByteArray text);
+    // The lines of `body`, each without its break.
+    template <typename Visit>
+    static void forEachRawLine(QByteArrayView body, Visit &&visit);
+    static void splitLines(const Section &section);
+    void parse();
+    void refuseToRead(const QString &why);
     void rebuildIndex();
     const Section *findSection(QByteArrayView name) const;
     Section *findSection(QByteArrayView name);
     const Line *findKey(const Section &section, QByteArrayView key) const;
-    QByteArray serialize() const;
+    std::vector<QByteArrayView> pieces(QByteArray &preamble) const;
     bool diskChanged() const;
     void rememberDiskState();
 
     QString m_path;
+    QString m_error;
+    QByteArray m_data;                          // the file as last read
     std::vector<Line> m_preamble;
     std::vector<Section> m_sections;
     QHash<QByteArray, size_t> m_firstSection;   // lower-case name -> index
@@ -88,7 +140,24 @@ private:
     qint64 m_diskSize = -1;
     qint64 m_diskMtimeNs = -1;
     quint64 m_diskInode = 0;
+    QString m_readError;
 };
+
+template <typename Visit>
+void IniFile::forEachRawLine(QByteArrayView body, Visit &&visit) {
+    qsizetype pos = 0;
+    const qsizetype n = body.size();
+    while (pos < n) {
+        qsizetype end = body.indexOf('\n', pos);
+        if (end < 0)
+            end = n;
+        QByteArrayView line = body.sliced(pos, end - pos);
+        if (!line.isEmpty() && line.back() == '\r')
+            line.chop(1);
+        visit(line);
+        pos = end + 1;
+    }
+}
 
 class IniFile::SectionReader {
 public:
@@ -99,6 +168,24 @@ public:
     qint32 readInteger(QByteArrayView key, qint32 fallback) const;
     bool readBool(QByteArrayView key, bool fallback) const;
     double readFloat(QByteArrayView key, double fallback) const;
+    // Every key line in file order, with its trimmed key and value (a
+    // repeated key comes again: the first is the one reads find).
+    template <typename Visit>
+    void forEachValue(Visit &&visit) const {
+        if (!m_section)
+            return;
+        if (m_section->split) {
+            for (const Line &line : m_section->lines)
+                if (line.isKey())
+                    visit(line.key(), line.value());
+            return;
+        }
+        IniFile::forEachRawLine(m_section->body, [&](QByteArrayView raw) {
+            const Line line = IniFile::makeLine(raw);
+            if (line.isKey())
+                visit(line.key(), line.value());
+        });
+    }
 
 private:
     friend class IniFile;

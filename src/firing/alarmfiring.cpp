@@ -38,6 +38,13 @@ AlarmFiring::AlarmFiring(FiringServices services, quint32 &oldVolume, QString pa
     TimerFadeIn->setObjectName(QStringLiteral("TimerFadeIn"));
     TimerFadeIn->setInterval(kFadeIntervalMs);
     connect(TimerFadeIn, &QTimer::timeout, this, &AlarmFiring::TimerFadeInTimer);
+    m_burst = new QTimer(this);
+    m_burst->setSingleShot(true);
+    m_burst->setInterval(0);
+    connect(m_burst, &QTimer::timeout, this, [this] {
+        if (!m_burstSound.isEmpty())
+            PlayForFiring(std::exchange(m_burstSound, QString()));
+    });
 }
 
 AlarmFiring::~AlarmFiring() {
@@ -46,7 +53,7 @@ AlarmFiring::~AlarmFiring() {
 }
 
 void AlarmFiring::HandleAlarm(TAlarms *Sender, const QString &id) {
-    const TAlarmRecord *found = Sender ? Sender->ReadAlarm(id) : nullptr;
+    const TAlarmRecord *found = Sender ? Sender->AlarmById(id) : nullptr;
     if (!found)
         return;
     const TAlarmRecord a = *found;   // the handlers below may change the collection
@@ -74,14 +81,7 @@ void AlarmFiring::HandleAlarm(TAlarms *Sender, const QString &id) {
             TimerFadeIn->start();
         }
         SetSpeakerMute(false);
-        PlayAlarmSound(a.SoundFileName);
-        // A file that cannot be played leaves no volume behind that a
-        // later alarm would inherit.
-        if (!m_playStarted) {
-            iAlarmSoundTimes = 0;
-            TimerFadeIn->stop();
-            RestoreVolume();
-        }
+        StartAlarmSound(a.SoundFileName);
     }
 
     if (a.isActions && a.isShutdown && m_services.power)
@@ -90,17 +90,76 @@ void AlarmFiring::HandleAlarm(TAlarms *Sender, const QString &id) {
         OpenAlarmFile(a.FileForOpen, a.FileParam, a.FileWindowStyle);
 }
 
+// The first firing of a go plays at once; later ones in the same go only
+// leave their sound for the end of it.
+void AlarmFiring::StartAlarmSound(const QString &fileName) {
+    if (m_burst->isActive()) {
+        m_burstSound = fileName;
+        return;
+    }
+    m_burst->start();
+    PlayForFiring(fileName);
+}
+
+void AlarmFiring::PlayForFiring(const QString &fileName) {
+    PlayAlarmSound(fileName);
+    // A file that cannot be played leaves no volume behind that a later
+    // alarm would inherit.
+    if (!m_playStarted) {
+        iAlarmSoundTimes = 0;
+        TimerFadeIn->stop();
+        RestoreVolume();
+    }
+}
+
 void AlarmFiring::ShowPopup(const QString &id, const QString &message, const QString &icon, bool isDelete,
                             bool isMissed) {
+    m_waiting.push_back(PopupContent{id, message, icon, isDelete, isMissed});
+    ShowWaitingPopups();
+}
+
+// Fills the free places on screen from the waiting popups, in order.
+void AlarmFiring::ShowWaitingPopups() {
+    while (!m_waiting.empty() && openPopups().size() < kMaxPopupsShown) {
+        const PopupContent next = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        OpenPopup(next);
+    }
+}
+
+// Once the answered popup has begun to close and left its place.
+void AlarmFiring::ShowNextPopupSoon() {
+    QMetaObject::invokeMethod(this, &AlarmFiring::ShowWaitingPopups, Qt::QueuedConnection);
+}
+
+// The lowest cascade step no open popup holds.
+int AlarmFiring::FreeCascadeStep() const {
+    QList<int> taken;
+    for (const QPointer<TfrmOnAlarm> &p : openPopups())
+        taken << p->cascadeStep();
+    int step = 0;
+    while (taken.contains(step))
+        ++step;
+    return step;
+}
+
+void AlarmFiring::OpenPopup(const PopupContent &content) {
     m_popups.removeAll(nullptr);
     // Independent top level: it neither hides nor minimises with any
     // other window of the program.
     auto *popup = new TfrmOnAlarm();
     popup->FOnAlarmPressOk = [this](TfrmOnAlarm *s, const QString &i, bool del, int min,
-                                    std::optional<TDateTime> at) { AlarmPopupOk(s, i, del, min, at); };
-    popup->FOnAlarmPressEdit = [this](TfrmOnAlarm *s, const QString &i) { AlarmPopupEdit(s, i); };
+                                    std::optional<TDateTime> at) {
+        AlarmPopupOk(s, i, del, min, at);
+        ShowNextPopupSoon();
+    };
+    popup->FOnAlarmPressEdit = [this](TfrmOnAlarm *s, const QString &i) {
+        AlarmPopupEdit(s, i);
+        ShowNextPopupSoon();
+    };
+    popup->setPlacement(FreeCascadeStep(), AreaToAvoid ? AreaToAvoid() : QRect());
     m_popups.append(popup);
-    popup->ShowOnAlarm(id, message, icon, isDelete, isMissed);
+    popup->ShowOnAlarm(content.id, content.message, content.icon, content.isDelete, content.isMissed);
     if (PopupShown)
         PopupShown(popup);
 }
@@ -183,6 +242,7 @@ void AlarmFiring::TimerFadeInTimer() {
 }
 
 void AlarmFiring::SilenceAlarm() {
+    m_burstSound.clear();
     iAlarmSoundTimes = 0;
     TimerSoundPause->stop();
     TimerFadeIn->stop();

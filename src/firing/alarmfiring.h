@@ -9,7 +9,9 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QTimer>
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -47,6 +49,14 @@ public:
     std::function<void()> SoundEndedHook;
     // Every popup made, right after it is shown (tests, screenshots).
     std::function<void(TfrmOnAlarm *)> PopupShown;
+    // The part of the screen popups keep clear of (the taskbar clock).
+    std::function<QRect()> AreaToAvoid;
+
+    // However many alarms fire at once (a start after a long time away),
+    // at most this many popups are on screen, cascaded; the others wait
+    // in firing order and come as the shown ones are answered.
+    static constexpr int kMaxPopupsShown = 5;
+    int waitingPopups() const { return int(m_waiting.size()); }
 
     void HandleAlarm(TAlarms *Sender, const QString &id);
     void PlayAlarmSound(const QString &fileName);
@@ -82,7 +92,20 @@ public:
     QList<QPointer<TfrmOnAlarm>> openPopups() const;
 
 private:
+    struct PopupContent {
+        QString id;
+        QString message;
+        QString icon;
+        bool isDelete = false;
+        bool isMissed = false;
+    };
     void ShowPopup(const QString &id, const QString &message, const QString &icon, bool isDelete, bool isMissed);
+    void OpenPopup(const PopupContent &content);
+    void ShowWaitingPopups();
+    void ShowNextPopupSoon();
+    int FreeCascadeStep() const;
+    void StartAlarmSound(const QString &fileName);
+    void PlayForFiring(const QString &fileName);
     void SaveVolume();
     void StartPause();
     void TimerSoundPauseTimer();
@@ -93,7 +116,12 @@ private:
     quint32 &OldVolume;
     QString PathSounds;
     QList<QPointer<TfrmOnAlarm>> m_popups;
+    std::deque<PopupContent> m_waiting;
     bool m_playStarted = false;
+    // Many alarms firing in one go are heard as one: the sound of the last
+    // of them plays once the go is over (each would stop the one before).
+    QTimer *m_burst = nullptr;
+    QString m_burstSound;
 };
 
 // Window style of an alarm's open action → the system's show code.

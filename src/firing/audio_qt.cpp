@@ -64,6 +64,13 @@ QMediaPlayer *QtAudioPlayer::newPlayer() {
             playFailed();
     });
     connect(m_player, &QMediaPlayer::errorOccurred, this, [this] { playFailed(); });
+    connect(m_player, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
+        if (m_playing && !m_audibleTold && position > 0) {
+            m_audibleTold = true;
+            if (onPlayAudible)
+                onPlayAudible();
+        }
+    });
     return m_player;
 }
 
@@ -106,6 +113,7 @@ bool QtAudioPlayer::play(AudioStream stream) {
         return false;
     m_onEnd = {};
     m_playing = true;
+    m_audibleTold = false;
     m_player->setPosition(0);
     m_player->play();
     return true;

@@ -36,6 +36,9 @@ public:
     // before the first alarm: the first play otherwise starts over a
     // second late.
     void preload(const QString &path);
+    // Called when a play's position first moves: the sound is on its way
+    // to the speakers (measurements of how soon an alarm is heard).
+    std::function<void()> onPlayAudible;
 
 private:
     void ensureOutput();
@@ -50,6 +53,7 @@ private:
     AudioStream m_stream = 0;
     AudioStream m_lastStream = 0;
     bool m_playing = false;
+    bool m_audibleTold = false;
     std::function<void()> m_onEnd;
     double m_volume = 1.0;
 };

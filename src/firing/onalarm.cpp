@@ -268,14 +268,32 @@ void TfrmOnAlarm::ShowOnAlarm(const QString &id, const QString &sInfo, const QSt
     const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
     const QRect work = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
     const QRect desk = s ? s->geometry() : work;
-    move(work.x() + work.width() - width() - 1, desk.y() + desk.height());
+    move(restingPosition().x(), desk.y() + desk.height());
     show();
+}
+
+void TfrmOnAlarm::setPlacement(int cascade, const QRect &avoid) {
+    m_cascade = cascade;
+    m_avoid = avoid;
 }
 
 QPoint TfrmOnAlarm::restingPosition() const {
     const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
     const QRect work = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
-    return {work.x() + work.width() - width() - 1, work.y() + work.height() - height() - kSlideStep};
+    QRect rest(work.x() + work.width() - width() - 1, work.y() + work.height() - height() - kSlideStep, width(),
+               height());
+    // Above the clock when there is room for it there, else beside it.
+    if (rest.intersects(m_avoid)) {
+        if (m_avoid.top() - kSlideStep - height() >= work.top())
+            rest.moveBottom(m_avoid.top() - kSlideStep - 1);
+        else
+            rest.moveRight(m_avoid.left() - kSlideStep - 1);
+    }
+    rest.translate(-m_cascade * kCascadeOffset, -m_cascade * kCascadeOffset);
+    // Never off the work area, however many steps.
+    rest.moveTop(std::max(rest.top(), work.top()));
+    rest.moveLeft(std::max(rest.left(), work.left()));
+    return rest.topLeft();
 }
 
 void TfrmOnAlarm::showEvent(QShowEvent *event) {

@@ -49,8 +49,14 @@ public:
     int iRemindMin = 0;
     std::optional<TDateTime> dtRemindTime;
 
-    // Where the slide-in comes to rest.
+    // Where the slide-in comes to rest: the bottom-right corner of the
+    // work area, clear of `avoid` (the taskbar clock) and moved up and left
+    // by `cascade` steps, so that several popups show that they are
+    // several. Set before ShowOnAlarm.
+    void setPlacement(int cascade, const QRect &avoid);
     QPoint restingPosition() const;
+    int cascadeStep() const { return m_cascade; }
+    static constexpr int kCascadeOffset = 28;   // pixels per step, both ways
     bool isClosing() const { return m_closing; }
 
 protected:
@@ -95,6 +101,8 @@ private:
     QTimer *TimerDestroy = nullptr;
     QVariantAnimation *m_fade = nullptr;
 
+    int m_cascade = 0;
+    QRect m_avoid;
     QPoint m_dragOffset;
     bool m_dragging = false;
     bool m_closing = false;

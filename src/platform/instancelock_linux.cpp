@@ -2,37 +2,38 @@
 
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 namespace tikvane {
 
-InstanceLock::InstanceLock(QString name) : m_path(QDir(defaultFolder()).filePath(name)) {}
+InstanceLock::InstanceLock(QString folder, QString name)
+    : m_folder(std::move(folder)), m_path(QDir(m_folder).filePath(name)) {}
 
 InstanceLock::~InstanceLock() { release(); }
 
-QString InstanceLock::defaultFolder() {
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir(QString::fromLocal8Bit(runtime)).exists())
-        return QString::fromLocal8Bit(runtime);
-    return QDir::tempPath();
-}
-
-bool InstanceLock::tryAcquire() {
+InstanceLock::Result InstanceLock::acquire() {
     if (m_fd >= 0)
-        return true;
-    // O_NOFOLLOW: in a shared temp folder the name could be a planted link.
-    const int fd = ::open(QFile::encodeName(m_path).constData(),
-                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        return Result::Acquired;
+    // O_NOFOLLOW: the name is never followed somewhere else.
+    int fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
-        return false;
+        fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // A folder the user may read but not write (the lock file cannot be
+    // made there): the folder itself is locked.
+    if (fd < 0)
+        fd = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return Result::Unavailable;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
         ::close(fd);
-        return false;
+        return err == EWOULDBLOCK ? Result::HeldElsewhere : Result::Unavailable;
     }
     m_fd = fd;
-    return true;
+    return Result::Acquired;
 }
 
 void InstanceLock::release() {

@@ -3,6 +3,7 @@
 #include "app/appcore.h"
 #include "app/entry.h"
 #include "app/language.h"
+#include "app/programpaths.h"
 #include "mainwindow/frmclock.h"
 #include "platform/exitsignals.h"
 #include "platform/instancechannel.h"
@@ -72,10 +73,14 @@ int main(int argc, char **argv) {
         return kExitInstallMode;
     }
 
-    // Before any file or window is touched. A second start shows the
-    // running copy's main window: the way in on any desktop.
-    InstanceLock lock{QLatin1String(kInstanceLockName)};
-    if (!lock.tryAcquire()) {
+    // Before any window is made or any other file is touched: one copy
+    // per data folder, whatever runtime folder each start was given. A
+    // second start shows the running copy's main window: the way in on
+    // any desktop.
+    const ProgramPaths paths = ProgramPaths::Build(folder);
+    EnsureDataFolder(paths);
+    InstanceLock lock{paths.DataFolder, QLatin1String(kInstanceLockName)};
+    if (lock.acquire() == InstanceLock::Result::HeldElsewhere) {
         InstanceChannel::askToShow(lock.filePath());
         return kExitSecondInstance;
     }

@@ -17,6 +17,7 @@
 #include "mainwindow/traymenus.h"
 #include "mainwindow/wirealarmlist.h"
 #include "mainwindow/wiremainwindow.h"
+#include "platform/sleepwatch.h"
 #include "shell/shell.h"
 #include "shell/skinspage.h"
 #include "shell/timezonespage.h"
@@ -117,6 +118,17 @@ void WirePages(AppCore &core, TfrmClock &window, TShell &shell, TimeSync &timeSy
     };
 }
 
+// The alarm check runs at once when the computer wakes, and popups keep
+// clear of the taskbar clock.
+void WireAlarmWatch(AppCore &core, AlarmFiring &firing, TShell &shell) {
+    auto *sleep = new SleepWatcher(&core);
+    QObject::connect(sleep, &SleepWatcher::resumed, &core, [&core] {
+        if (core.Alarms)
+            core.Alarms->CheckAlarms();
+    });
+    firing.AreaToAvoid = [&shell] { return shell.trayClock.clockArea(); };
+}
+
 } // namespace
 
 AlarmEditor WireAlarmEditor(AppCore &core, AlarmFiring &firing) {
@@ -171,6 +183,7 @@ Subsystems WireSubsystems(AppCore &core) {
     WireAlarmList(core, window, editor);
     WireClock(shell, main.menus(), main.tray());
     WireMenus(main.menus(), shell, calendar, editor);
+    WireAlarmWatch(core, firing, shell);
     return Subsystems{firing,      shell,       timeSync,    calendar,     window,
                       main.menus(), main.tray(), editor.editor, editor.wizard, editor.quickReminders};
 }

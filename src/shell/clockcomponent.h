@@ -2,6 +2,7 @@
 // The taskbar clock component as the main window drives it: four
 // operations, and three click reports back to the main window.
 
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -32,6 +33,9 @@ public:
     virtual void RepainClock() = 0;
     // Stops the clock; the component is released afterwards.
     virtual void KillHooks(QWidget *mainWindow) = 0;
+    // The part of the screen the clock covers (global coordinates); empty
+    // when it shows nothing of its own.
+    virtual QRect screenArea() const { return {}; }
 
     TClockClickHandlers clicks;
 };

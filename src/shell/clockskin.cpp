@@ -1,5 +1,6 @@
 #include "clockskin.h"
 
+#include "app/skinpicture.h"
 #include "common/inifile.h"
 
 #include <QDir>
@@ -8,6 +9,8 @@
 namespace tikvane {
 
 namespace {
+
+const PictureBounds kPictureBounds{kMaxClockPictureSide, kMaxClockPicturePixels};
 
 QColor readColor(const IniFile &ini, const char *section, const char *key, const QColor &fallback) {
     const QColor c = QColor::fromString(ini.readText(section, key).trimmed());
@@ -49,6 +52,10 @@ int TClockSkin::glyphTextWidth(const QString &text) const {
     return w;
 }
 
+QImage LoadSkinPreview(const QString &folder) {
+    return ReadSkinPicture(QDir(folder).filePath(QLatin1String(kSkinPreviewFile)), kPictureBounds).image;
+}
+
 bool IsSkinFolder(const QString &folder) {
     const QDir dir(folder);
     for (const char *name : kSkinRequiredFiles)
@@ -68,6 +75,8 @@ std::optional<TClockSkin> LoadClockSkin(const QString &folder, QString *error) {
     const QDir dir(folder);
     IniFile ini(dir.filePath(QStringLiteral("settings.ini")));
     ini.refresh();
+    if (!ini.readError().isEmpty())
+        return fail(ini.readError());
 
     TClockSkin skin;
     skin.name = ini.readText("Skin", "Name", QFileInfo(folder).fileName());
@@ -79,31 +88,41 @@ std::optional<TClockSkin> LoadClockSkin(const QString &folder, QString *error) {
     if (chars.isEmpty())
         chars = QStringLiteral("0123456789:");
 
-    const QImage symbols = prepareImage(QImage(dir.filePath(QStringLiteral("symbols.bmp"))),
-                                        maskMode, digitColor, key);
+    SkinPicture read;
+    auto picture = [&](const char *file) {
+        read = ReadSkinPicture(dir.filePath(QLatin1String(file)), kPictureBounds);
+        return prepareImage(read.image, maskMode, digitColor, key);
+    };
+    const QImage symbols = picture("symbols.bmp");
     if (symbols.isNull())
-        return fail(QStringLiteral("symbols.bmp cannot be read"));
+        return fail(read.error);
     // Equal cells by default; "Widths" lists each cell's width for
-    // proportional digits.
-    QList<int> widths;
+    // proportional digits. Sums in 64 bits: a width near the integer
+    // limit must not wrap round into range.
+    QList<qint64> widths;
     for (const QString &w : ini.readText("Symbols", "Widths").split(QLatin1Char(','), Qt::SkipEmptyParts))
-        widths << w.trimmed().toInt();
+        widths << w.trimmed().toLongLong();
     if (widths.size() != chars.size()) {
         widths.clear();
         for (int i = 0; i < chars.size(); ++i)
-            widths << symbols.width() / int(chars.size());
+            widths << symbols.width() / chars.size();
     }
-    int x = 0;
+    qint64 x = 0;
     for (int i = 0; i < chars.size(); ++i) {
-        if (widths[i] <= 0 || x + widths[i] > symbols.width())
+        if (widths[i] <= 0 || widths[i] > symbols.width() - x)
             return fail(QStringLiteral("symbols.bmp is narrower than its cells"));
-        skin.glyphs.insert(chars[i], symbols.copy(x, 0, widths[i], symbols.height()));
+        skin.glyphs.insert(chars[i], symbols.copy(int(x), 0, int(widths[i]), symbols.height()));
         x += widths[i];
     }
     skin.glyphHeight = symbols.height();
 
-    skin.am = prepareImage(QImage(dir.filePath(QStringLiteral("am.bmp"))), maskMode, digitColor, key);
-    skin.pm = prepareImage(QImage(dir.filePath(QStringLiteral("pm.bmp"))), maskMode, digitColor, key);
+    // An unreadable mark is left out; one beyond the bounds spoils the skin.
+    skin.am = picture("am.bmp");
+    if (read.tooLarge)
+        return fail(read.error);
+    skin.pm = picture("pm.bmp");
+    if (read.tooLarge)
+        return fail(read.error);
     skin.background = readColor(ini, "Colors", "Background", QColor(32, 32, 32));
     skin.text = readColor(ini, "Colors", "Text", digitColor);
     skin.border = readColor(ini, "Colors", "Border", skin.text);

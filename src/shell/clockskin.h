@@ -16,6 +16,11 @@ inline constexpr const char *kSkinRequiredFiles[] = {"settings.ini", "symbols.bm
 inline constexpr char kSkinPreviewFile[] = "preview.png";
 inline constexpr char kDefaultSkinName[] = "new10";
 
+// Pictures of a clock skin: symbols.bmp, am.bmp, pm.bmp and preview.png
+// each at most 2048 pixels wide or high and one million pixels in all.
+inline constexpr int kMaxClockPictureSide = 2048;
+inline constexpr qint64 kMaxClockPicturePixels = qint64(1) << 20;
+
 struct TClockSkin {
     QString name;
     QHash<QChar, QImage> glyphs;   // ready to draw (premultiplied ARGB)
@@ -32,8 +37,13 @@ struct TClockSkin {
     int glyphTextWidth(const QString &text) const;
 };
 
-// Reads a skin folder; nullopt with `error` set when it is not usable.
+// Reads a skin folder; nullopt with `error` set when it is not usable
+// (a picture missing, unreadable or beyond the bounds, cells that do not
+// fit the symbols picture, a description too large to read).
 std::optional<TClockSkin> LoadClockSkin(const QString &folder, QString *error = nullptr);
+
+// A skin's preview picture; null when it is missing or beyond the bounds.
+QImage LoadSkinPreview(const QString &folder);
 
 // True when `folder` holds all four required files.
 bool IsSkinFolder(const QString &folder);

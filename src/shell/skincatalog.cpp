@@ -23,7 +23,7 @@ void TSkinCatalog::BuildSkinPreviews(bool build) {
     if (!build)
         return;
     for (const QString &name : slSkins) {
-        QImage preview(PathSkins + name + QLatin1Char('/') + QLatin1String(kSkinPreviewFile));
+        const QImage preview = LoadSkinPreview(PathSkins + name);
         arrPreviewSkins << (preview.isNull() ? NoImagePicture() : preview);
     }
 }

@@ -139,6 +139,10 @@ void TSkinClock::SetClockTray30(QWidget *, int, const QString &skinPath) {
     m_window->dock();
 }
 
+QRect TSkinClock::screenArea() const {
+    return m_window && m_window->isVisible() ? m_window->frameGeometry() : QRect();
+}
+
 void TSkinClock::Restart(QWidget *, const QString &skinPath, bool hour12, bool upTime,
                          bool seconds, bool date, bool, bool week, bool, bool memory,
                          bool showZone1, bool showZone2, bool showZoneDate1, bool showZoneDate2,

@@ -55,6 +55,7 @@ public:
                  int zone2, int click, bool clickShowsSystemCalendar) override;
     void RepainClock() override;
     void KillHooks(QWidget *mainWindow) override;
+    QRect screenArea() const override;
 
     // For tests and the proof runs.
     TClockWindow *window() const { return m_window.get(); }

@@ -52,6 +52,8 @@ public:
     TClockClickHandlers clicks;                             // forwarded from the component
 
     IClockComponent *component() const { return m_component.get(); }
+    // The part of the screen the running clock covers; empty when none.
+    QRect clockArea() const { return m_component ? m_component->screenArea() : QRect(); }
     // Made with the first component, like registering "TaskbarCreated".
     PanelWatcher *panelWatcher() const { return m_watcher; }
     QString PathSkins() const { return m_pathSkins; }

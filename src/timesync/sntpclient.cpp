@@ -121,6 +121,7 @@ void SntpClient::readReplies() {
             SntpResult result;
             result.ok = true;
             result.serverTime = toLocalDateTime(times.serverTransmit);
+            result.serverInstant = times.serverTransmit;
             result.offset = times.offset;
             result.delay = times.delay;
             finish(result);

@@ -12,6 +12,7 @@ namespace tikvane {
 struct SntpResult {
     bool ok = false;
     TDateTime serverTime = 0;                 // the server's transmit time, local wall clock
+    std::chrono::system_clock::time_point serverInstant{};   // the same time as an instant
     std::chrono::nanoseconds offset{0};       // server minus this computer's clock
     std::chrono::nanoseconds delay{0};        // network round trip
     QString error;                            // why it failed, for logs and tests

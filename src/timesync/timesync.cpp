@@ -6,10 +6,9 @@
 #include "common/inifile.h"
 #include "localedatetime.h"
 #include "platform/systemclock.h"
+#include "platform/systemtimezone.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QElapsedTimer>
 #include <cmath>
 
 namespace tikvane {
@@ -20,6 +19,9 @@ constexpr char kLastSync[] = "LastSync";
 constexpr char kNextSync[] = "NextSync";
 constexpr int kHandOffMinimumYear = 2013;
 constexpr double kClockSetBackLimitDays = 8;
+// How far the clock may be from the server after the hand-off, beyond
+// the time the hand-off took.
+constexpr double kHandOffToleranceSeconds = 2;
 } // namespace
 
 TimeSync::TimeSync(TSettings &settings, const ProgramPaths &paths, TimeSyncDeps deps, QObject *parent)
@@ -96,14 +98,33 @@ bool TimeSync::Adjust() {
 }
 
 void TimeSync::finishAdjust(const SntpResult &result, bool direct) {
-    bool ok = false;
     if (direct) {
         // The server's present time as the RFC estimates it.
-        ok = result.ok && m_deps.clockSetter->setSystemTime(std::chrono::system_clock::now() + result.offset);
-    } else {
-        ok = result.ok && DecodeDateTime(result.serverTime).year >= kHandOffMinimumYear
-             && SaveSyncTimeFile(result.serverTime);
+        showAdjusted(result.ok && m_deps.clockSetter->setSystemTime(std::chrono::system_clock::now() + result.offset));
+        return;
     }
+    const TDateTime handed = SystemZoneDateTime(result.serverInstant);
+    if (result.ok && DecodeDateTime(handed).year >= kHandOffMinimumYear && SaveSyncTimeFile(handed))
+        awaitService(result);
+    else
+        showAdjusted(false);
+}
+
+// The service answers by taking the file. Taken, the clock must then
+// agree with the server, give or take the time the hand-off took: a
+// request the service refused leaves a wrong clock wrong.
+void TimeSync::awaitService(const SntpResult &result) {
+    QElapsedTimer since;
+    since.start();
+    m_handOff.waitTaken([this, result, since](bool taken) {
+        const double elapsed = double(since.elapsed()) / 1000.0;
+        const double expected = result.serverTime + elapsed * kSecond;
+        const double off = std::fabs(m_deps.clock->now() - expected) / kSecond;
+        showAdjusted(taken && off <= elapsed + kHandOffToleranceSeconds);
+    }, m_handOffWaitMs);
+}
+
+void TimeSync::showAdjusted(bool ok) {
     if (ok) {
         m_diff = RuntimeStrings::text(lng_Time_Was_Adjusted);
         m_serverTime.clear();
@@ -177,16 +198,17 @@ QByteArray TimeSync::SyncTimeFileText(TDateTime value) {
 }
 
 bool TimeSync::SaveSyncTimeFile(TDateTime value) {
-    QSaveFile file(m_paths.FileNameSyncTime);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // The time service reads it through the program's group; nobody else
-    // may write it.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
-    const QByteArray text = SyncTimeFileText(value);
-    if (file.write(text) != text.size() || !file.commit())
-        return false;
-    return QFileInfo::exists(m_paths.FileNameSyncTime);
+    return m_handOff.write(m_paths.FileNameSyncTime, SyncTimeFileText(value));
+}
+
+TDateTime TimeSync::SystemZoneDateTime(std::chrono::system_clock::time_point instant) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(instant.time_since_epoch()).count();
+    const QDateTime there = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toTimeZone(SystemTimeZone());
+    TDateTime value = 0;
+    const QDate d = there.date();
+    const QTime t = there.time();
+    TryEncodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec(), value);
+    return value;
 }
 
 bool TimeSync::AddServer(const QString &host) {

@@ -7,6 +7,7 @@
 #include "app/programpaths.h"
 #include "app/settings.h"
 #include "common/clock.h"
+#include "timehandoff.h"
 #include "timequery.h"
 
 #include <QObject>
@@ -68,8 +69,15 @@ public:
     void ShowLastSync();
     void SaveLastSync();
     void SaveNextSync(TDateTime value);
-    // Writes the hand-off file; true when it exists afterwards.
+    // Writes the hand-off file (a fresh file renamed into place); true
+    // when it exists afterwards. `value` is a reading of the system's
+    // clock in the system's zone, which the time service uses too.
     bool SaveSyncTimeFile(TDateTime value);
+    // `instant` as the system zone's wall clock reads it (not the zone
+    // of this process, which the user may have changed).
+    static TDateTime SystemZoneDateTime(std::chrono::system_clock::time_point instant);
+    // How long Adjust waits for the time service to take the hand-off.
+    void setHandOffWaitMs(int ms) { m_handOffWaitMs = ms; }
 
     // The server list; every change rewrites servers.ini.
     bool AddServer(const QString &host);
@@ -98,6 +106,8 @@ private:
     bool beginQuery();
     void showGetTime(const SntpResult &result);
     void finishAdjust(const SntpResult &result, bool direct);
+    void awaitService(const SntpResult &result);
+    void showAdjusted(bool ok);
     void showFailure();
     void endQuery(bool ok);
     void writeOption(const char *key, const QString &value) const;
@@ -108,6 +118,8 @@ private:
     QString m_localTime, m_serverTime, m_diff, m_lastSync;
     bool m_busy = false;
     QTimer m_timer;
+    TimeHandOff m_handOff;
+    int m_handOffWaitMs = TimeHandOff::kDefaultWaitMs;
 };
 
 } // namespace tikvane

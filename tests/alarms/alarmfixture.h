@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <utility>
 #include <gtest/gtest.h>
 
 namespace tikvane::test {
@@ -22,6 +23,16 @@ public:
     quint32 lastHandle = 100;
 };
 
+// Clock steps and resumes as a test makes them: each is reported by the
+// next look, once.
+class FakeClockSteps final : public IClockSteps {
+public:
+    ClockChange sinceLastLook() override { return std::exchange(pending, {}); }
+    void step(double seconds) { pending.steppedSeconds += seconds; }
+    void resume() { pending.resumed = true; }
+    ClockChange pending;
+};
+
 // A collection on a temporary store with a hand-set clock; every event is
 // logged as "kind:id".
 class AlarmFixture : public ::testing::Test {
@@ -29,6 +40,7 @@ protected:
     QTemporaryDir dir;
     FakeClock clock{EncodeDateTime(2024, 6, 10, 12, 0)};   // a Monday
     RecordingWakeTimers wake;
+    FakeClockSteps steps;
     std::unique_ptr<TAlarms> alarms;
     QStringList events;
     QList<TAlarmEventData> edited;
@@ -39,6 +51,7 @@ protected:
 
     std::unique_ptr<TAlarms> makeAlarms() {
         auto a = std::make_unique<TAlarms>(storePath(), clock, wake);
+        a->SetClockSteps(steps);
         a->FOnAlarm = [this](TAlarms *, const QString &id) { events << QStringLiteral("alarm:") + id; };
         a->FOnAlarmAdded = [this](TAlarms *, const TAlarmEventData &d) { events << QStringLiteral("added:") + d.id; };
         a->FOnAlarmEdited = [this](TAlarms *, const TAlarmEventData &d) {

@@ -28,7 +28,7 @@ TEST(StoreCrash, KilledWriterLeavesAWholeStore) {
     }
     for (int run = 0; run < 8; ++run) {
         QProcess writer;
-        writer.start(QStringLiteral(STORE_WRITER), {path});
+        writer.start(QStringLiteral(STORE_TOOL), {QStringLiteral("rewrite"), path});
         ASSERT_TRUE(writer.waitForReadyRead(30000));
         QThread::msleep(QRandomGenerator::global()->bounded(20, 200));
         ::kill(pid_t(writer.processId()), SIGKILL);

@@ -143,12 +143,20 @@ TEST_F(Monitor, SnoozeToAClockHour) {
     }
 }
 
-TEST_F(Monitor, DueAndSnoozeCanFireInTheSameTick) {
+// Due and snoozed in the same tick: one firing (one popup), both times
+// moved on, and the next tick fires nothing more.
+TEST_F(Monitor, DueAndSnoozeInTheSameTickFireOnce) {
     addDaily(QStringLiteral("1"), 12, 10);
     alarms->RemindMeLater(QStringLiteral("1"), 5, 0);
     clock.set(At(2024, 6, 10, 12, 10, 1));
     alarms->CheckAlarms();
-    EXPECT_EQ(fired(), (QStringList{"alarm:1", "alarm:1"}));
+    EXPECT_EQ(fired(), QStringList{"alarm:1"});
+    EXPECT_EQ(alarms->At(0).DateTimeAlarmRemind, 0);
+    EXPECT_FALSE(alarms->At(0).isMissed);
+    EXPECT_EQ(alarms->At(0).DateTimeReal, At(2024, 6, 11, 12, 10));
+    clock.advanceSeconds(1);
+    alarms->CheckAlarms();
+    EXPECT_EQ(fired(), QStringList{"alarm:1"});
 }
 
 TEST_F(Monitor, AlarmsDueAtStartWaitForTheEndOfTheLoad) {

@@ -2,6 +2,7 @@
 #include "app/entry.h"
 #include "app/programpaths.h"
 #include "platform/servicecontrol.h"
+#include "programrun.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -14,6 +15,7 @@
 #include <csignal>
 
 using namespace tikvane;
+using tikvane::test::ProgramRun;
 
 namespace {
 
@@ -33,106 +35,6 @@ public:
     bool start(const QString &program, const QStringList &arguments, const QString &folder) override {
         started << program + QLatin1Char('|') + arguments.join(QLatin1Char(' ')) + QLatin1Char('|') + folder;
         return true;
-    }
-};
-
-// The real program in a private environment: its own config, runtime and
-// all-users folders, no display.
-class ProgramRun : public ::testing::Test {
-protected:
-    QTemporaryDir dir;
-
-    QProcessEnvironment environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("run")));
-        env.insert(QStringLiteral("TIKVANE_COMMON_DIR"), dir.filePath(QStringLiteral("common")));
-        env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        return env;
-    }
-    void SetUp() override {
-        for (const char *sub : {"config", "run", "common", "home"})
-            QDir(dir.path()).mkpath(QString::fromLatin1(sub));
-        QFile::setPermissions(dir.filePath(QStringLiteral("run")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    QString dataFolder() const { return dir.filePath(QStringLiteral("config/Tikvane 6")); }
-
-    std::unique_ptr<QProcess> start(const QStringList &arguments = {}) {
-        auto p = std::make_unique<QProcess>();
-        p->setProcessEnvironment(environment());
-        p->setProcessChannelMode(QProcess::ForwardedChannels);
-        p->start(QStringLiteral(TIKVANE_EXE), arguments);
-        EXPECT_TRUE(p->waitForStarted(10000));
-        return p;
-    }
-    // Resident once it catches the exit signals and has written its server
-    // list; before that a signal would simply kill it.
-    static bool catchesExitSignals(qint64 pid) {
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-        if (!status.open(QIODevice::ReadOnly))
-            return false;
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (!line.startsWith("SigCgt:"))
-                continue;
-            const quint64 mask = line.mid(7).trimmed().toULongLong(nullptr, 16);
-            const quint64 wanted = (1ull << (SIGHUP - 1)) | (1ull << (SIGINT - 1)) | (1ull << (SIGTERM - 1));
-            return (mask & wanted) == wanted;
-        }
-        return false;
-    }
-    bool waitResident(QProcess &p) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 30000 && p.state() == QProcess::Running) {
-            if (QFile::exists(dataFolder() + QStringLiteral("/servers.ini")) && catchesExitSignals(p.processId()))
-                return true;
-            QThread::msleep(50);
-        }
-        return false;
-    }
-    struct Answer {
-        int code = -1;
-        QString out;
-    };
-    // Runs the program to its end with no display at all: anything that
-    // reached the GUI would abort instead of answering.
-    Answer answer(const QStringList &arguments) {
-        QProcess p;
-        QProcessEnvironment env = environment();
-        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-            env.remove(QString::fromLatin1(name));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(TIKVANE_EXE), arguments);
-        if (!p.waitForFinished(30000)) {
-            p.kill();
-            p.waitForFinished();
-            return {};
-        }
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardOutput())};
-    }
-    // Every file or folder below the private folders.
-    QStringList touched() const {
-        QStringList found;
-        QDirIterator it(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            if (!QStringList{QStringLiteral("config"), QStringLiteral("run"), QStringLiteral("common"),
-                             QStringLiteral("home")}.contains(QDir(dir.path()).relativeFilePath(path)))
-                found << path;
-        }
-        return found;
-    }
-    static int finish(QProcess &p, int signalNumber) {
-        ::kill(pid_t(p.processId()), signalNumber);
-        if (!p.waitForFinished(30000)) {
-            p.kill();
-            p.waitForFinished();
-            return -1000;
-        }
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -p.exitCode();
     }
 };
 
@@ -212,7 +114,7 @@ TEST_F(ProgramRun, SecondInstanceEndsAtOnceWith255AndTheFirstRunsOn) {
     EXPECT_EQ(finish(*first, SIGINT), 0);
 }
 
-TEST_F(ProgramRun, ExistingServerListIsNeverTouchedAndFolderIsMadeOneLevelDeep) {
+TEST_F(ProgramRun, ExistingServerListIsNeverTouched) {
     QDir().mkpath(dataFolder());
     QFile servers(dataFolder() + QStringLiteral("/servers.ini"));
     ASSERT_TRUE(servers.open(QIODevice::WriteOnly));
@@ -234,20 +136,48 @@ TEST_F(ProgramRun, LockOfAKilledInstanceDoesNotBlockTheNextStart) {
     EXPECT_EQ(finish(*next, SIGTERM), 0);
 }
 
-TEST_F(ProgramRun, DataFolderIsMadeOnlyOneLevelDeep) {
-    // Only the data folder itself is made: under a missing parent it is not
-    // created and the program still runs.
-    QDir(dir.filePath(QStringLiteral("config"))).removeRecursively();
+// A fresh account: no ~/.config yet. The whole path is made, for the
+// user alone, and the program saves there; the lock lies with the data.
+TEST_F(ProgramRun, FreshAccountGetsTheWholeDataPathForTheUserAlone) {
+    envChanges.insert(QStringLiteral("XDG_CONFIG_HOME"), QString());
+    ASSERT_FALSE(QDir(configHome()).exists());
     auto p = start();
-    QElapsedTimer t;
-    t.start();
-    while (!catchesExitSignals(p->processId()) && t.elapsed() < 30000)
-        QThread::msleep(50);
-    QThread::msleep(500);
-    EXPECT_EQ(p->state(), QProcess::Running);
-    EXPECT_FALSE(QDir(dataFolder()).exists());
+    ASSERT_TRUE(waitResident(*p));
+    for (const QString &folder : {configHome(), dataFolder()})
+        EXPECT_EQ(QFile::permissions(folder) & 0x7777, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                            QFile::ReadUser | QFile::WriteUser | QFile::ExeUser)
+            << qPrintable(folder);
+    EXPECT_TRUE(QFile::exists(dataFolder() + QStringLiteral("/My_Unique_Tikvane")));
     EXPECT_EQ(finish(*p, SIGTERM), 0);
-    EXPECT_FALSE(QDir(dataFolder()).exists());
+    // The settings were saved at the end.
+    EXPECT_TRUE(QFile::exists(dataFolder() + QStringLiteral("/settings.ini")));
+}
+
+// One copy per data folder, whatever runtime folder each start is given
+// (another one, or none at all).
+TEST_F(ProgramRun, SecondStartWithAnotherRuntimeFolderEndsWith255) {
+    auto first = start();
+    ASSERT_TRUE(waitResident(*first));
+    QDir(dir.path()).mkpath(QStringLiteral("run2"));
+    for (const QString &runtime : {dir.filePath(QStringLiteral("run2")), QString()}) {
+        envChanges.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        auto second = start();
+        ASSERT_TRUE(second->waitForFinished(30000));
+        EXPECT_EQ(second->exitCode(), 255) << qPrintable(runtime);
+    }
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_EQ(finish(*first, SIGTERM), 0);
+}
+
+// Another data folder is another user's program: it runs.
+TEST_F(ProgramRun, AnotherDataFolderRunsItsOwnCopy) {
+    auto first = start();
+    ASSERT_TRUE(waitResident(*first));
+    envChanges.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config2")));
+    auto second = start();
+    ASSERT_TRUE(waitResident(*second));
+    EXPECT_EQ(finish(*second, SIGTERM), 0);
+    EXPECT_EQ(finish(*first, SIGTERM), 0);
 }
 
 TEST_F(ProgramRun, HelpAndVersionAnswerWithZeroAndTouchNothing) {

@@ -224,17 +224,30 @@ TEST(CalendarDraw, SkinWithoutKeysDrawsBlackAtTheCorners) {
         }
 }
 
-TEST(CalendarDraw, HugeFontSizesStayBounded) {
+// Sizes beyond the bounds refuse the skin (the hostile tests run such
+// skins under a memory limit); the painter keeps its own bounds for
+// looks that reach it some other way.
+TEST(CalendarDraw, HugeFontSizesAreRefusedAndCanvasesStayBounded) {
     SkinFolder folder;
     WritePlainSkin(folder, QStringLiteral("Huge"),
                    "[calendar]\nSizeDays=1000000\nSizeMonth=$7FFFFFFF\nSizeWeeks=-5\nFontDays=DejaVu Sans\n");
+    WritePlainSkin(folder, QStringLiteral("Largest"), "[calendar]\nSizeDays=144\nSizeMonth=144\nSizeWeeks=-5\n");
     TLoadedCalendarSkin skin;
-    ASSERT_TRUE(LoadCalendarSkin(folder.path(), QStringLiteral("Huge"), skin));
+    EXPECT_FALSE(LoadCalendarSkin(folder.path(), QStringLiteral("Huge"), skin));
+    EXPECT_FALSE(skin.isLoaded());
+    ASSERT_TRUE(LoadCalendarSkin(folder.path(), QStringLiteral("Largest"), skin));
     CalendarPainter painter;
     const QImage picture = painter.Draw_Calendar(skin, ViewOf(2016, 3, QDate(2016, 3, 15), true));
     EXPECT_EQ(picture.size(), skin.BT.size());
-    EXPECT_LE(painter.text().canvas(QStringLiteral("28"), {QStringLiteral("DejaVu Sans"), 1000000, {}, 0, 0}).height(),
-              2 * 300);
+
+    CalendarTextPainter &text = painter.text();
+    EXPECT_LE(text.canvas(QStringLiteral("28"), {QStringLiteral("DejaVu Sans"), 1000000, {}, 0, 0}).height(), 2 * 300);
+    // A text whose canvas would pass the bound is not drawn at all.
+    const TSettingsText largest{QStringLiteral("DejaVu Sans"), 144, {}, 0, 0};
+    const QString wide(400, QLatin1Char('W'));
+    EXPECT_FALSE(text.fits(wide, largest));
+    EXPECT_TRUE(text.canvas(wide, largest).isNull());
+    EXPECT_TRUE(text.fits(QStringLiteral("September 2016"), largest));
 }
 
 TEST(CalendarDraw, FormatMonthUsesDelphiLetters) {

@@ -122,6 +122,22 @@ TEST_F(CalendarWindow, BrokenSkinShowsTheErrorAndFallsBackToBlack) {
     EXPECT_EQ(w.loadedSkin().name, QStringLiteral("Black"));
 }
 
+// A skin that asks for more than the bounds allow takes the same road as
+// a broken one; none of it is drawn.
+TEST_F(CalendarWindow, ASkinBeyondTheBoundsShowsTheErrorAndFallsBackToBlack) {
+    WritePlainSkin(folder, QStringLiteral("Greedy"),
+                   "[calendar]\nSizeMonth=144\nFormatMonth=" + QByteArray(30000, 'x') + "\n");
+    settings.CalendarSkin = QStringLiteral("Greedy");
+    settings.isVisibleAtStart = true;
+    TfrmCalendar &w = make();
+    w.Init();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(errors.count, 1);
+    EXPECT_EQ(errors.text, QStringLiteral("Error in files of calendar."));
+    EXPECT_EQ(settings.CalendarSkin, QStringLiteral("Black"));
+    EXPECT_TRUE(w.picture().isNull());
+}
+
 TEST_F(CalendarWindow, VisibleCalendarWhoseReloadFailsIsHidden) {
     settings.isVisibleAtStart = true;
     TfrmCalendar &w = make();

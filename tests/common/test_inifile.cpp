@@ -1,7 +1,10 @@
 #include "common/inifile.h"
 #include "support/files.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -119,4 +122,93 @@ TEST_F(IniFileTest, FailedWriteKeepsTheOldFile) {
     ini.refresh();
     ini.setInteger("A", "x", 2);
     EXPECT_FALSE(ini.flush());
+}
+
+// Only a missing file reads as empty. One that cannot be read is reported,
+// and what was read before stays.
+TEST_F(IniFileTest, UnreadableFileIsNotTakenForEmpty) {
+    write("[A]\nx=1\n");
+    IniFile ini(path());
+    ASSERT_TRUE(ini.refresh());
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(QDir().mkdir(path()));   // a folder where the file was
+    EXPECT_FALSE(ini.refresh());
+    EXPECT_FALSE(ini.errorString().isEmpty());
+    EXPECT_EQ(ini.readInteger("A", "x", 0), 1);
+    ASSERT_TRUE(QDir().rmdir(path()));
+    EXPECT_TRUE(ini.refresh());
+    EXPECT_TRUE(ini.sectionNames().isEmpty());
+}
+
+// A section changed after the load is written with the file's breaks; the
+// untouched ones keep their bytes, odd breaks included.
+TEST_F(IniFileTest, UntouchedSectionsKeepTheirBytes) {
+    write("[A]\r\nx=1\r\n[B]\r\ny=2\n  [C]  \r\nz=3\r\n");
+    IniFile ini(path());
+    ASSERT_TRUE(ini.refresh());
+    ini.setInteger("C", "z", 4);
+    ASSERT_TRUE(ini.flush());
+    EXPECT_EQ(read(), QByteArray("[A]\r\nx=1\r\n[B]\r\ny=2\r\n  [C]  \r\nz=4\r\n"));
+    EXPECT_EQ(ini.keys("b"), QList<QByteArray>{"y"});
+}
+
+// Reading trims blanks and drops one pair of enclosing quotes; a value
+// that has its own (a quoted path as a program's parameter) is written
+// so that it reads back unchanged.
+TEST_F(IniFileTest, ValuesWithTheirOwnQuotesAndBlanksReadBackAsTheyWere) {
+    const QByteArray values[] = {"\"C:\\My Files\\a b.txt\"", " leading", "trailing ", "'x'", "\"", "\"\"",
+                                 "\"a'", "plain", "", "  ", "\"\" \"\""};
+    {
+        IniFile ini(path());
+        ini.refresh();
+        int i = 0;
+        for (const QByteArray &v : values)
+            ini.setValue("S", "k" + QByteArray::number(i++), v);
+        for (int k = 0; k < i; ++k)
+            EXPECT_EQ(ini.readString("S", "k" + QByteArray::number(k)), values[k]) << "in memory: " << values[k].constData();
+        ASSERT_TRUE(ini.flush());
+    }
+    IniFile back(path());
+    back.refresh();
+    int i = 0;
+    for (const QByteArray &v : values)
+        EXPECT_EQ(back.readString("S", "k" + QByteArray::number(i++)), v) << v.constData();
+    EXPECT_TRUE(read().contains("\nk7=plain\n")) << "plain values stay unquoted";
+}
+
+// Files beyond the bounds are not read, read as empty, and are never
+// written over; once they are back within the bounds they are read.
+TEST_F(IniFileTest, FilesBeyondTheBoundsAreRefusedAndKept) {
+    struct Case {
+        const char *name;
+        std::function<void()> make;
+        const char *why;
+    };
+    const Case cases[] = {
+        {"Size", [&] { write("[S]\nk=1\n"); QFile(path()).resize(IniFile::kMaxFileBytes + 1); }, "larger than 32 MB"},
+        {"Lines", [&] { write("[S]\nk=1\n" + QByteArray(IniFile::kMaxLines, '\n')); }, "more than 1048576 lines"},
+        {"Sections", [&] {
+             QByteArray text = "[S]\nk=1\n";
+             for (qsizetype i = 0; i < IniFile::kMaxSections; ++i)
+                 text += "[" + QByteArray::number(i) + "]\n";
+             write(text);
+         }, "more than 65536 sections"},
+    };
+    for (const Case &c : cases) {
+        c.make();
+        const qint64 size = QFileInfo(path()).size();
+        IniFile ini(path());
+        EXPECT_FALSE(ini.refresh()) << c.name;
+        EXPECT_TRUE(ini.readError().contains(QLatin1String(c.why))) << c.name << ": " << qPrintable(ini.readError());
+        EXPECT_TRUE(ini.readError().contains(path())) << c.name;
+        EXPECT_EQ(ini.readString("S", "k", "none"), "none") << c.name;
+        ini.setValue("S", "k", "2");
+        EXPECT_FALSE(ini.flush()) << c.name;
+        EXPECT_EQ(QFileInfo(path()).size(), size) << c.name << ": the file is kept";
+
+        write("[S]\nk=3\n");
+        ini.refresh();
+        EXPECT_TRUE(ini.readError().isEmpty()) << c.name;
+        EXPECT_EQ(ini.readString("S", "k"), "3") << c.name;
+    }
 }

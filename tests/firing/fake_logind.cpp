@@ -2,6 +2,8 @@
 // on a private bus: answers like the real one and records every call, one
 // line each, to the file named by its argument. A file "<record>.block"
 // holding "shutdown" or "sleep" makes it report a blocking inhibitor.
+// Suspend and Hibernate "sleep" for a moment: PrepareForSleep(true), then
+// PrepareForSleep(false), as logind signals around a real sleep.
 //   fake_logind RECORD      (bus address from DBUS_SYSTEM_BUS_ADDRESS)
 
 #include <QCoreApplication>
@@ -13,6 +15,7 @@
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QFile>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -69,10 +72,21 @@ public:
             reply << QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/freedesktop/login1/session/_31")));
         }
         bus.send(reply);
+        if (m.member() == QLatin1String("Suspend") || m.member() == QLatin1String("Hibernate")) {
+            prepareForSleep(bus, true);
+            QTimer::singleShot(200, [bus] { prepareForSleep(bus, false); });
+        }
         return true;
     }
 
 private:
+    static void prepareForSleep(QDBusConnection bus, bool start) {
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
+                                                         QStringLiteral("org.freedesktop.login1.Manager"),
+                                                         QStringLiteral("PrepareForSleep"));
+        signal << start;
+        bus.send(signal);
+    }
     void append(const QString &line) {
         QFile f(m_record);
         if (f.open(QIODevice::Append))

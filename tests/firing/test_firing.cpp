@@ -10,6 +10,10 @@
 #include <QDir>
 #include <QPushButton>
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 
@@ -58,7 +62,11 @@ protected:
         alarms->AddAlarm(std::move(r));
         return id;
     }
-    void fire(const QString &id) { firing->HandleAlarm(alarms.get(), id); }
+    // One firing on its own (the go of firings it belongs to is over).
+    void fire(const QString &id) {
+        firing->HandleAlarm(alarms.get(), id);
+        QCoreApplication::processEvents();
+    }
 
     template <typename T>
     T *control(TfrmOnAlarm *popup, const char *name) {
@@ -388,4 +396,89 @@ TEST(PowerActions, AnUnknownCodeDoesNotRepeatThePreviousRequest) {
 }
 
 } // namespace
+} // namespace tikvane::test
+
+namespace tikvane::test {
+namespace {
+
+class FloodTest : public FiringTest {
+protected:
+    QString messageOf(TfrmOnAlarm *popup) { return control<QPlainTextEdit>(popup, "mmMessage")->toPlainText(); }
+    QStringList shownMessages() {
+        QStringList out;
+        for (const QPointer<TfrmOnAlarm> &p : firing->openPopups())
+            out << messageOf(p);
+        return out;
+    }
+};
+
+} // namespace
+
+// Twelve alarms due in the same tick: five popups, cascaded, the others
+// waiting in firing order; one sound, the last alarm's, as each firing
+// would have replaced the one before.
+TEST_F(FloodTest, AFewCascadedPopupsAndTheRestWaitInOrder) {
+    for (int i = 1; i <= 12; ++i)
+        add(QString::number(i), [i](TAlarmRecord &r) {
+            r.MessageAlarm = QStringLiteral("alarm %1").arg(i);
+            r.SoundFileName = i == 12 ? QStringLiteral("Other.wav") : QStringLiteral("Alarm.mp3");
+        });
+    for (int i = 1; i <= 12; ++i)
+        firing->HandleAlarm(alarms.get(), QString::number(i));   // one go, as the monitor fires them
+    QCoreApplication::processEvents();
+    ASSERT_EQ(firing->openPopups().size(), AlarmFiring::kMaxPopupsShown);
+    EXPECT_EQ(firing->waitingPopups(), 7);
+    EXPECT_EQ(shownMessages(), (QStringList{"alarm 1", "alarm 2", "alarm 3", "alarm 4", "alarm 5"}));
+    QSet<QPoint> places;
+    for (const QPointer<TfrmOnAlarm> &p : firing->openPopups())
+        places.insert(p->restingPosition());
+    EXPECT_EQ(places.size(), AlarmFiring::kMaxPopupsShown);
+    EXPECT_EQ(popups[1]->restingPosition(), popups[0]->restingPosition() - QPoint(TfrmOnAlarm::kCascadeOffset,
+                                                                                  TfrmOnAlarm::kCascadeOffset));
+    EXPECT_LE(audio.created.size(), 2);
+    EXPECT_EQ(audio.created.last(), sounds + "Other.wav");
+    EXPECT_TRUE(audio.playing);
+
+    // Answered one by one, they come in order, each into the free place.
+    QStringList answered;
+    while (!firing->openPopups().isEmpty()) {
+        TfrmOnAlarm *first = firing->openPopups().first();
+        const QPoint place = first->restingPosition();
+        answered << messageOf(first);
+        pressOk(first);
+        QCoreApplication::processEvents();
+        if (firing->openPopups().size() == AlarmFiring::kMaxPopupsShown)
+            EXPECT_EQ(firing->openPopups().last()->restingPosition(), place);
+    }
+    QStringList expected;
+    for (int i = 1; i <= 12; ++i)
+        expected << QStringLiteral("alarm %1").arg(i);
+    EXPECT_EQ(answered, expected);
+    EXPECT_EQ(firing->waitingPopups(), 0);
+    EXPECT_FALSE(audio.playing);
+}
+
+// The taskbar clock sits at the corner where popups come to rest: they
+// rest above it, or beside it when it is too tall to go over.
+TEST_F(FloodTest, PopupsRestClearOfTheClock) {
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect clock(work.right() - 119, work.bottom() - 39, 120, 40);
+    firing->AreaToAvoid = [&clock] { return clock; };
+    for (const QString &id : {QStringLiteral("1"), QStringLiteral("2")})
+        add(id, [](TAlarmRecord &) {});
+    fire(QStringLiteral("1"));
+    ASSERT_EQ(popups.size(), 1);
+    const QRect rest(popups[0]->restingPosition(), popups[0]->size());
+    EXPECT_FALSE(rest.intersects(clock));
+    EXPECT_TRUE(work.contains(rest));
+    EXPECT_GT(rest.bottom(), clock.top() - 40);   // right above it, not far away
+
+    clock = QRect(work.right() - 119, work.top(), 120, work.height());
+    fire(QStringLiteral("2"));
+    ASSERT_EQ(popups.size(), 2);
+    const QRect beside(popups[1]->restingPosition(), popups[1]->size());
+    EXPECT_FALSE(beside.intersects(clock));
+    EXPECT_TRUE(work.contains(beside));
+}
+
 } // namespace tikvane::test

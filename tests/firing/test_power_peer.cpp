@@ -1,9 +1,12 @@
 // Power actions against a fake logind on a private D-Bus bus that stands
 // in for the system bus: the real one is never reached.
 
+#include "alarms/alarms.h"
 #include "firing/poweractions.h"
+#include "platform/sleepwatch.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QElapsedTimer>
@@ -54,6 +57,12 @@ public:
     QProcess fake;
 };
 PrivateBus *const g_bus = static_cast<PrivateBus *>(::testing::AddGlobalTestEnvironment(new PrivateBus));
+
+class NoWakeTimerSource final : public IWakeTimers {
+public:
+    quint32 create(const QDateTime &) override { return 0; }
+    void cancel(quint32) override {}
+};
 
 class PowerPeerTest : public ::testing::Test {
 protected:
@@ -133,6 +142,57 @@ TEST_F(PowerPeerTest, UnknownCodesSendNothing) {
     power.PowerAction(0, true);
     power.PowerAction(9, false);
     EXPECT_TRUE(callsAfter(0).isEmpty());
+}
+
+// Logind's word that the computer woke runs the alarm check at once: an
+// alarm that came due during the sleep fires without waiting for a tick.
+TEST_F(PowerPeerTest, WakingUpChecksTheAlarmsAtOnce) {
+    SleepWatcher watcher;
+    ASSERT_TRUE(watcher.isWatching());
+    QStringList heard;
+    QObject::connect(&watcher, &SleepWatcher::aboutToSleep, [&] { heard << QStringLiteral("sleep"); });
+    QObject::connect(&watcher, &SleepWatcher::resumed, [&] { heard << QStringLiteral("resumed"); });
+
+    QTemporaryDir dir;
+    const QString store = dir.filePath(QStringLiteral("alarms.ini"));
+    QFile f(store);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[1]\nisEnable=1\nTypeAlarm=1\nDateTimeAlarm=45000\nDateTimeReal=45000\n");
+    f.close();
+    NoWakeTimerSource wake;
+    TAlarms alarms(store, SystemClock::instance(), wake);
+    NoClockSteps steps;
+    alarms.SetClockSteps(steps);
+    alarms.LoadAlarmsFromIniFile(store);
+    alarms.Timer()->stop();   // only the wake-up can check now
+    QStringList fired;
+    alarms.FOnAlarm = [&](TAlarms *, const QString &id) { fired << id; };
+    QObject::connect(&watcher, &SleepWatcher::resumed, &alarms, &TAlarms::CheckAlarms);
+
+    ASSERT_TRUE(system.sleep(SleepState::Suspend, true));
+    QElapsedTimer t;
+    t.start();
+    while (heard.size() < 2 && t.elapsed() < 10000)
+        QTest::qWait(20);
+    EXPECT_EQ(heard, QStringList({"sleep", "resumed"}));
+    EXPECT_EQ(fired, QStringList{"1"});
+}
+
+// A signal of that name from any other program on the bus is not heard.
+TEST_F(PowerPeerTest, OnlyLogindIsHeardAboutSleep) {
+    SleepWatcher watcher;
+    int resumed = 0;
+    QObject::connect(&watcher, &SleepWatcher::resumed, [&] { ++resumed; });
+    QDBusConnection other = QDBusConnection::connectToBus(g_bus->address, QStringLiteral("impostor"));
+    ASSERT_TRUE(other.isConnected());
+    QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
+                                                     QStringLiteral("org.freedesktop.login1.Manager"),
+                                                     QStringLiteral("PrepareForSleep"));
+    signal << false;
+    ASSERT_TRUE(other.send(signal));
+    QTest::qWait(500);
+    EXPECT_EQ(resumed, 0);
+    QDBusConnection::disconnectFromBus(QStringLiteral("impostor"));
 }
 
 // Last: the fake is gone afterwards.

@@ -2,33 +2,25 @@
 // of the language files go through. Built and run by scripts/fuzz.sh.
 
 #include "common/inifile.h"
+#include "fuzzfiles.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
+#include <QFileInfo>
 #include <cstdlib>
 
-namespace {
-QTemporaryDir *folder;
-}
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    folder = new QTemporaryDir(QStringLiteral("/dev/shm/tikvane-fuzz-XXXXXX"));
-    if (!folder->isValid())
-        folder = new QTemporaryDir;
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    const QString path = folder->filePath(QStringLiteral("fuzz.ini"));
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        f.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    const QString path = fuzz::Folder().filePath(QStringLiteral("fuzz.ini"));
+    if (!fuzz::WriteFile(path, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))))
+        return 0;
     tikvane::IniFile ini(path);
     ini.refresh();
+    if (!ini.readError().isEmpty()) {
+        // Beyond the bounds: nothing read, nothing written over.
+        ini.setText("Options", "SkinName", QStringLiteral("fuzz"));
+        if (ini.flush() || QFileInfo(path).size() != qint64(size))
+            std::abort();
+        return 0;
+    }
     for (const QByteArray &section : ini.sectionNames()) {
         const auto reader = ini.section(section);
         for (const QByteArray &key : ini.keys(section)) {

@@ -4,6 +4,9 @@
 #include "shell/skinclock.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QPainter>
 #include <QTest>
 #include <QTimeZone>
@@ -188,6 +191,26 @@ TEST_F(SkinClockTest, BrokenSkinAtStartStillShowsAClock) {
     EXPECT_EQ(skinClock->skin().name, "built-in");
     EXPECT_TRUE(skinClock->window()->isVisible());
     EXPECT_FALSE(skinClock->window()->size().isEmpty());
+}
+
+// Cell widths whose sum wraps round the integer range once passed the
+// check; such a skin is refused and the clock keeps a readable look.
+TEST_F(SkinClockTest, ASkinBeyondTheBoundsAtStartShowsTheBuiltInLook) {
+    QTemporaryDir dir;
+    const QString skin = dir.filePath(QStringLiteral("greedy"));
+    QDir().mkpath(skin);
+    for (const char *file : {"symbols.bmp", "am.bmp", "pm.bmp"})
+        ASSERT_TRUE(QFile::copy(skinsFolder() + "new10/" + file, skin + '/' + file));
+    QFile ini(skin + QStringLiteral("/settings.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Skin]\nName=Greedy\n[Symbols]\nChars=0:\nWidths=2,2147483647\n");
+    ini.close();
+    QString error;
+    EXPECT_FALSE(LoadClockSkin(skin, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("narrower"))) << qPrintable(error);
+    skinClock->SetClockTray30(nullptr, -1, skin);
+    EXPECT_EQ(skinClock->skin().name, "built-in");
+    EXPECT_TRUE(skinClock->window()->isVisible());
 }
 
 TEST_F(SkinClockTest, ThreeButtonsAreReportedAsTheClockMessages) {

@@ -130,6 +130,23 @@ TEST(ClockSkin, MaskSkinsPaintTheirDigitsInTheSkinColour) {
     EXPECT_GT(clear, ink);
 }
 
+// A preview is drawn 201 x 41: one of 3000 x 3000 is not decoded (the
+// hostile tests run a far larger one under a memory limit).
+TEST(SkinCatalog, APreviewBeyondTheBoundsGivesTheNoImagePicture) {
+    QTemporaryDir dir;
+    const QString skins = dir.path() + "/";
+    MakeSkin(skins, "huge");
+    QImage big(3000, 3000, QImage::Format_Grayscale8);
+    big.fill(0);
+    ASSERT_TRUE(big.save(skins + "huge/preview.png"));
+    EXPECT_TRUE(LoadSkinPreview(skins + "huge").isNull());
+    TSkinCatalog catalog(skins);
+    catalog.ScanSkins();
+    catalog.BuildSkinPreviews(true);
+    ASSERT_EQ(catalog.arrPreviewSkins.size(), 1);
+    EXPECT_EQ(catalog.arrPreviewSkins[0], TSkinCatalog::NoImagePicture());
+}
+
 TEST(ClockSkin, UnreadableSymbolsFailTheLoad) {
     QTemporaryDir dir;
     const QString skins = dir.path() + "/";

@@ -2,8 +2,12 @@
 
 #include "common/clock.h"
 
+#include <QTimeZone>
+
 namespace tikvane::test {
 
+// A hand-set wall clock. With a zone it also knows that zone's changes of
+// offset (daylight saving); without one, wall time is real time.
 class FakeClock final : public IClock {
 public:
     explicit FakeClock(TDateTime t = 0) : m_now(t) {}
@@ -14,8 +18,17 @@ public:
     }
     void advanceSeconds(double s) { m_now += s / 86400.0; }
 
+    void setZone(const QTimeZone &zone) { m_zone = zone; }
+    double realSecondsBetween(TDateTime from, TDateTime to) const override {
+        return m_zone.isValid() ? RealSecondsBetween(from, to, m_zone) : IClock::realSecondsBetween(from, to);
+    }
+    TDateTime existingWallTime(TDateTime t) const override {
+        return m_zone.isValid() ? ExistingWallTime(t, m_zone) : t;
+    }
+
 private:
     TDateTime m_now;
+    QTimeZone m_zone;
 };
 
 } // namespace tikvane::test

@@ -16,9 +16,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -143,20 +146,54 @@ TEST(TimeFileParse, FuzzedTextsAreRefusedUnlessCanonical) {
     EXPECT_GT(accepted, 0) << "the damage fuzzer also produces valid files";
 }
 
+namespace {
+const QTimeZone kBerlin("Europe/Berlin");
+
+SysTime Utc(int y, int mo, int d, int h, int mi, int s = 0, int ms = 0) {
+    return SysTime(std::chrono::milliseconds(QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC).toMSecsSinceEpoch()));
+}
+} // namespace
+
 TEST(TimeFileParse, ALocalTimeThatTheZoneSkipsIsRefused) {
-    const QByteArray oldTz = qgetenv("TZ");
-    qputenv("TZ", "Europe/Berlin");
-    ::tzset();
-    EXPECT_FALSE(LocalPartsToInstant({2026, 3, 29, 2, 30, 0, 0}).has_value());
-    const auto instant = LocalPartsToInstant({2026, 7, 1, 12, 0, 0, 250});
+    const SysTime now = Utc(2026, 3, 29, 0, 30);
+    QString why;
+    EXPECT_FALSE(LocalPartsToInstant({2026, 3, 29, 2, 30, 0, 0}, kBerlin, now, &why).has_value());
+    EXPECT_EQ(why, QStringLiteral("a local time that does not exist"));
+    const auto instant = LocalPartsToInstant({2026, 7, 1, 12, 0, 0, 250}, kBerlin, now);
     ASSERT_TRUE(instant.has_value());
-    EXPECT_EQ(std::chrono::duration_cast<std::chrono::milliseconds>(instant->time_since_epoch()).count(),
-              QDateTime(QDate(2026, 7, 1), QTime(10, 0, 0, 250), Qt::UTC).toMSecsSinceEpoch());
-    if (oldTz.isNull())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", oldTz);
-    ::tzset();
+    EXPECT_EQ(*instant, Utc(2026, 7, 1, 10, 0, 0, 250));
+}
+
+// 02:30 on 25 October 2026 happens twice in Berlin: at 00:30 UTC (summer
+// time) and at 01:30 UTC (winter time).
+TEST(TimeFileParse, ARepeatedLocalTimeIsTheOccurrenceNearestThePresent) {
+    const DateTimeParts repeated{2026, 10, 25, 2, 30, 0, 0};
+    struct Case {
+        SysTime now;
+        std::optional<SysTime> expected;
+    };
+    const Case cases[] = {
+        {Utc(2026, 10, 25, 0, 29, 58), Utc(2026, 10, 25, 0, 30)},   // clock two seconds behind, summer time
+        {Utc(2026, 10, 25, 1, 30, 3), Utc(2026, 10, 25, 1, 30)},    // three seconds ahead, winter time
+        {Utc(2026, 10, 25, 0, 50), Utc(2026, 10, 25, 0, 30)},       // nearer the first
+        {Utc(2026, 10, 25, 1, 5), Utc(2026, 10, 25, 1, 30)},        // nearer the second
+        {Utc(2026, 10, 25, 0, 10), Utc(2026, 10, 25, 0, 30)},       // 20 minutes before the first
+        {Utc(2026, 10, 24, 22, 0), std::nullopt},                   // too far to tell: refused
+        {Utc(2026, 10, 25, 4, 0), std::nullopt},
+        {Utc(2016, 3, 7, 9, 5), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        QString why;
+        const auto instant = LocalPartsToInstant(repeated, kBerlin, c.now, &why);
+        const qint64 nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(c.now.time_since_epoch()).count();
+        EXPECT_EQ(instant, c.expected) << nowMs;
+        if (!c.expected) {
+            EXPECT_TRUE(why.contains(QStringLiteral("twice"))) << qPrintable(why);
+        }
+    }
+    // An hour that happens once is not affected by the present.
+    EXPECT_EQ(LocalPartsToInstant({2026, 10, 25, 3, 30, 0, 0}, kBerlin, Utc(2016, 1, 1, 0, 0)),
+              Utc(2026, 10, 25, 2, 30));
 }
 
 class TimeFileProcessorTest : public ::testing::Test {
@@ -170,9 +207,17 @@ protected:
         file = folder + QStringLiteral("/time.tmp");
     }
     TimeFileProcessor::Outcome process(gid_t group = ::getegid()) {
-        TimeFileProcessor processor(folder, group, setter, [this](LogLevel level, const QString &text) {
-            logs << QStringLiteral("%1 %2").arg(level == LogLevel::Warning ? "W" : "I", text);
-        });
+        TimeFileProcessor processor(
+            folder, group, setter,
+            [this](LogLevel level, const QString &text) {
+                logs << QStringLiteral("%1 %2").arg(level == LogLevel::Warning ? "W" : "I", text);
+            },
+            [this] {
+                if (whileWorking)
+                    std::exchange(whileWorking, nullptr)();
+                return kBerlin;
+            },
+            [this] { return now; });
         return processor.processOnce();
     }
     bool present() const {
@@ -184,14 +229,16 @@ protected:
     QString folder, outside, file;
     RecordingSetter setter;
     QStringList logs;
+    SysTime now = std::chrono::system_clock::now();
+    // Runs once after the processor has read the file, before it acts.
+    std::function<void()> whileWorking;
 };
 
 TEST_F(TimeFileProcessorTest, AppliesAValidFileAndRemovesIt) {
     ASSERT_TRUE(writeFile(file, kValid));
     EXPECT_EQ(process(), TimeFileProcessor::Outcome::Applied);
     ASSERT_EQ(setter.calls.size(), 1u);
-    const auto expected = LocalPartsToInstant({2016, 3, 7, 9, 5, 0, 42});
-    EXPECT_EQ(setter.calls[0], *expected);
+    EXPECT_EQ(setter.calls[0], Utc(2016, 3, 7, 8, 5, 0, 42)) << "Berlin's winter time";
     EXPECT_FALSE(present());
     ASSERT_EQ(logs.size(), 1);
     EXPECT_TRUE(logs[0].startsWith(QStringLiteral("I clock set to 2016-03-07 09:05:00.042")));
@@ -209,7 +256,15 @@ TEST_F(TimeFileProcessorTest, GroupWritableOnlyForTheProgramsGroup) {
 struct Hostile {
     const char *name;
     std::function<bool(const QString &file, const QString &outside)> make;
+    int ageSeconds = 0;   // how long ago it was written
 };
+
+bool SetWritten(const QString &path, SysTime when) {
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count();
+    const timespec times[2] = {{time_t(ns / 1000000000), long(ns % 1000000000)},
+                               {time_t(ns / 1000000000), long(ns % 1000000000)}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
 
 void PrintTo(const Hostile &h, std::ostream *os) { *os << h.name; }
 
@@ -218,6 +273,9 @@ class TimeFileHostile : public TimeFileProcessorTest, public ::testing::WithPara
 TEST_P(TimeFileHostile, IsRefusedRemovedAndNeverApplied) {
     ASSERT_TRUE(GetParam().make(file, outside));
     ASSERT_TRUE(present());
+    if (GetParam().ageSeconds != 0) {
+        ASSERT_TRUE(SetWritten(file, now - std::chrono::seconds(GetParam().ageSeconds)));
+    }
     EXPECT_EQ(process(), TimeFileProcessor::Outcome::Refused);
     EXPECT_TRUE(setter.calls.empty());
     EXPECT_FALSE(present());
@@ -253,8 +311,71 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"Month13", [](const QString &f, const QString &) { return writeFile(f, "2016\r\n13\r\n7\r\n9\r\n5\r\n0\r\n42\r\n"); }},
         Hostile{"Year2012", [](const QString &f, const QString &) { return writeFile(f, "2012\r\n3\r\n7\r\n9\r\n5\r\n0\r\n42\r\n"); }},
         Hostile{"Empty", [](const QString &f, const QString &) { return writeFile(f, ""); }},
-        Hostile{"Binary", [](const QString &f, const QString &) { return writeFile(f, QByteArray(40, '\xff')); }}),
+        Hostile{"Binary", [](const QString &f, const QString &) { return writeFile(f, QByteArray(40, '\xff')); }},
+        // Left from days ago, before the service started.
+        Hostile{"Stale", [](const QString &f, const QString &) { return writeFile(f, kValid); }, 3 * 86400},
+        Hostile{"ElevenSecondsOld", [](const QString &f, const QString &) { return writeFile(f, kValid); }, 11},
+        Hostile{"FromTheFuture", [](const QString &f, const QString &) { return writeFile(f, kValid); }, -3600},
+        // A link into another member's files, made with a fresh date.
+        Hostile{"LinkToAFreshFile", [](const QString &f, const QString &o) {
+            return writeFile(o + "/target", kValid) && QFile::link(o + "/target", f);
+        }, 0},
+        // 02:30 twice in Berlin, far from the present clock: which one?
+        Hostile{"AmbiguousLocalTime", [](const QString &f, const QString &) {
+            return writeFile(f, "2016\r\n10\r\n30\r\n2\r\n30\r\n0\r\n0\r\n");
+        }},
+        Hostile{"SkippedLocalTime", [](const QString &f, const QString &) {
+            return writeFile(f, "2016\r\n3\r\n27\r\n2\r\n30\r\n0\r\n0\r\n");
+        }}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(TimeFileProcessorTest, AFreshFileIsAppliedAStaleOneIsNot) {
+    for (const int age : {0, 3, 9, -5}) {
+        ASSERT_TRUE(writeFile(file, kValid));
+        ASSERT_TRUE(SetWritten(file, now - std::chrono::seconds(age)));
+        EXPECT_EQ(process(), TimeFileProcessor::Outcome::Applied) << age;
+    }
+    ASSERT_TRUE(writeFile(file, kValid));
+    ASSERT_TRUE(SetWritten(file, now - std::chrono::minutes(2)));
+    EXPECT_EQ(process(), TimeFileProcessor::Outcome::Refused);
+    EXPECT_TRUE(logs.last().contains(QStringLiteral("stale, written 120 s ago"))) << qPrintable(logs.last());
+    EXPECT_EQ(setter.calls.size(), 4u);
+}
+
+TEST_F(TimeFileProcessorTest, ARepeatedHourIsSetToTheOccurrenceNearTheClock) {
+    // The machine's clock reads 02:29:50 summer time, ten seconds slow.
+    now = Utc(2026, 10, 25, 0, 29, 50);
+    ASSERT_TRUE(writeFile(file, "2026\r\n10\r\n25\r\n2\r\n30\r\n0\r\n0\r\n"));
+    ASSERT_TRUE(SetWritten(file, now));
+    EXPECT_EQ(process(), TimeFileProcessor::Outcome::Applied);
+    ASSERT_EQ(setter.calls.size(), 1u);
+    EXPECT_EQ(setter.calls[0], Utc(2026, 10, 25, 0, 30)) << "not an hour later";
+    // An hour on, the same reading means winter time.
+    now = Utc(2026, 10, 25, 1, 29, 50);
+    ASSERT_TRUE(writeFile(file, "2026\r\n10\r\n25\r\n2\r\n30\r\n0\r\n0\r\n"));
+    ASSERT_TRUE(SetWritten(file, now));
+    EXPECT_EQ(process(), TimeFileProcessor::Outcome::Applied);
+    ASSERT_EQ(setter.calls.size(), 2u);
+    EXPECT_EQ(setter.calls[1], Utc(2026, 10, 25, 1, 30));
+}
+
+// A newer request renamed into place while the service works on the
+// last one is not removed with it: it is the next one.
+TEST_F(TimeFileProcessorTest, OnlyTheFileThatWasReadIsRemoved) {
+    ASSERT_TRUE(writeFile(file, kValid));
+    const QByteArray newer = "2016\r\n3\r\n7\r\n9\r\n6\r\n0\r\n0\r\n";
+    whileWorking = [&] {
+        ASSERT_TRUE(writeFile(folder + QStringLiteral("/next"), newer));
+        ASSERT_EQ(::rename(QFile::encodeName(folder + QStringLiteral("/next")).constData(),
+                           QFile::encodeName(file).constData()), 0);
+    };
+    EXPECT_EQ(process(), TimeFileProcessor::Outcome::Applied);
+    ASSERT_TRUE(present()) << "the newer request is still there";
+    EXPECT_EQ(process(), TimeFileProcessor::Outcome::Applied);
+    ASSERT_EQ(setter.calls.size(), 2u);
+    EXPECT_EQ(setter.calls[1] - setter.calls[0], std::chrono::milliseconds(60000 - 42));
+    EXPECT_FALSE(present());
+}
 
 TEST_F(TimeFileProcessorTest, RandomFilesAreNeverApplied) {
     QRandomGenerator rng(4330);
@@ -301,6 +422,10 @@ public:
         groups << group;
         return groupExists ? std::optional<gid_t>(::getegid()) : std::nullopt;
     }
+    bool ensureUser(const QString &user, const QString &group) override {
+        users << user + QLatin1Char(':') + group;
+        return true;
+    }
     bool addUserToGroup(const QString &user, const QString &group) override {
         members << user + QLatin1Char(':') + group;
         return true;
@@ -310,7 +435,7 @@ public:
         return true;
     }
     bool groupExists = true;
-    QStringList groups, members, calls;
+    QStringList groups, users, members, calls;
 };
 } // namespace
 
@@ -344,6 +469,10 @@ TEST(TimeServiceInstall, InstallsIntoTheRootFolder) {
     EXPECT_EQ(st.st_mode & 0777, 0644u);
 
     EXPECT_EQ(admin.groups, QStringList{"tikvane"});
+    EXPECT_EQ(admin.users, QStringList{"tikvane:tikvane"}) << "its own system user";
+    EXPECT_TRUE(text.contains("\nUser=tikvane\n"));
+    EXPECT_TRUE(text.contains("\nAmbientCapabilities=CAP_SYS_TIME\n"));
+    EXPECT_TRUE(text.contains("\nCapabilityBoundingSet=CAP_SYS_TIME\n"));
     EXPECT_EQ(admin.members, QStringList{"alice:tikvane"});
     EXPECT_EQ(admin.calls, (QStringList{"daemon-reload", "enable tikvane.service", "restart tikvane.service"}));
 
@@ -351,6 +480,25 @@ TEST(TimeServiceInstall, InstallsIntoTheRootFolder) {
     admin.calls.clear();
     ASSERT_TRUE(installer.install(program, QString()));
     EXPECT_EQ(admin.calls.size(), 3);
+}
+
+// systemd's own rating of the unit's sandbox: 0 is locked down, 10 is
+// wide open. Setting the clock itself costs about 0.5.
+TEST(TimeServiceInstall, TheUnitRatesTwoOrBetterWithSystemd) {
+    const QString analyze = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze"));
+    if (analyze.isEmpty())
+        GTEST_SKIP() << "systemd-analyze is not installed";
+    QTemporaryDir dir;
+    const QString unit = dir.filePath(QStringLiteral("tikvane.service"));
+    ASSERT_TRUE(writeFile(unit, TimeServiceInstaller::unitText(), 0644));
+    QProcess p;
+    p.start(analyze, {QStringLiteral("security"), QStringLiteral("--offline=yes"), QStringLiteral("--no-pager"), unit});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const auto match = QRegularExpression(QStringLiteral("Overall exposure level for tikvane\\.service: ([0-9.]+)"))
+                           .match(out);
+    ASSERT_TRUE(match.hasMatch()) << qPrintable(out + QString::fromUtf8(p.readAllStandardError()));
+    EXPECT_LE(match.captured(1).toDouble(), 2.0) << qPrintable(out);
 }
 
 TEST(TimeServiceInstall, StopsBeforeSystemdWhenSomethingIsWrong) {

@@ -6,6 +6,9 @@
 #include "app/runtimestrings.h"
 #include "common/inifile.h"
 #include "platform/systemclock.h"
+#include "platform/systemtimezone.h"
+#include "timefile.h"
+#include "timefilewatcher.h"
 #include "sntppeers.h"
 #include "support/fakeclock.h"
 #include "timesync/atomicclockpage.h"
@@ -14,6 +17,8 @@
 #include "timesync/wiretimesync.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -56,6 +61,7 @@ public:
         SntpResult r;
         r.ok = serverTime != 0;
         r.serverTime = serverTime;
+        r.serverInstant = SysTime(std::chrono::milliseconds(ToQDateTime(serverTime).toMSecsSinceEpoch()));
         Done done = std::move(m_done);
         m_done = nullptr;
         done(r);
@@ -72,6 +78,23 @@ QByteArray readFile(const QString &path) {
 }
 
 double secondsBetween(TDateTime a, TDateTime b) { return std::fabs(a - b) * 86400.0; }
+
+// The time service's own reading of the hand-off folder, in this process,
+// with a setter that only records.
+class TimeServicePeer {
+public:
+    explicit TimeServicePeer(const QString &folder)
+        : m_processor(folder, ::getegid(), setter, [this](LogLevel, const QString &text) { log << text; }),
+          m_watcher(folder, m_processor) {
+        m_watcher.start();
+    }
+    RecordingSetter setter;
+    QStringList log;
+
+private:
+    TimeFileProcessor m_processor;
+    TimeFileWatcher m_watcher;
+};
 
 class TimeSyncTest : public ::testing::Test {
 protected:
@@ -193,23 +216,34 @@ TEST_F(TimeSyncTest, AdjustAgainstChronyHandsTheTimeToTheService) {
     privilege.may = false;
     make(client, SystemClock::instance());
     makePage();
+    TimeServicePeer service(dir.filePath(QStringLiteral("common")));
+    // What the program hands over, as the service finds it.
+    QByteArray handed;
+    QFileSystemWatcher watcher({dir.filePath(QStringLiteral("common"))});
+    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, [&] {
+        const QByteArray now = readFile(paths.FileNameSyncTime);
+        if (!now.isEmpty() && handed.isEmpty()) {
+            handed = now;
+            const QFile::Permissions perms = QFileInfo(paths.FileNameSyncTime).permissions();
+            EXPECT_FALSE(perms & (QFile::WriteGroup | QFile::WriteOther));
+        }
+    });
     child<QPushButton>("bUpdate")->click();
-    ASSERT_TRUE(waitFinished());
+    ASSERT_TRUE(waitFinished()) << qPrintable(service.log.join('\n'));
     EXPECT_EQ(text("lbDiff"), QStringLiteral("Time was successfully adjusted"));
     EXPECT_TRUE(text("lbServerTime").isEmpty());
     EXPECT_TRUE(setter.calls.empty()) << "the hand-off road never sets the clock itself";
+    ASSERT_EQ(service.setter.calls.size(), 1u) << qPrintable(service.log.join('\n'));
+    const double off = std::chrono::duration<double>(service.setter.calls[0] - std::chrono::system_clock::now()).count();
+    EXPECT_LT(std::fabs(off), 2.0);
+    EXPECT_FALSE(QFileInfo::exists(paths.FileNameSyncTime)) << "taken by the service";
 
-    const QList<QByteArray> lines = readFile(paths.FileNameSyncTime).split('\n');
-    ASSERT_EQ(lines.size(), 8) << "seven CR LF lines";
-    int v[7];
-    for (int i = 0; i < 7; ++i) {
-        ASSERT_TRUE(lines[i].endsWith('\r'));
-        v[i] = lines[i].chopped(1).toInt();
+    if (!handed.isEmpty()) {
+        const QList<QByteArray> lines = handed.split('\n');
+        ASSERT_EQ(lines.size(), 8) << "seven CR LF lines";
+        for (int i = 0; i < 7; ++i)
+            ASSERT_TRUE(lines[i].endsWith('\r'));
     }
-    const TDateTime written = EncodeDateTime(v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
-    EXPECT_LT(secondsBetween(written, SystemClock::instance().now()), 2.0);
-    const QFile::Permissions perms = QFileInfo(paths.FileNameSyncTime).permissions();
-    EXPECT_FALSE(perms & (QFile::WriteGroup | QFile::WriteOther));
 
     const auto last = LocaleTextToDateTime(option("LastSync"));
     ASSERT_TRUE(last.has_value()) << qPrintable(option("LastSync"));
@@ -285,6 +319,91 @@ TEST_F(TimeSyncTest, FailuresOfTheHandOffAndOfTheClockAreReported) {
     EXPECT_TRUE(option("LastSync").isEmpty());
 }
 
+TEST_F(TimeSyncTest, AdjustFailsWhenNobodyTakesTheRequestAndWithdrawsIt) {
+    ScriptedQuery query;
+    make(query, clock);
+    sync->setHandOffWaitMs(400);
+    makePage();
+    QElapsedTimer took;
+    took.start();
+    child<QPushButton>("bUpdate")->click();
+    query.answer(clock.now());
+    // The window goes on while the program waits for the service.
+    EXPECT_TRUE(QFileInfo::exists(paths.FileNameSyncTime));
+    EXPECT_FALSE(child<QPushButton>("bUpdate")->isEnabled());
+    EXPECT_TRUE(sync->diffText().isEmpty());
+    EXPECT_FALSE(waitFinished());
+    EXPECT_GE(took.elapsed(), 400);
+    EXPECT_EQ(text("lbDiff"), QStringLiteral("Failed to get atomic time"));
+    EXPECT_FALSE(QFileInfo::exists(paths.FileNameSyncTime)) << "its own request is removed";
+    EXPECT_TRUE(option("LastSync").isEmpty());
+    EXPECT_TRUE(child<QPushButton>("bUpdate")->isEnabled());
+}
+
+// A service that takes the request but leaves the clock an hour wrong
+// (it refused the request) is no success.
+TEST_F(TimeSyncTest, AdjustFailsWhenTheClockStaysWrongAfterTheServiceTookTheRequest) {
+    ScriptedQuery query;
+    make(query, clock);
+    QFileSystemWatcher watcher({dir.filePath(QStringLiteral("common"))});
+    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, [&] { QFile::remove(paths.FileNameSyncTime); });
+    sync->Adjust();
+    query.answer(clock.now() + kHour);
+    EXPECT_FALSE(waitFinished());
+    EXPECT_EQ(sync->diffText(), QStringLiteral("Failed to get atomic time"));
+    // The same service with a clock that is right.
+    sync->Adjust();
+    query.answer(clock.now());
+    EXPECT_TRUE(waitFinished());
+}
+
+// The hand-off folder is shared with the group: a link planted at the
+// name, by another member, is replaced, not written through.
+TEST_F(TimeSyncTest, TheHandOffNeverWritesThroughAPlantedLink) {
+    ScriptedQuery query;
+    make(query, clock);
+    const QString victim = dir.filePath(QStringLiteral("victim"));
+    QFile v(victim);
+    ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+    v.write("precious\n");
+    v.close();
+    ASSERT_TRUE(QFile::link(victim, paths.FileNameSyncTime));
+    ASSERT_TRUE(sync->SaveSyncTimeFile(EncodeDateTime(2016, 3, 7, 9, 5, 0, 42)));
+    EXPECT_EQ(readFile(victim), QByteArray("precious\n"));
+    EXPECT_FALSE(QFileInfo(paths.FileNameSyncTime).isSymLink());
+    EXPECT_EQ(readFile(paths.FileNameSyncTime), QByteArray("2016\r\n3\r\n7\r\n9\r\n5\r\n0\r\n42\r\n"));
+}
+
+// The program hands over the system's wall clock, whatever TZ the user's
+// session runs with; the service reads it in the same zone.
+TEST(TimeSyncZone, TheHandOffIsInTheSystemsZoneNotTheProcesses) {
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("localtime"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/usr/share/zoneinfo/Asia/Tokyo"), link));
+    qputenv("TIKVANE_LOCALTIME", QFile::encodeName(link));
+    const QByteArray oldTz = qgetenv("TZ");
+    qputenv("TZ", "America/New_York");
+    ::tzset();
+    EXPECT_EQ(SystemTimeZone().id(), QByteArray("Asia/Tokyo"));
+    const SysTime noonUtc(std::chrono::milliseconds(
+        QDateTime(QDate(2026, 7, 1), QTime(12, 0, 0, 250), Qt::UTC).toMSecsSinceEpoch()));
+    EXPECT_EQ(TimeSync::SyncTimeFileText(TimeSync::SystemZoneDateTime(noonUtc)),
+              QByteArray("2026\r\n7\r\n1\r\n21\r\n0\r\n0\r\n250\r\n"));
+    // A copy of the zone file instead of a link names the same zone.
+    QFile::remove(link);
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/zoneinfo/Asia/Tokyo"), link));
+    EXPECT_EQ(TimeSync::SystemZoneDateTime(noonUtc), EncodeDateTime(2026, 7, 1, 21, 0, 0, 250));
+    // Without the file, as without /etc/localtime: UTC.
+    QFile::remove(link);
+    EXPECT_EQ(TimeSync::SystemZoneDateTime(noonUtc), EncodeDateTime(2026, 7, 1, 12, 0, 0, 250));
+    qunsetenv("TIKVANE_LOCALTIME");
+    if (oldTz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldTz);
+    ::tzset();
+}
+
 TEST_F(TimeSyncTest, TheHandOffFileHasSevenPlainLines) {
     ScriptedQuery query;
     make(query, clock);
@@ -314,6 +433,7 @@ TEST(TimeSyncDifference, SignAndHoursMinutesSecondsModuloOneDay) {
 TEST_F(TimeSyncTest, ScheduleFiresAtTheFirstTickThenAtTheInterval) {
     ScriptedQuery query;
     make(query, clock);
+    privilege.may = true;   // the direct road: each Adjust ends with its answer
     settings.Every = 0;
     sync->TimerSyncTimer();
     EXPECT_TRUE(query.hosts.isEmpty()) << "Never";
@@ -343,6 +463,7 @@ TEST_F(TimeSyncTest, ScheduleFiresAtTheFirstTickThenAtTheInterval) {
 TEST_F(TimeSyncTest, ScheduleRestartsWhenTheClockWasSetBack) {
     ScriptedQuery query;
     make(query, clock);
+    privilege.may = true;   // the direct road: each Adjust ends with its answer
     settings.Every = 6;   // 7 days
     sync->TimerSyncTimer();
     query.answer(clock.now());

@@ -19,10 +19,19 @@
 using namespace tikvane;
 
 namespace {
-ServiceLog systemLog(bool echo) {
-    return [echo](LogLevel level, const QString &text) {
+// Under systemd the journal takes standard error, with the level as a
+// "<n>" prefix; the service's sandbox need not reach the syslog socket.
+// Run by hand, the log goes to syslog and (`echo`) the terminal.
+ServiceLog systemLog(bool underJournal, bool echo) {
+    return [underJournal, echo](LogLevel level, const QString &text) {
         const QByteArray line = text.toLocal8Bit();
-        syslog(level == LogLevel::Warning ? LOG_WARNING : LOG_INFO, "%s", line.constData());
+        const int priority = level == LogLevel::Warning ? LOG_WARNING : LOG_INFO;
+        if (underJournal) {
+            std::fprintf(stderr, "<%d>%s\n", priority, line.constData());
+            std::fflush(stderr);
+            return;
+        }
+        syslog(priority, "%s", line.constData());
         if (echo) {
             std::FILE *out = level == LogLevel::Warning ? stderr : stdout;
             std::fprintf(out, "veltrahost: %s\n", line.constData());
@@ -52,15 +61,14 @@ QString invokingUser() {
 
 int install(const char *argv0, bool silent) {
     LinuxSystemAdmin admin;
-    TimeServiceInstaller installer(QStringLiteral("/"), admin, systemLog(!silent));
+    TimeServiceInstaller installer(QStringLiteral("/"), admin, systemLog(false, !silent));
     return installer.install(programFile(argv0), invokingUser()) ? 0 : 1;
 }
 
 int serve(int argc, char **argv) {
     QCoreApplication app(argc, argv);
-    // Run by hand (not by systemd, which journals stderr too), the log
-    // also shows on the terminal.
-    const ServiceLog log = systemLog(qEnvironmentVariableIsEmpty("JOURNAL_STREAM"));
+    const bool underJournal = !qEnvironmentVariableIsEmpty("JOURNAL_STREAM");
+    const ServiceLog log = systemLog(underJournal, !underJournal);
     const group *g = ::getgrnam(kTimeServiceGroup);
     const gid_t programGroup = g ? g->gr_gid : static_cast<gid_t>(-1);
     const QString folder = GetSpecialFolder(kFolderCommonAppData);

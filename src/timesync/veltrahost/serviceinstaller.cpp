@@ -28,8 +28,10 @@ QString TimeServiceInstaller::commonFolder() const { return m_root + QLatin1Stri
 QString TimeServiceInstaller::installedProgram() const { return m_root + QLatin1String(kInstalledProgram); }
 
 QByteArray TimeServiceInstaller::unitText() {
-    // Root only for setting the clock: every other right is dropped, and
-    // the only writable place is the hand-off folder.
+    // Its own system user with one right, setting the clock; read-only
+    // everywhere but the hand-off folder, no network, no devices, and only
+    // the system calls an ordinary service makes plus clock_settime.
+    // Members of the group may set the clock through it.
     return QByteArray(
         "[Unit]\n"
         "Description=Tikvane time service: sets the clock from the hand-off file time.tmp\n"
@@ -40,19 +42,44 @@ QByteArray TimeServiceInstaller::unitText() {
         "ExecStart=") + kInstalledProgram + "\n"
         "Restart=on-failure\n"
         "RestartSec=5\n"
-        "SupplementaryGroups=" + kTimeServiceGroup + "\n"
-        "CapabilityBoundingSet=CAP_SYS_TIME CAP_DAC_READ_SEARCH\n"
+        "User=" + kTimeServiceUser + "\n"
+        "Group=" + kTimeServiceGroup + "\n"
+        "AmbientCapabilities=CAP_SYS_TIME\n"
+        "CapabilityBoundingSet=CAP_SYS_TIME\n"
         "NoNewPrivileges=yes\n"
+        "UMask=0077\n"
         "ProtectSystem=strict\n"
         "ReadWritePaths=" + kCommonFolder + "\n"
         "ProtectHome=yes\n"
         "PrivateTmp=yes\n"
-        "PrivateNetwork=yes\n"
         "PrivateDevices=yes\n"
+        "DevicePolicy=closed\n"
+        "PrivateNetwork=yes\n"
+        "IPAddressDeny=any\n"
+        "PrivateIPC=yes\n"
+        "PrivateMounts=yes\n"
+        "ProtectHostname=yes\n"
         "ProtectKernelTunables=yes\n"
         "ProtectKernelModules=yes\n"
+        "ProtectKernelLogs=yes\n"
         "ProtectControlGroups=yes\n"
+        "ProtectProc=invisible\n"
+        "ProcSubset=pid\n"
+        // Local sockets only: the user database (nss-systemd, nscd) speaks over them.
         "RestrictAddressFamilies=AF_UNIX\n"
+        "RestrictNamespaces=yes\n"
+        "RestrictRealtime=yes\n"
+        "RestrictSUIDSGID=yes\n"
+        "LockPersonality=yes\n"
+        "MemoryDenyWriteExecute=yes\n"
+        "RemoveIPC=yes\n"
+        "KeyringMode=private\n"
+        "SystemCallArchitectures=native\n"
+        "SystemCallFilter=@system-service clock_settime\n"
+        "SystemCallFilter=~@chown @cpu-emulation @debug @module @mount @obsolete @raw-io @reboot @resources "
+        "@setuid @swap\n"
+        // A call outside the list fails rather than killing the service.
+        "SystemCallErrorNumber=EPERM\n"
         "\n"
         "[Install]\n"
         "WantedBy=multi-user.target\n";
@@ -67,6 +94,8 @@ bool TimeServiceInstaller::install(const QString &programFile, const QString &in
     const auto group = m_admin.ensureGroup(QLatin1String(kTimeServiceGroup));
     if (!group)
         return fail(QStringLiteral("cannot create the group %1").arg(QLatin1String(kTimeServiceGroup)));
+    if (!m_admin.ensureUser(QLatin1String(kTimeServiceUser), QLatin1String(kTimeServiceGroup)))
+        return fail(QStringLiteral("cannot create the system user %1").arg(QLatin1String(kTimeServiceUser)));
     if (!makeCommonFolder(*group) || !copyProgram(programFile) || !writeUnit())
         return false;
     if (!invokingUser.isEmpty() && invokingUser != QLatin1String("root")) {

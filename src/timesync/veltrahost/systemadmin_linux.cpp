@@ -38,6 +38,17 @@ std::optional<gid_t> LinuxSystemAdmin::ensureGroup(const QString &group) {
     return groupId(group);
 }
 
+bool LinuxSystemAdmin::ensureUser(const QString &user, const QString &group) {
+    if (::getpwnam(user.toLocal8Bit().constData()))
+        return true;
+    return run(QStringLiteral("useradd"), {QStringLiteral("--system"), QStringLiteral("--gid"), group,
+                                           QStringLiteral("--no-create-home"), QStringLiteral("--home-dir"),
+                                           QStringLiteral("/nonexistent"), QStringLiteral("--shell"),
+                                           QStringLiteral("/usr/sbin/nologin"), QStringLiteral("--comment"),
+                                           QStringLiteral("Tikvane time service"), QStringLiteral("--"), user})
+           && ::getpwnam(user.toLocal8Bit().constData()) != nullptr;
+}
+
 bool LinuxSystemAdmin::addUserToGroup(const QString &user, const QString &group) {
     // Only a real account: the name comes from the environment.
     if (!::getpwnam(user.toLocal8Bit().constData()) || user.startsWith(QLatin1Char('-')))

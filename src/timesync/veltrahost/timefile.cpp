@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QList>
+#include <algorithm>
+#include <cstdlib>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -59,43 +61,85 @@ std::optional<DateTimeParts> ParseTimeFile(const QByteArray &content) {
     return DateTimeParts{v[0], v[1], v[2], v[3], v[4], v[5], v[6]};
 }
 
-std::optional<std::chrono::system_clock::time_point> LocalPartsToInstant(const DateTimeParts &p) {
+std::optional<SysTime> LocalPartsToInstant(const DateTimeParts &p, const QTimeZone &zone, SysTime now, QString *why) {
+    using namespace std::chrono;
+    auto fail = [why](const QString &text) -> std::optional<SysTime> {
+        if (why)
+            *why = text;
+        return std::nullopt;
+    };
     const QDate date(p.year, p.month, p.day);
     const QTime time(p.hour, p.minute, p.second, p.msec);
-    const QDateTime local(date, time, Qt::LocalTime);
-    if (!local.isValid() || local.date() != date || local.time() != time)
-        return std::nullopt;
-    return std::chrono::system_clock::time_point(std::chrono::milliseconds(local.toMSecsSinceEpoch()));
+    if (!date.isValid() || !time.isValid() || !zone.isValid())
+        return fail(QStringLiteral("no such date and time"));
+    // The reading taken as UTC, less each offset the zone uses around it,
+    // is an occurrence when the zone uses that offset at that instant.
+    const qint64 wall = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    constexpr qint64 kTwoDaysMs = 2 * 86400000LL;
+    const QDateTime from = QDateTime::fromMSecsSinceEpoch(wall - kTwoDaysMs, Qt::UTC);
+    const QDateTime to = QDateTime::fromMSecsSinceEpoch(wall + kTwoDaysMs, Qt::UTC);
+    QList<int> offsets{zone.offsetFromUtc(from)};
+    for (const QTimeZone::OffsetData &change : zone.transitions(from, to))
+        offsets << change.offsetFromUtc;
+    QList<qint64> occurrences;
+    for (int offset : offsets) {
+        const qint64 instant = wall - qint64(offset) * 1000;
+        if (zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(instant, Qt::UTC)) == offset
+            && !occurrences.contains(instant))
+            occurrences << instant;
+    }
+    if (occurrences.isEmpty())
+        return fail(QStringLiteral("a local time that does not exist"));
+    const qint64 present = duration_cast<milliseconds>(now.time_since_epoch()).count();
+    std::sort(occurrences.begin(), occurrences.end(),
+              [present](qint64 a, qint64 b) { return std::llabs(a - present) < std::llabs(b - present); });
+    if (occurrences.size() > 1 && 2 * std::llabs(occurrences[0] - present) > std::llabs(occurrences[1] - occurrences[0]))
+        return fail(QStringLiteral("a local time that occurs twice, too far from the present clock to tell which"));
+    return SysTime(duration_cast<SysTime::duration>(milliseconds(occurrences[0])));
 }
 
-TimeFileProcessor::TimeFileProcessor(QString folder, gid_t programGroup, IClockSetter &setter, ServiceLog log)
-    : m_folder(std::move(folder)), m_group(programGroup), m_setter(setter), m_log(std::move(log)) {}
+TimeFileProcessor::TimeFileProcessor(QString folder, gid_t programGroup, IClockSetter &setter, ServiceLog log,
+                                     Zone zone, Now now)
+    : m_folder(std::move(folder)), m_group(programGroup), m_setter(setter), m_log(std::move(log)),
+      m_zone(std::move(zone)), m_now(std::move(now)) {}
 
 QString TimeFileProcessor::filePath() const { return m_folder + QLatin1Char('/') + QLatin1String(kTimeFileName); }
 
-bool TimeFileProcessor::remove() {
-    const QByteArray path = QFile::encodeName(filePath());
-    // unlink() takes links themselves, never what they point to.
-    if (::unlink(path.constData()) == 0 || errno == ENOENT)
-        return true;
-    if (errno == EISDIR || errno == EPERM)
-        return ::rmdir(path.constData()) == 0;
-    return false;
-}
-
-TimeFileProcessor::Outcome TimeFileProcessor::refuse(const QString &why, bool removable) {
+// Removes only the file that was looked at (`read`): a newer request
+// renamed into place meanwhile stays for the next round.
+TimeFileProcessor::Outcome TimeFileProcessor::refuse(const QString &why, const std::optional<FileIdentity> &read) {
     struct stat st {};
     const QByteArray path = QFile::encodeName(filePath());
     QByteArray identity;
     if (::lstat(path.constData(), &st) == 0)
         identity = QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino)) + ':'
                    + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(st.st_mtim.tv_nsec));
-    const bool removed = removable && remove();
+    const bool removed = read && RemoveIfSameFile(filePath(), *read);
     if (removed || identity != m_stuckIdentity)
         m_log(LogLevel::Warning, QStringLiteral("refused %1: %2%3")
                                      .arg(filePath(), why, removed ? QString() : QStringLiteral(" (could not remove it)")));
     m_stuckIdentity = removed ? QByteArray() : identity;
     return Outcome::Refused;
+}
+
+// What makes an opened file no request; empty when it may be one.
+QString TimeFileProcessor::checkOpened(const struct stat &st) const {
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("not a regular file");
+    if (st.st_nlink != 1)
+        return QStringLiteral("it has other hard links");
+    if ((st.st_mode & S_IWOTH) || ((st.st_mode & S_IWGRP) && st.st_gid != m_group))
+        return QStringLiteral("writable by others than its owner and the group %1").arg(QLatin1String(kTimeServiceGroup));
+    if (st.st_size > kTimeFileMaxBytes)
+        return QStringLiteral("too large");
+    using namespace std::chrono;
+    const SysTime written{duration_cast<SysTime::duration>(seconds(st.st_mtim.tv_sec) + nanoseconds(st.st_mtim.tv_nsec))};
+    const auto age = duration_cast<seconds>(m_now() - written).count();
+    if (age > kTimeFileMaxAgeSeconds)
+        return QStringLiteral("stale, written %1 s ago").arg(age);
+    if (age < -kTimeFileMaxAgeSeconds)
+        return QStringLiteral("written %1 s in the future").arg(-age);
+    return {};
 }
 
 TimeFileProcessor::Outcome TimeFileProcessor::processOnce() {
@@ -107,23 +151,20 @@ TimeFileProcessor::Outcome TimeFileProcessor::processOnce() {
             m_stuckIdentity.clear();
             return Outcome::NoFile;
         }
-        return refuse(errno == ELOOP ? QStringLiteral("a symbolic link")
-                                     : QStringLiteral("cannot open: ") + QString::fromLocal8Bit(std::strerror(errno)));
+        const int error = errno;
+        return refuse(error == ELOOP ? QStringLiteral("a symbolic link")
+                                     : QStringLiteral("cannot open: ") + QString::fromLocal8Bit(std::strerror(error)),
+                      IdentityOfPath(filePath()));
     }
+    // Everything below is judged from the one opened file.
     struct stat st {};
     QByteArray content;
     QString problem;
     if (::fstat(fd, &st) != 0)
         problem = QStringLiteral("cannot inspect it");
-    else if (!S_ISREG(st.st_mode))
-        problem = QStringLiteral("not a regular file");
-    else if (st.st_nlink != 1)
-        problem = QStringLiteral("it has other hard links");
-    else if ((st.st_mode & S_IWOTH) || ((st.st_mode & S_IWGRP) && st.st_gid != m_group))
-        problem = QStringLiteral("writable by others than its owner and the group %1").arg(QLatin1String(kTimeServiceGroup));
-    else if (st.st_size > kTimeFileMaxBytes)
-        problem = QStringLiteral("too large");
-    else {
+    else
+        problem = checkOpened(st);
+    if (problem.isEmpty()) {
         char buffer[kTimeFileMaxBytes + 1];
         ssize_t total = 0;
         for (;;) {
@@ -138,18 +179,23 @@ TimeFileProcessor::Outcome TimeFileProcessor::processOnce() {
         }
         content = QByteArray(buffer, static_cast<int>(total));
     }
+    const std::optional<FileIdentity> read = IdentityOfDescriptor(fd);
     ::close(fd);
     if (!problem.isEmpty())
-        return refuse(problem);
+        return refuse(problem, read);
 
     const auto parts = ParseTimeFile(content);
     if (!parts)
-        return refuse(QStringLiteral("not seven lines of a valid date and time from %1 on").arg(kTimeFileMinimumYear));
-    const auto instant = LocalPartsToInstant(*parts);
+        return refuse(QStringLiteral("not seven lines of a valid date and time from %1 on").arg(kTimeFileMinimumYear),
+                      read);
+    QString why;
+    const QTimeZone zone = m_zone();
+    const auto instant = LocalPartsToInstant(*parts, zone, m_now(), &why);
     if (!instant)
-        return refuse(QStringLiteral("a local time that does not exist"));
+        return refuse(why + QStringLiteral(" in %1").arg(QString::fromLatin1(zone.id())), read);
     // Consumed whether or not the clock takes it: a request is answered once.
-    remove();
+    if (read)
+        RemoveIfSameFile(filePath(), *read);
     const QString asText = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d.%03d", parts->year, parts->month,
                                              parts->day, parts->hour, parts->minute, parts->second, parts->msec);
     if (!m_setter.setSystemTime(*instant)) {
@@ -157,7 +203,7 @@ TimeFileProcessor::Outcome TimeFileProcessor::processOnce() {
                                      .arg(asText, QString::fromLocal8Bit(std::strerror(errno))));
         return Outcome::ClockRefused;
     }
-    m_log(LogLevel::Info, QStringLiteral("clock set to %1 local time").arg(asText));
+    m_log(LogLevel::Info, QStringLiteral("clock set to %1 local time (%2)").arg(asText, QString::fromLatin1(zone.id())));
     return Outcome::Applied;
 }
 

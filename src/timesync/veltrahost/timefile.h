@@ -4,13 +4,18 @@
 // removes it. Anything else found under that name is refused and removed.
 
 #include "common/datetime.h"
+#include "common/fileidentity.h"
+#include "platform/systemtimezone.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QTimeZone>
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <sys/types.h>
+
+struct stat;
 
 namespace tikvane {
 
@@ -20,15 +25,25 @@ inline constexpr char kTimeFileName[] = "time.tmp";
 inline constexpr char kTimeServiceGroup[] = "tikvane";
 inline constexpr int kTimeFileMaxBytes = 64;
 inline constexpr int kTimeFileMinimumYear = 2013;
+// A request is answered while it is fresh: the program waits this long
+// at most, so anything older was left by a program that gave up, or
+// before the service started.
+inline constexpr int kTimeFileMaxAgeSeconds = 10;
+
+using SysTime = std::chrono::system_clock::time_point;
 
 // Seven CR LF lines: year (four digits, 2013 or later), month, day of a
 // real date, hour, minute, second, millisecond; decimal, no sign, no
 // leading zeros. Nothing for anything else.
 std::optional<DateTimeParts> ParseTimeFile(const QByteArray &content);
 
-// The local wall-clock reading as an instant; nothing for a reading the
-// local zone skips (a daylight-saving gap).
-std::optional<std::chrono::system_clock::time_point> LocalPartsToInstant(const DateTimeParts &parts);
+// The instant at which the zone's wall clock reads `parts`. Nothing for a
+// reading the zone skips (the spring gap). A reading it shows twice (the
+// repeated autumn hour) is the occurrence nearest `now`, and nothing when
+// `now` is too far from both to tell which was meant: more than half the
+// distance between them from the nearer one. `why` says which failed.
+std::optional<SysTime> LocalPartsToInstant(const DateTimeParts &parts, const QTimeZone &zone, SysTime now,
+                                           QString *why = nullptr);
 
 enum class LogLevel { Info, Warning };
 using ServiceLog = std::function<void(LogLevel, const QString &)>;
@@ -37,9 +52,14 @@ class TimeFileProcessor {
 public:
     enum class Outcome { NoFile, Applied, Refused, ClockRefused };
 
+    using Now = std::function<SysTime()>;
+    using Zone = std::function<QTimeZone()>;
+
     // `programGroup` may write the file besides its owner; -1 when the
-    // group does not exist (then no group may).
-    TimeFileProcessor(QString folder, gid_t programGroup, IClockSetter &setter, ServiceLog log);
+    // group does not exist (then no group may). `zone` is the system's
+    // zone and `now` its clock, asked at every request.
+    TimeFileProcessor(QString folder, gid_t programGroup, IClockSetter &setter, ServiceLog log,
+                      Zone zone = SystemTimeZone, Now now = std::chrono::system_clock::now);
 
     // Looks once for the file and deals with it.
     Outcome processOnce();
@@ -47,13 +67,15 @@ public:
     QString filePath() const;
 
 private:
-    Outcome refuse(const QString &why, bool removable = true);
-    bool remove();
+    Outcome refuse(const QString &why, const std::optional<FileIdentity> &read);
+    QString checkOpened(const struct stat &st) const;
 
     QString m_folder;
     gid_t m_group;
     IClockSetter &m_setter;
     ServiceLog m_log;
+    Zone m_zone;
+    Now m_now;
     // The last thing refused but not removable, so it is logged once.
     QByteArray m_stuckIdentity;
 };

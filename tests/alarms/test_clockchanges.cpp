@@ -1,0 +1,219 @@
+// The monitor when the wall clock does not simply run: steps forward and
+// back, the changes of daylight saving, a resume from sleep; and the
+// precise timer that fires an alarm on its second.
+
+#include "alarmfixture.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimeZone>
+
+using namespace tikvane;
+using namespace tikvane::test;
+
+namespace {
+
+class ClockChanges : public AlarmFixture {
+protected:
+    QStringList fired() const { return events.filter(QStringLiteral("alarm:")); }
+
+    void addHourly(const QString &id, int minute, bool wakeUp = false) {
+        auto r = record(id, atHourly);
+        r->tHourlyMin = quint8(minute);
+        r->isWakeUp = wakeUp;
+        alarms->AddAlarm(std::move(r));
+    }
+    void addOnce(const QString &id, TDateTime at) {
+        auto r = record(id, atOnce);
+        r->DateTimeAlarm = at;
+        alarms->AddAlarm(std::move(r));
+    }
+    void tickAt(int y, int mo, int d, int h, int mi, int s, int ms = 0) {
+        clock.set(y, mo, d, h, mi, s, ms);
+        alarms->CheckAlarms();
+    }
+    const TAlarmRecord &alarm(const QString &id) const { return *alarms->AlarmById(id); }
+};
+
+} // namespace
+
+// A time correction from 09:59:58 to 10:00:06 jumps over an Hourly alarm:
+// it fires as on time, not as a silently passed missed one.
+TEST_F(ClockChanges, ShortStepForwardOverAnAlarmFiresItOnTime) {
+    clock.set(2024, 6, 10, 9, 30);
+    addHourly(QStringLiteral("1"), 0);
+    tickAt(2024, 6, 10, 9, 59, 58);
+    steps.step(8);
+    tickAt(2024, 6, 10, 10, 0, 6, 900);
+    EXPECT_EQ(fired(), QStringList{"alarm:1"});
+    EXPECT_FALSE(alarm(QStringLiteral("1")).isMissed);
+    EXPECT_DOUBLE_EQ(alarm(QStringLiteral("1")).DateTimeReal, At(2024, 6, 10, 11, 0));
+}
+
+// The same lateness without a step is time the program missed.
+TEST_F(ClockChanges, TheSameLatenessWithoutAStepIsMissed) {
+    clock.set(2024, 6, 10, 9, 30);
+    addHourly(QStringLiteral("1"), 0);
+    tickAt(2024, 6, 10, 9, 59, 58);
+    tickAt(2024, 6, 10, 10, 0, 6, 900);
+    EXPECT_TRUE(fired().isEmpty());
+    EXPECT_TRUE(alarm(QStringLiteral("1")).isMissed);
+}
+
+// A step of a minute or more follows the missed-alarm rules: the Hourly
+// alarm moves on silently, the Once alarm fires marked as missed.
+TEST_F(ClockChanges, LongStepForwardFollowsTheMissedRules) {
+    clock.set(2024, 6, 10, 9, 30);
+    addHourly(QStringLiteral("1"), 0);
+    addOnce(QStringLiteral("2"), At(2024, 6, 10, 10, 0));
+    tickAt(2024, 6, 10, 9, 59, 58);
+    steps.step(70);
+    tickAt(2024, 6, 10, 10, 1, 8, 900);
+    EXPECT_EQ(fired(), QStringList{"alarm:2"});
+    EXPECT_TRUE(alarm(QStringLiteral("1")).isMissed);
+    EXPECT_TRUE(alarm(QStringLiteral("2")).isMissed);
+    EXPECT_DOUBLE_EQ(alarm(QStringLiteral("1")).DateTimeReal, At(2024, 6, 10, 11, 0));
+}
+
+// Set back over a time that has fired, the clock passes it again: nothing
+// fires a second time, neither by the tick nor by the precise timer.
+TEST_F(ClockChanges, StepBackNeverFiresAnAlarmTwice) {
+    clock.set(2024, 6, 10, 9, 30);
+    addHourly(QStringLiteral("1"), 0);
+    tickAt(2024, 6, 10, 10, 0, 0, 500);
+    ASSERT_EQ(fired().size(), 1);
+    steps.step(-40);
+    for (TDateTime t = At(2024, 6, 10, 9, 59, 21); t < At(2024, 6, 10, 10, 1); t += 0.9 * kSecond) {
+        clock.set(t);
+        alarms->CheckAlarms();
+    }
+    EXPECT_EQ(fired().size(), 1);
+    EXPECT_DOUBLE_EQ(alarm(QStringLiteral("1")).DateTimeReal, At(2024, 6, 10, 11, 0));
+    EXPECT_GT(alarms->NextDueTime(), At(2024, 6, 10, 10, 1));
+}
+
+// Spring in Berlin: 02:00 becomes 03:00. An Hourly alarm at minute 0
+// computed before the jump fires at the first 03:00, on time; one at
+// minute 30 waits for 03:30.
+TEST_F(ClockChanges, HourlyAlarmsAcrossTheSpringChange) {
+    clock.setZone(QTimeZone("Europe/Berlin"));
+    clock.set(2026, 3, 29, 1, 40);
+    addHourly(QStringLiteral("0"), 0);
+    addHourly(QStringLiteral("30"), 30);
+    EXPECT_DOUBLE_EQ(alarm(QStringLiteral("0")).DateTimeReal, At(2026, 3, 29, 3, 0));
+    EXPECT_DOUBLE_EQ(alarm(QStringLiteral("30")).DateTimeReal, At(2026, 3, 29, 3, 30));
+    tickAt(2026, 3, 29, 1, 59, 59, 600);
+    EXPECT_TRUE(fired().isEmpty());
+    tickAt(2026, 3, 29, 3, 0, 0, 400);   // 0.8 s of real time later
+    EXPECT_EQ(fired(), QStringList{"alarm:0"});
+    EXPECT_FALSE(alarm(QStringLiteral("0")).isMissed);
+    EXPECT_DOUBLE_EQ(alarm(QStringLiteral("0")).DateTimeReal, At(2026, 3, 29, 4, 0));
+    tickAt(2026, 3, 29, 3, 30, 0, 400);
+    EXPECT_EQ(fired(), (QStringList{"alarm:0", "alarm:30"}));
+    EXPECT_FALSE(alarm(QStringLiteral("30")).isMissed);
+}
+
+// A Daily alarm at 02:30 comes at 03:30 on the day the clocks skip 02:30,
+// and at 02:30 again the day after.
+TEST_F(ClockChanges, DailyAlarmInTheSkippedHour) {
+    clock.setZone(QTimeZone("Europe/Berlin"));
+    clock.set(2026, 3, 28, 23, 0);
+    auto r = record(QStringLiteral("1"), atDaily);
+    r->tDaily = QStringLiteral("1111111");
+    r->DateTimeAlarm = At(2026, 1, 1, 2, 30);
+    alarms->AddAlarm(std::move(r));
+    EXPECT_DOUBLE_EQ(alarm(QStringLiteral("1")).DateTimeReal, At(2026, 3, 29, 3, 30));
+    tickAt(2026, 3, 29, 3, 30, 0, 300);
+    EXPECT_EQ(fired(), QStringList{"alarm:1"});
+    EXPECT_FALSE(alarm(QStringLiteral("1")).isMissed);
+    EXPECT_DOUBLE_EQ(alarm(QStringLiteral("1")).DateTimeReal, At(2026, 3, 30, 2, 30));
+}
+
+// Autumn: 03:00 becomes 02:00 and the hour repeats. An Hourly alarm fires
+// at the first 02:30 and not again at the second; a missed check across
+// the repeated hour is judged in real time.
+TEST_F(ClockChanges, AutumnRepeatedHourFiresOnce) {
+    clock.setZone(QTimeZone("Europe/Berlin"));
+    clock.set(2026, 10, 25, 2, 10);   // summer time, before the change
+    addHourly(QStringLiteral("1"), 30);
+    tickAt(2026, 10, 25, 2, 30, 0, 500);
+    ASSERT_EQ(fired(), QStringList{"alarm:1"});
+    EXPECT_DOUBLE_EQ(alarm(QStringLiteral("1")).DateTimeReal, At(2026, 10, 25, 3, 30));
+    // 03:00 summer time is 02:00 winter time: the wall clock goes back.
+    for (int minute = 0; minute < 60; minute += 5)
+        tickAt(2026, 10, 25, 2, minute, 0);
+    EXPECT_EQ(fired().size(), 1);
+    tickAt(2026, 10, 25, 3, 30, 1);
+    EXPECT_EQ(fired().size(), 2);
+    EXPECT_FALSE(alarm(QStringLiteral("1")).isMissed);
+    EXPECT_NEAR(clock.realSecondsBetween(At(2026, 10, 25, 1, 30), At(2026, 10, 25, 3, 30)), 3 * 3600.0, 0.001);
+    EXPECT_NEAR(clock.realSecondsBetween(At(2026, 3, 29, 1, 59), At(2026, 3, 29, 3, 1)), 120.0, 0.001);
+}
+
+// Resumed by its wake timer, an alarm with "wake up" fires on time even
+// though the computer took seconds to wake; one without is a missed one.
+TEST_F(ClockChanges, WakeUpAlarmFiresOnTimeAfterTheResume) {
+    clock.set(2024, 6, 10, 12, 0);
+    addHourly(QStringLiteral("wake"), 10, true);
+    addHourly(QStringLiteral("plain"), 10, false);
+    ASSERT_FALSE(wake.armed.isEmpty());
+    EXPECT_EQ(wake.armed.last(), ToQDateTime(At(2024, 6, 10, 12, 10)));
+    steps.resume();
+    tickAt(2024, 6, 10, 12, 10, 8);
+    EXPECT_EQ(fired(), QStringList{"alarm:wake"});
+    EXPECT_FALSE(alarm(QStringLiteral("wake")).isMissed);
+    EXPECT_TRUE(alarm(QStringLiteral("plain")).isMissed);
+    // Its timer is armed again for the next time.
+    EXPECT_EQ(wake.armed.last(), ToQDateTime(At(2024, 6, 10, 13, 10)));
+}
+
+TEST_F(ClockChanges, WithoutAResumeAWakeUpAlarmCanBeMissed) {
+    clock.set(2024, 6, 10, 12, 0);
+    addHourly(QStringLiteral("wake"), 10, true);
+    tickAt(2024, 6, 10, 12, 10, 8);
+    EXPECT_TRUE(fired().isEmpty());
+    EXPECT_TRUE(alarm(QStringLiteral("wake")).isMissed);
+}
+
+// The precise timer is armed just past the earliest due or snooze time and
+// follows every change of the collection.
+TEST_F(ClockChanges, PreciseTimerFollowsTheEarliestTime) {
+    clock.set(2024, 6, 10, 12, 0);
+    addOnce(QStringLiteral("1"), At(2024, 6, 10, 12, 0, 1, 500));
+    EXPECT_TRUE(alarms->DueTimer()->isActive());
+    EXPECT_DOUBLE_EQ(alarms->NextDueTime(), At(2024, 6, 10, 12, 0, 1, 500));
+    EXPECT_EQ(alarms->DueTimer()->interval(), 1501);   // just past the due second
+    addOnce(QStringLiteral("2"), At(2024, 6, 10, 12, 0, 0, 700));
+    EXPECT_DOUBLE_EQ(alarms->NextDueTime(), At(2024, 6, 10, 12, 0, 0, 700));
+    alarms->RemindMeLater(QStringLiteral("1"), 0, 0.5);   // 12:00 tomorrow: later than both
+    EXPECT_DOUBLE_EQ(alarms->NextDueTime(), At(2024, 6, 10, 12, 0, 0, 700));
+    tickAt(2024, 6, 10, 12, 0, 0, 701);
+    EXPECT_EQ(fired(), QStringList{"alarm:2"});
+    EXPECT_DOUBLE_EQ(alarms->NextDueTime(), At(2024, 6, 10, 12, 0, 1, 500));
+}
+
+// With the tick stopped, only the precise timer can fire the alarm: it
+// does, on the real clock.
+TEST(PreciseTimer, FiresWithoutTheTick) {
+    QTemporaryDir dir;
+    RecordingWakeTimers wake;
+    TAlarms alarms(dir.filePath(QStringLiteral("alarms.ini")), SystemClock::instance(), wake);
+    NoClockSteps steps;
+    alarms.SetClockSteps(steps);
+    alarms.LoadAlarmsFromIniFile(dir.filePath(QStringLiteral("alarms.ini")));
+    alarms.Timer()->stop();
+    TDateTime firedAt = 0;
+    alarms.FOnAlarm = [&](TAlarms *, const QString &) { firedAt = SystemClock::instance().now(); };
+    auto r = std::make_unique<TAlarmRecord>();
+    r->id = QStringLiteral("1");
+    r->isEnable = true;
+    r->DateTimeAlarm = SystemClock::instance().now() + 1.2 * kSecond;
+    const TDateTime due = r->DateTimeAlarm;
+    alarms.AddAlarm(std::move(r));
+    QElapsedTimer t;
+    t.start();
+    while (firedAt == 0 && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_NE(firedAt, 0);
+    EXPECT_GT(firedAt, due);
+}

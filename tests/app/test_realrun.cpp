@@ -1,0 +1,332 @@
+// The real program where machines make trouble: a store it may not read,
+// a full disk, a linked store, and a wall clock that steps or changes to
+// summer time (faked for the program alone by libfaketime, while its
+// monotonic clock stays real).
+
+#include "programrun.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTimeZone>
+#include <cstdio>
+#include <cstring>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tikvane::test {
+namespace {
+
+const char kFakeTime[] = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1";
+
+// A date-time value (days since 30 December 1899) as the store writes it.
+QByteArray StoreTime(const QDateTime &local) {
+    const qint64 days = QDate(1899, 12, 30).daysTo(local.date());
+    const double value = double(days) + local.time().msecsSinceStartOfDay() / 86400000.0;
+    return QByteArray::number(value, 'f', 10);
+}
+
+QByteArray ReadBytesOf(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+double ReadStoreValue(const QByteArray &store, const QByteArray &key) {
+    for (const QByteArray &line : store.split('\n'))
+        if (line.startsWith(key + '='))
+            return line.mid(key.size() + 1).trimmed().toDouble();
+    return -1;
+}
+
+class ProgramSafety : public ProgramRun {
+protected:
+    // An alarm whose firing runs a script that notes it in fired.txt.
+    QByteArray alarm(const QByteArray &id, const QByteArray &lines) const {
+        return "[" + id + "]\nisEnable=1\nMessageEnable=0\nisActions=1\nisOpenFile=1\nFileForOpen=" +
+               QFile::encodeName(firePath()) + "\nFileParam=" + id + "\n" + lines;
+    }
+    QString firePath() const { return dir.filePath(QStringLiteral("fire.sh")); }
+    QStringList firings() const {
+        QFile f(dir.filePath(QStringLiteral("fired.txt")));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    void SetUp() override {
+        ProgramRun::SetUp();
+        QFile script(firePath());
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho \"$1\" >> '" + QFile::encodeName(dir.filePath(QStringLiteral("fired.txt"))) +
+                     "'\n");
+        script.close();
+        ASSERT_TRUE(QFile::setPermissions(firePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                          QFile::ReadOther | QFile::ExeOther));
+        QDir().mkpath(dataFolder());
+    }
+    void writeStore(const QByteArray &data) {
+        QFile f(storePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+    QByteArray readStore() const { return ReadBytesOf(storePath()); }
+    // Waits until `done` holds, up to `ms`.
+    template <typename F>
+    static bool waitUntil(F done, int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < ms)
+            QThread::msleep(50);
+        return done();
+    }
+    // A Regular alarm every two seconds: it fires and saves all the time.
+    QByteArray everyTwoSeconds() const {
+        const QDateTime now = QDateTime::currentDateTime();
+        return "[1]\nisEnable=1\nTypeAlarm=6\ntRegular=2\ntRegularUnits=0\nMessageEnable=0\n"
+               "tRegualarFromTime=" + StoreTime(now.addDays(-1)) + "\nDateTimeReal=" + StoreTime(now.addSecs(1)) + "\n";
+    }
+
+    // The program's wall clock follows the offset in a file ("+40", "-10").
+    // Replaced whole: the program reads it at every look at the clock and
+    // must never see it half written.
+    void fakeClockFile(const QByteArray &offset) {
+        const QString path = dir.filePath(QStringLiteral("faketime"));
+        {
+            QFile f(path + QStringLiteral(".new"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(offset + "\n");
+        }
+        ASSERT_EQ(::rename(QFile::encodeName(path + QStringLiteral(".new")).constData(),
+                           QFile::encodeName(path).constData()),
+                  0);
+    }
+    bool useFakeTime() {
+        if (!QFile::exists(QLatin1String(kFakeTime)))
+            return false;
+        envChanges.insert(QStringLiteral("LD_PRELOAD"), QLatin1String(kFakeTime));
+        envChanges.insert(QStringLiteral("DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+        envChanges.insert(QStringLiteral("FAKETIME_NO_CACHE"), QStringLiteral("1"));
+        return true;
+    }
+    bool stepClockLater() {
+        if (!useFakeTime())
+            return false;
+        fakeClockFile("+0");
+        envChanges.insert(QStringLiteral("FAKETIME_TIMESTAMP_FILE"), dir.filePath(QStringLiteral("faketime")));
+        envChanges.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+        return true;
+    }
+    // The alarm collection watches the wall clock once its set-watch (a
+    // timer file) is open: a step from then on is seen.
+    static bool watchesTheClock(qint64 pid) {
+        const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+        for (const QFileInfo &fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+            if (fd.symLinkTarget().contains(QLatin1String("timerfd")) ||
+                QFile::symLinkTarget(fd.filePath()).contains(QLatin1String("timerfd")))
+                return true;
+        return false;
+    }
+    struct StepRun {
+        bool tooLate = false;   // the program was not up before the alarm's time
+        QStringList firings;
+        double missed = -1;
+        double dueBefore = 0;
+        double dueAfter = 0;
+    };
+    // An Hourly alarm due in half a minute; once the program runs, its wall
+    // clock is set `offset` on, over the alarm's time.
+    StepRun stepOverHourlyAlarm(const QByteArray &offset) {
+        StepRun run;
+        writeStore(hourlyIn(30));
+        run.dueBefore = ReadStoreValue(readStore(), "DateTimeReal");
+        const QDateTime due = QDateTime::currentDateTimeUtc().addSecs(30);
+        auto p = start();
+        EXPECT_TRUE(waitResident(*p));
+        EXPECT_TRUE(waitUntil([&] { return watchesTheClock(p->processId()); }, 30000));
+        run.tooLate = QDateTime::currentDateTimeUtc().secsTo(due) < 3;
+        if (!run.tooLate) {
+            fakeClockFile(offset);
+            EXPECT_TRUE(waitUntil([&] { return ReadStoreValue(readStore(), "DateTimeReal") > run.dueBefore; }, 15000));
+            QThread::msleep(1500);   // the firing's script has run
+        }
+        EXPECT_EQ(finish(*p, SIGTERM), 0);
+        run.firings = firings();
+        run.missed = ReadStoreValue(readStore(), "isMissed");
+        run.dueAfter = ReadStoreValue(readStore(), "DateTimeReal");
+        return run;
+    }
+    // An Hourly alarm due `seconds` from now (UTC), noting its firings.
+    QByteArray hourlyIn(int seconds) const {
+        const QDateTime due = QDateTime::currentDateTimeUtc().addSecs(seconds);
+        return alarm("1", "TypeAlarm=2\ntHourlyMin=" + QByteArray::number(due.time().minute()) +
+                              "\nDateTimeReal=" + StoreTime(QDateTime(due.date(), due.time())) + "\n");
+    }
+};
+
+} // namespace
+
+// Run as an unprivileged user whose data folder holds a store it may not
+// read: the program runs on, says so once, and leaves the file alone.
+TEST_F(ProgramSafety, ReadProtectedStoreIsLeftAloneAndToldOnce) {
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        GTEST_SKIP() << "needs root and setpriv to run the program as nobody";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    QDir(dir.path()).mkpath(QStringLiteral("run-nobody"));
+    for (const QString &path : {configHome(), dataFolder(), dir.filePath(QStringLiteral("home")),
+                                dir.filePath(QStringLiteral("run-nobody"))})
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0) << qPrintable(path);
+    envChanges.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("run-nobody")));
+    const QByteArray content = "[5]\nisEnable=1\nTypeAlarm=3\ntDaily=1111111\nMessageAlarm=Mine\n";
+    writeStore(content);
+    ASSERT_EQ(::chmod(QFile::encodeName(storePath()).constData(), 0600), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(storePath()).constData(), &before), 0);
+
+    wrapper = {QStringLiteral("setpriv"), QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+               QStringLiteral("--clear-groups")};
+    captureErrors = true;
+    auto p = start();
+    ASSERT_TRUE(waitResident(*p));
+    QThread::msleep(2000);   // a few ticks
+    EXPECT_EQ(p->state(), QProcess::Running);
+    EXPECT_EQ(finish(*p, SIGTERM), 0);
+    const QString errors = QString::fromLocal8Bit(p->readAllStandardError());
+    EXPECT_EQ(errors.count(QStringLiteral("cannot read your alarms")), 1) << qPrintable(errors);
+
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(storePath()).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_EQ(readStore(), content);
+}
+
+// A tiny data disk that is full: the firings' saves fail, that is told
+// once, and the next save after room is made writes them.
+TEST_F(ProgramSafety, FullDiskIsToldOnceAndSavedWhenThereIsRoom) {
+    if (::mount("tikvane-test", QFile::encodeName(dataFolder()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                "size=128k,mode=0700") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
+    struct Unmount {
+        QByteArray path;
+        ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+    } unmount{QFile::encodeName(dataFolder())};
+    writeStore(everyTwoSeconds());
+    {
+        QFile servers(dataFolder() + QStringLiteral("/servers.ini"));
+        ASSERT_TRUE(servers.open(QIODevice::WriteOnly));
+        servers.write("127.0.0.1\n");
+    }
+    const QString filler = dataFolder() + QStringLiteral("/filler");
+    {
+        QFile f(filler);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray block(1024, 'x');
+        while (f.write(block) == block.size() && f.flush()) {
+        }
+    }
+    const double firstDue = ReadStoreValue(readStore(), "DateTimeReal");
+    captureErrors = true;
+    auto p = start();
+    ASSERT_TRUE(waitResident(*p));
+    QThread::msleep(5000);   // two firings or more, none saved
+    EXPECT_EQ(ReadStoreValue(readStore(), "DateTimeReal"), firstDue);
+    ASSERT_TRUE(QFile::remove(filler));
+    EXPECT_TRUE(waitUntil([&] { return ReadStoreValue(readStore(), "DateTimeReal") > firstDue; }, 15000));
+    EXPECT_EQ(finish(*p, SIGTERM), 0);
+    const QString errors = QString::fromLocal8Bit(p->readAllStandardError());
+    EXPECT_EQ(errors.count(QStringLiteral("could not save your alarms")), 1) << qPrintable(errors);
+}
+
+// The store kept in a dotfiles folder and linked: saves go through the
+// link, which stays a link.
+TEST_F(ProgramSafety, LinkedStoreStaysALink) {
+    QDir(configHome()).mkpath(QStringLiteral("dotfiles"));
+    const QString target = configHome() + QStringLiteral("/dotfiles/alarms.ini");
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(everyTwoSeconds());
+    }
+    ASSERT_EQ(::symlink("../dotfiles/alarms.ini", QFile::encodeName(storePath()).constData()), 0);
+    const double firstDue = ReadStoreValue(readStore(), "DateTimeReal");
+    auto p = start();
+    ASSERT_TRUE(waitResident(*p));
+    EXPECT_TRUE(waitUntil([&] { return ReadStoreValue(readStore(), "DateTimeReal") > firstDue; }, 15000));
+    EXPECT_EQ(finish(*p, SIGTERM), 0);
+    EXPECT_TRUE(QFileInfo(storePath()).isSymLink());
+    EXPECT_EQ(QFileInfo(storePath()).symLinkTarget(), target);
+    EXPECT_GT(ReadStoreValue(ReadBytesOf(target), "DateTimeReal"), firstDue);
+}
+
+// A time correction jumps 40 s over an Hourly alarm: it fires, on time.
+TEST_F(ProgramSafety, ShortClockStepOverAnAlarmFiresIt) {
+    if (!stepClockLater())
+        GTEST_SKIP() << "libfaketime is not installed";
+    const StepRun run = stepOverHourlyAlarm("+40");
+    if (run.tooLate)
+        GTEST_SKIP() << "the machine took too long to start the program: the alarm is due already";
+    EXPECT_EQ(run.firings, QStringList{"1"});
+    EXPECT_EQ(run.missed, 0);
+}
+
+// A step of a minute and a half is time the program missed: the Hourly
+// alarm moves on without firing, marked as missed.
+TEST_F(ProgramSafety, LongClockStepFollowsTheMissedRules) {
+    if (!stepClockLater())
+        GTEST_SKIP() << "libfaketime is not installed";
+    const StepRun run = stepOverHourlyAlarm("+90");
+    if (run.tooLate)
+        GTEST_SKIP() << "the machine took too long to start the program: the alarm is due already";
+    EXPECT_TRUE(run.firings.isEmpty());
+    EXPECT_EQ(run.missed, 1);
+    // On to the same minute of the next hour.
+    EXPECT_NEAR(run.dueAfter - run.dueBefore, 1.0 / 24, 1.0 / 1440);
+}
+
+// Set back over a time that has fired, the program does not fire it again.
+TEST_F(ProgramSafety, ClockSetBackFiresNothingTwice) {
+    if (!stepClockLater())
+        GTEST_SKIP() << "libfaketime is not installed";
+    writeStore(hourlyIn(20));
+    const QDateTime due = QDateTime::currentDateTimeUtc().addSecs(20);
+    auto p = start();
+    ASSERT_TRUE(waitResident(*p));
+    ASSERT_TRUE(waitUntil([&] { return watchesTheClock(p->processId()); }, 30000));
+    if (QDateTime::currentDateTimeUtc().secsTo(due) < 2)
+        GTEST_SKIP() << "the machine took too long to start the program: the alarm is due already";
+    ASSERT_TRUE(waitUntil([&] { return !firings().isEmpty(); }, 40000));
+    fakeClockFile("-10");
+    QThread::msleep(14000);   // the wall clock passes the alarm's time again
+    EXPECT_EQ(firings(), QStringList{"1"});
+    EXPECT_EQ(finish(*p, SIGTERM), 0);
+}
+
+// Summer time in Berlin: 02:00 becomes 03:00. An Hourly alarm computed at
+// 01:59 fires at the first 03:00, on time, and waits for 04:00 next.
+TEST_F(ProgramSafety, HourlyAlarmFiresAtTheFirstHourOfSummerTime) {
+    if (!useFakeTime())
+        GTEST_SKIP() << "libfaketime is not installed";
+    envChanges.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Berlin"));
+    envChanges.insert(QStringLiteral("FAKETIME"), QStringLiteral("@2026-03-29 01:59:40"));
+    writeStore(alarm("1", "TypeAlarm=2\ntHourlyMin=0\nisUsed=1\n"));
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    auto p = start();
+    ASSERT_TRUE(waitResident(*p));
+    ASSERT_TRUE(waitUntil([&] { return watchesTheClock(p->processId()); }, 30000));
+    // The alarm's time must be computed before the clocks change (at 02:00,
+    // twenty seconds after the start).
+    if (sinceStart.elapsed() > 15000)
+        GTEST_SKIP() << "the machine took too long to start the program: the clocks changed meanwhile";
+    EXPECT_TRUE(waitUntil([&] { return !firings().isEmpty(); }, 40000));
+    QThread::msleep(1500);
+    EXPECT_EQ(firings(), QStringList{"1"});
+    const QByteArray store = readStore();
+    EXPECT_EQ(ReadStoreValue(store, "isMissed"), 0);
+    const double day = double(QDate(1899, 12, 30).daysTo(QDate(2026, 3, 29)));
+    EXPECT_NEAR(ReadStoreValue(store, "DateTimeReal"), day + 4.0 / 24, 1e-6);
+    EXPECT_EQ(finish(*p, SIGTERM), 0);
+}
+
+} // namespace tikvane::test

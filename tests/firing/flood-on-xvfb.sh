@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# By hand: the real program on Xvfb with a window manager, a panel along
+# the bottom and a compositor, started with eight alarms missed while it
+# was not running. Takes a screenshot of the cascaded popups (clear of the
+# taskbar clock), presses OK on the front one, takes another.
+#   tests/firing/flood-on-xvfb.sh [build dir] [screenshot folder]
+set -u
+root=$(cd "$(dirname "$0")/../.." && pwd)
+bin=${1:-$root/build}/bin/tikvane
+shots=${2:-$(mktemp -d)}
+W=$(mktemp -d)
+mkdir -p -m 700 "$W/rt" "$W/config/Tikvane 6" "$W/common"
+export XDG_RUNTIME_DIR=$W/rt HOME=$W XDG_CONFIG_HOME=$W/config TIKVANE_COMMON_DIR=$W/common
+export DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/tikvane-no-bus
+unset DBUS_SESSION_BUS_ADDRESS
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$W"; }
+trap cleanup EXIT
+exec 5> "$W/display"
+Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
+for _ in $(seq 100); do [ -s "$W/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -1 "$W/display")"
+openbox --sm-disable >/dev/null 2>&1 & pids+=($!)
+xcompmgr >/dev/null 2>&1 & pids+=($!)
+trayer --edge bottom --align left --widthtype pixel --width 200 --height 32 \
+  --SetDockType true --SetPartialStrut true >/dev/null 2>&1 & pids+=($!)
+timeout 40 xdotool search --sync --classname panel >/dev/null
+pulseaudio --daemonize=no -n --exit-idle-time=-1 --disallow-exit --use-pid-file=no --log-level=error \
+  --load="module-native-protocol-unix auth-anonymous=1 socket=$W/rt/native" \
+  --load="module-null-sink sink_name=ci_sink" >/dev/null 2>&1 & pids+=($!)
+export PULSE_SERVER=unix:$W/rt/native
+for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+yesterday=$(python3 -c "import time,datetime; d=datetime.datetime.fromtimestamp(time.time()-86400); print('%.10f'%((d-datetime.datetime(1899,12,30)).total_seconds()/86400))")
+store="$W/config/Tikvane 6/alarms.ini"
+i=0
+for text in "Call the dentist" "Water the plants" "Team meeting" "Pay the rent" "Pick up the parcel" \
+            "Take the cake out" "Back up the laptop" "Mum's birthday"; do
+  i=$((i + 1))
+  printf '[%s]\nisEnable=1\nTypeAlarm=1\nDateTimeAlarm=%s\nDateTimeReal=%s\nMessageEnable=1\nMessageAlarm=%s\nMessageIcon=CLOCK\n' \
+    "$((1000 + i))" "$yesterday" "$yesterday" "$text" >> "$store"
+done
+QT_QPA_PLATFORM=xcb "$bin" & pids+=($!)
+sleep 6
+import -window root "$shots/popups-cascaded.png"
+# OK of the front popup: bottom-right of its place.
+read -r x y w h < <(xdotool search --onlyvisible --classname tikvane getwindowgeometry --shell %@ 2>/dev/null |
+  awk -F= '/^X=/{x=$2}/^Y=/{y=$2}/^WIDTH=/{w=$2}/^HEIGHT=/{h=$2; if (w==377) print x, y, w, h}' | sort -n -k2 | head -1)
+[ -n "${x:-}" ] && xdotool mousemove $((x + w - 56)) $((y + h - 29)) click 1
+sleep 3
+import -window root "$shots/popups-after-one-answer.png"
+echo "screenshots in $shots"
