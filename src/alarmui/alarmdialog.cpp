@@ -17,6 +17,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace tikvane {
 
@@ -120,21 +121,32 @@ void TfrmAlarmDialog::ResetControls() {
     m_sound->showPlayPicture();
 }
 
-void TfrmAlarmDialog::NewAlarmShow(bool isModal) {
+bool TfrmAlarmDialog::NewAlarmShow(bool isModal) {
+    if (isVisible()) {
+        bringToFront();
+        return false;
+    }
     isEditAlarm = false;
     ResetControls();
     showWindow(isModal);
+    return true;
 }
 
-void TfrmAlarmDialog::EditAlarmShow(const QString &id) { openAlarm(id, false); }
+bool TfrmAlarmDialog::EditAlarmShow(const QString &id) { return openAlarm(id, false); }
 
-void TfrmAlarmDialog::EditAlarmShowSwitchedOn(const QString &id) { openAlarm(id, true); }
+bool TfrmAlarmDialog::EditAlarmShowSwitchedOn(const QString &id) { return openAlarm(id, true); }
 
-void TfrmAlarmDialog::openAlarm(const QString &id, bool switchOn) {
+void TfrmAlarmDialog::setModalOver(QWidget *window) { m_modalOver = window; }
+
+bool TfrmAlarmDialog::openAlarm(const QString &id, bool switchOn) {
+    if (isVisible()) {
+        bringToFront();
+        return false;
+    }
     m_sound->showPlayPicture();
     const TAlarmRecord *record = m_core.Alarms ? m_core.Alarms->ReadAlarm(id) : nullptr;
     if (!record)
-        return;
+        return false;
     PageControl->setCurrentIndex(0);
     idEditAlarm = id;
     isEditAlarm = true;
@@ -144,19 +156,26 @@ void TfrmAlarmDialog::openAlarm(const QString &id, bool switchOn) {
         v.isEnable = true;
     setFormValues(v);
     showWindow(true);
+    return true;
 }
 
 void TfrmAlarmDialog::showWindow(bool isModal) {
-    const Qt::WindowModality modality = isModal ? Qt::ApplicationModal : Qt::NonModal;
-    if (windowModality() != modality) {
-        hide();   // modality changes only on a hidden window
-        setWindowModality(modality);
-    }
+    // Modal to the main window only: an application-modal editor would
+    // leave a firing alarm's popup unanswerable until it closed.
+    const bool overWindow = isModal && m_modalOver;
+    setWindowModality(overWindow ? Qt::WindowModal : Qt::NonModal);
+    winId();   // the native window, for its transient parent
+    if (QWindow *own = windowHandle())
+        own->setTransientParent(overWindow && m_modalOver->windowHandle() ? m_modalOver->windowHandle() : nullptr);
     show();
-    if (windowSystemIsReal()) {
-        raise();
-        activateWindow();
-    }
+    bringToFront();
+}
+
+void TfrmAlarmDialog::bringToFront() {
+    if (!windowSystemIsReal())
+        return;
+    raise();
+    activateWindow();
 }
 
 void TfrmAlarmDialog::AddQuickReminder(TDateTime dt, const QString &sMessage, bool isSound) {

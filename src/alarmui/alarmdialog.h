@@ -15,6 +15,7 @@
 #include "soundtab.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QCheckBox;
 class QPushButton;
@@ -39,12 +40,18 @@ public:
 
     // Day names and order, month names, the sound list: once at start-up.
     void InitForControls();
-    void NewAlarmShow(bool isModal);
+    // An editor already open is only brought to the front, so that what
+    // the user typed there is never lost: false then (and for an unknown
+    // alarm), true when the window was opened afresh.
+    bool NewAlarmShow(bool isModal);
     // Opens the editor on the alarm; nothing happens for an unknown one.
-    void EditAlarmShow(const QString &id);
+    bool EditAlarmShow(const QString &id);
     // The same with "Run this alarm" ticked whatever the alarm says (the
     // list switched a past alarm on): the alarm is on only after OK.
-    void EditAlarmShowSwitchedOn(const QString &id);
+    bool EditAlarmShowSwitchedOn(const QString &id);
+    // The window a modal editor blocks (the main window). Alarm popups and
+    // the tray stay live while the editor is open.
+    void setModalOver(QWidget *window);
     // Adds a one-time reminder at once, without the window.
     void AddQuickReminder(TDateTime dt, const QString &sMessage, bool isSound);
 
@@ -85,13 +92,15 @@ protected:
 
 private:
     void ResetControls();
-    void openAlarm(const QString &id, bool switchOn);
+    bool openAlarm(const QString &id, bool switchOn);
     void showWindow(bool isModal);
+    void bringToFront();
     void UpdateCaptions();
     TDateTime now() const;
 
     AppCore &m_core;
     EditorEnvironment m_env;
+    QPointer<QWidget> m_modalOver;
     AlarmTab *m_alarm = nullptr;
     SoundTab *m_sound = nullptr;
     ActionsTab *m_actions = nullptr;

@@ -202,7 +202,9 @@ void TfrmAlarmWizard::CategoryButtonsButtonClicked(QTreeWidgetItem *button) {
     const WizardPreset *preset = button ? FindWizardPreset(button->data(0, kCodeRole).toInt()) : nullptr;
     if (!preset)
         return;
-    m_editor.NewAlarmShow(false);
+    // An editor already open keeps what the user typed there.
+    if (!m_editor.NewAlarmShow(false))
+        return;
     AlarmFormValues v = m_editor.formValues();
     ApplyWizardPreset(*preset, button->text(0), v);
     m_editor.setFormValues(v);

@@ -201,7 +201,9 @@ void QuickReminders::reminderClicked(QAction *item) {
         return;
     }
     // The editor path always has the sound on; the user confirms or cancels.
-    m_editor.NewAlarmShow(false);
+    // An editor already open keeps what the user typed there.
+    if (!m_editor.NewAlarmShow(false))
+        return;
     AlarmFormValues v = m_editor.formValues();
     v.timeDate = ToQDate(due);
     v.time = TimeOfDay(due);

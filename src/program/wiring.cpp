@@ -64,6 +64,7 @@ void WireAlarmList(AppCore &core, TfrmClock &window, const AlarmEditor &alarmEdi
     auto *controller = new AlarmListController(core, *view, &window);
     BindAlarmList(window, *view, *controller);
     TfrmAlarmDialog *editor = &alarmEditor.editor;
+    editor->setModalOver(&window);
     controller->NewAlarmShow = [editor](bool isModal) { editor->NewAlarmShow(isModal); };
     controller->EditAlarmShow = [editor](const QString &id) { editor->EditAlarmShow(id); };
     controller->EditAlarmShowSwitchedOn = [editor](const QString &id) { editor->EditAlarmShowSwitchedOn(id); };

@@ -211,6 +211,7 @@ TEST_F(EditorTest, ANewAlarmOpenedAt105730ShowsTwoMinutesPastEleven) {
     EXPECT_EQ(editor->alarmTab()->dtOnceCalendar->date(), QDate(2024, 6, 10));
 
     clock.set(2024, 6, 10, 23, 57, 30);   // five minutes on is tomorrow
+    editor->reject();
     editor->NewAlarmShow(false);
     EXPECT_EQ(time->time(), QTime(0, 2, 0));
     EXPECT_EQ(editor->alarmTab()->dtOnceCalendar->date(), QDate(2024, 6, 11));

@@ -1,0 +1,86 @@
+// The one editor window while it is open: asking for it again (a popup's
+// Edit, the tray's New Alarm, the wizard) only brings it to the front, and
+// a modal editor blocks the main window but never an alarm's popup.
+
+#include "alarmui/alarmwizard.h"
+#include "editorfixture.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace tikvane::test {
+namespace {
+
+class EditorWindow : public EditorTest {
+protected:
+    QString message() const { return editor->formValues().message; }
+    std::unique_ptr<TAlarmRecord> tea() const {
+        auto r = std::make_unique<TAlarmRecord>();
+        r->id = QStringLiteral("31337");
+        r->isEnable = true;
+        r->TypeAlarm = atOnce;
+        r->DateTimeAlarm = EncodeDateTime(2024, 6, 12, 8, 15);
+        r->MessageEnable = true;
+        r->MessageAlarm = QStringLiteral("Tea");
+        return r;
+    }
+};
+
+TEST_F(EditorWindow, AnOpenEditorKeepsWhatTheUserTyped) {
+    alarms().AddAlarm(tea());
+    ASSERT_TRUE(editor->NewAlarmShow(true));
+    edit([](AlarmFormValues &v) { v.message = QStringLiteral("Half typed"); });
+
+    EXPECT_FALSE(editor->EditAlarmShow(QStringLiteral("31337")));
+    EXPECT_FALSE(editor->EditAlarmShowSwitchedOn(QStringLiteral("31337")));
+    EXPECT_FALSE(editor->NewAlarmShow(false));
+    TfrmAlarmWizard wizard(*editor);
+    wizard.showWizard();
+    ASSERT_GT(wizard.CategoryButtons->topLevelItemCount(), 0);
+    QTreeWidgetItem *category = wizard.CategoryButtons->topLevelItem(0);
+    wizard.CategoryButtonsButtonClicked(category->childCount() ? category->child(0) : category);
+    EXPECT_EQ(message(), QStringLiteral("Half typed"));
+    EXPECT_FALSE(editor->isEditAlarm);
+
+    editor->reject();
+    EXPECT_TRUE(editor->EditAlarmShow(QStringLiteral("31337")));
+    EXPECT_EQ(message(), QStringLiteral("Tea"));
+}
+
+TEST_F(EditorWindow, AModalEditorBlocksTheMainWindowButNotAPopup) {
+    QWidget mainWindow;
+    auto *listButton = new QPushButton(QStringLiteral("New"), &mainWindow);
+    QVBoxLayout(&mainWindow).addWidget(listButton);
+    mainWindow.show();
+    QPushButton popupOk(QStringLiteral("OK"));   // a firing alarm's popup
+    popupOk.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popupOk));
+
+    editor->setModalOver(&mainWindow);
+    ASSERT_TRUE(editor->NewAlarmShow(true));
+    EXPECT_EQ(editor->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(editor->windowHandle()->transientParent(), mainWindow.windowHandle());
+    EXPECT_TRUE(QApplication::activeModalWidget() == editor.get());
+
+    QSignalSpy listClicks(listButton, &QPushButton::clicked);
+    QSignalSpy popupClicks(&popupOk, &QPushButton::clicked);
+    QTest::mouseClick(listButton, Qt::LeftButton);
+    QTest::mouseClick(&popupOk, Qt::LeftButton);
+    EXPECT_EQ(listClicks.count(), 0) << "the list waits for the editor";
+    EXPECT_EQ(popupClicks.count(), 1) << "the popup answers while the editor is open";
+
+    editor->reject();
+    QTest::mouseClick(listButton, Qt::LeftButton);
+    EXPECT_EQ(listClicks.count(), 1);
+    // Opened without modality (the tray), it blocks nothing.
+    ASSERT_TRUE(editor->NewAlarmShow(false));
+    QTest::mouseClick(listButton, Qt::LeftButton);
+    EXPECT_EQ(listClicks.count(), 2);
+}
+
+} // namespace
+} // namespace tikvane::test
