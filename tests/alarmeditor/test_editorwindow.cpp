@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace tikvane::test {
@@ -16,6 +17,11 @@ namespace {
 
 class EditorWindow : public EditorTest {
 protected:
+    // Through the window system, where modality is decided.
+    static void click(QWidget *button) {
+        QWidget *top = button->window();
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, button->mapTo(top, button->rect().center()));
+    }
     QString message() const { return editor->formValues().message; }
     std::unique_ptr<TAlarmRecord> tea() const {
         auto r = std::make_unique<TAlarmRecord>();
@@ -68,17 +74,17 @@ TEST_F(EditorWindow, AModalEditorBlocksTheMainWindowButNotAPopup) {
 
     QSignalSpy listClicks(listButton, &QPushButton::clicked);
     QSignalSpy popupClicks(&popupOk, &QPushButton::clicked);
-    QTest::mouseClick(listButton, Qt::LeftButton);
-    QTest::mouseClick(&popupOk, Qt::LeftButton);
+    click(listButton);
+    click(&popupOk);
     EXPECT_EQ(listClicks.count(), 0) << "the list waits for the editor";
     EXPECT_EQ(popupClicks.count(), 1) << "the popup answers while the editor is open";
 
     editor->reject();
-    QTest::mouseClick(listButton, Qt::LeftButton);
+    click(listButton);
     EXPECT_EQ(listClicks.count(), 1);
     // Opened without modality (the tray), it blocks nothing.
     ASSERT_TRUE(editor->NewAlarmShow(false));
-    QTest::mouseClick(listButton, Qt::LeftButton);
+    click(listButton);
     EXPECT_EQ(listClicks.count(), 2);
 }
 
