@@ -152,7 +152,10 @@ void LoadSettingsFile(TSettings &s, const QString &settingsPath, const QString &
 
 bool SaveSettingsFile(TSettings &s, const QString &settingsPath) {
     IniFile file(settingsPath);
-    file.refresh();
+    // Lines of other versions survive a save: a file that is there but
+    // cannot be read is never written over.
+    if (!file.refresh())
+        return false;
     OptionsWriter w(file);
 
     w.text("SkinName", s.sCurrentSkinName);

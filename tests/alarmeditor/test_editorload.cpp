@@ -117,9 +117,11 @@ protected:
         const QString id = original->id;
         const auto before = stored(*original, config.filePath(QStringLiteral("before.ini")));
         alarms().AddAlarm(std::move(original));
+        QWidget mainWindow;
+        editor->setModalOver(&mainWindow);
         editor->EditAlarmShow(id);
         ASSERT_TRUE(editor->isVisible());
-        EXPECT_TRUE(editor->isModal());
+        EXPECT_EQ(editor->windowModality(), Qt::WindowModal) << "editing is modal over the main window";
         editor->bOKClick();
         ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
         const TAlarmRecord *saved = only();

@@ -29,18 +29,7 @@ namespace {
 
 XSession *session = nullptr;
 
-QRect geometryOf(const QString &id) {
-    QRect r;
-    for (const QString &line : XSession::run({"xwininfo", "-id", id}).split('\n')) {
-        const QString t = line.trimmed();
-        const int v = t.section(':', 1).trimmed().toInt();
-        if (t.startsWith("Absolute upper-left X")) r.moveLeft(v);
-        else if (t.startsWith("Absolute upper-left Y")) r.moveTop(v);
-        else if (t.startsWith("Width")) r.setWidth(v);
-        else if (t.startsWith("Height")) r.setHeight(v);
-    }
-    return r;
-}
+QRect geometryOf(const QString &id) { return XSession::geometryOf(id); }
 
 // A menu is a window the window manager does not manage.
 bool isPopup(const QString &id) {

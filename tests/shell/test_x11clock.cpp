@@ -31,19 +31,7 @@ XSession *session = nullptr;
 
 QString skinsFolder() { return QCoreApplication::applicationDirPath() + QStringLiteral("/Skins/"); }
 
-// A window's place on the screen as the X server has it.
-QRect absoluteGeometry(const QString &id) {
-    QRect r;
-    for (const QString &line : XSession::run({"xwininfo", "-id", id}).split('\n')) {
-        const QString t = line.trimmed();
-        const int v = t.section(':', 1).trimmed().toInt();
-        if (t.startsWith("Absolute upper-left X")) r.moveLeft(v);
-        else if (t.startsWith("Absolute upper-left Y")) r.moveTop(v);
-        else if (t.startsWith("Width")) r.setWidth(v);
-        else if (t.startsWith("Height")) r.setHeight(v);
-    }
-    return r;
-}
+QRect absoluteGeometry(const QString &id) { return XSession::geometryOf(id); }
 
 // The panel's own window (trayer also makes inner windows of its class).
 QRect panelGeometry() {

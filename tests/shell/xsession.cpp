@@ -184,4 +184,17 @@ bool XSession::startCompositor() {
     return m_compositor > 0;
 }
 
+QRect XSession::geometryOf(const QString &windowId) {
+    QRect r;
+    for (const QString &line : run({"xwininfo", "-id", windowId}).split('\n')) {
+        const QString t = line.trimmed();
+        const int v = t.section(':', 1).trimmed().toInt();
+        if (t.startsWith("Absolute upper-left X")) r.moveLeft(v);
+        else if (t.startsWith("Absolute upper-left Y")) r.moveTop(v);
+        else if (t.startsWith("Width")) r.setWidth(v);
+        else if (t.startsWith("Height")) r.setHeight(v);
+    }
+    return r;
+}
+
 } // namespace tikvane::test

@@ -4,6 +4,7 @@
 // with a notification area. Every process is our child and is killed by
 // PID at the end.
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <sys/types.h>
@@ -26,6 +27,8 @@ public:
 
     // Runs a helper to its end; its standard output, trimmed.
     static QString run(const QStringList &command, int timeoutSeconds = 30, int *exitCode = nullptr);
+    // A window's place on the screen as the X server has it.
+    static QRect geometryOf(const QString &windowId);
 
 private:
     static pid_t spawn(const QStringList &command, int keepFd = -1);
