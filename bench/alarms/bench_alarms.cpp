@@ -114,9 +114,7 @@ void BM_LoadAlarmsFromIniFile(benchmark::State &state) {
     state.counters["alarms"] = count;
     state.counters["peak_rss_mb"] = PeakRssMb();
 }
-// 20,000 alarms is near the largest store the reader accepts (a million
-// lines).
-BENCHMARK(BM_LoadAlarmsFromIniFile)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAlarmsFromIniFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_SaveAlarm(benchmark::State &state) {
     const QString path = StorePath(int(state.range(0)));
@@ -135,7 +133,7 @@ void BM_SaveAlarm(benchmark::State &state) {
     }
     state.counters["store_mb"] = double(QFileInfo(path).size()) / 1e6;
 }
-BENCHMARK(BM_SaveAlarm)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAlarm)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // A collection whose alarms are all in the future.
 std::unique_ptr<TAlarms> NothingDue(int count) {
@@ -159,7 +157,7 @@ void BM_CheckAlarmsNothingDue(benchmark::State &state) {
     for (auto _ : state)
         alarms->CheckAlarms();
 }
-BENCHMARK(BM_CheckAlarmsNothingDue)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CheckAlarmsNothingDue)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // The tick after a record was lent out (the firing reads its alarm): it
 // walks every alarm once more.
@@ -173,7 +171,7 @@ void BM_CheckAlarmsWalkAll(benchmark::State &state) {
         alarms->CheckAlarms();
     }
 }
-BENCHMARK(BM_CheckAlarmsWalkAll)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CheckAlarmsWalkAll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // A start after a long time away: 5,000 Daily alarms all missed fire in the
 // first tick, move on, and the store is written once.

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -77,9 +78,10 @@ bool readWholeFile(const QString &path, qint64 limit, QByteArray &data, QString 
     if (ok && st.st_size > limit)
         tooLarge = true;
     // Read straight into the buffer; a file that grows meanwhile is read
-    // to its end all the same.
+    // to its end all the same. One byte more than the size lets the read
+    // that finds the end do so without growing the buffer.
     qsizetype filled = 0;
-    data.resize(ok && !tooLarge ? std::max<qsizetype>(qsizetype(st.st_size), 4096) : 0);
+    data.resize(ok && !tooLarge ? std::max<qsizetype>(qsizetype(st.st_size) + 1, 4096) : 0);
     while (ok && !tooLarge) {
         if (filled > limit) {
             tooLarge = true;
@@ -145,8 +147,8 @@ bool IniFile::refresh() {
     m_readError.clear();
     if (tooLarge)
         refuseToRead(QStringLiteral("it is larger than %1 MB").arg(kMaxFileBytes >> 20));
-    else if (data.count('\n') > kMaxLines)
-        refuseToRead(QStringLiteral("it has more than %1 lines").arg(kMaxLines));
+    else if (std::count(data.cbegin(), data.cend(), '\n') > maxLines(data.size()))
+        refuseToRead(QStringLiteral("it has more than %1 lines").arg(maxLines(data.size())));
     if (!m_readError.isEmpty())
         data.clear();
     m_data = std::move(data);
@@ -240,8 +242,8 @@ void IniFile::parse() {
             Section section;
             section.header = line;
             section.name = trimmed(name);
-            if (qsizetype(m_sections.size()) == kMaxSections) {
-                refuseToRead(QStringLiteral("it has more than %1 sections").arg(kMaxSections));
+            if (qsizetype(m_sections.size()) == maxSections(m_data.size())) {
+                refuseToRead(QStringLiteral("it has more than %1 sections").arg(maxSections(m_data.size())));
                 m_preamble.clear();
                 m_sections.clear();
                 m_data.clear();

@@ -9,14 +9,16 @@
 // The parsed file is kept in memory; refresh() re-reads it when it changed
 // on disk, so edits by other programs are seen before the next change.
 //
-// A file larger than any store of the program becomes (kMaxFileBytes, or
-// more than kMaxLines lines or kMaxSections sections) is not read: it
-// reads as empty, readError() says why, and flush() refuses to write over
-// it, so it is kept as it is.
+// A file beyond what any store of the program becomes (larger than
+// kMaxFileBytes, or with more lines or sections than maxLines() and
+// maxSections() allow for its size) is not read: it reads as empty,
+// readError() says why, and flush() refuses to write over it, so it is
+// kept as it is.
 
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -24,12 +26,22 @@ namespace tikvane {
 
 class IniFile {
 public:
-    // A store of ten thousand alarms is about 6 MB, 450,000 lines and
-    // 10,000 sections. Within these bounds the parsed file takes the
-    // file's size plus some 40 bytes a line.
-    static constexpr qint64 kMaxFileBytes = 32 << 20;
-    static constexpr qsizetype kMaxLines = 1 << 20;
-    static constexpr qsizetype kMaxSections = 1 << 16;
+    // A store of 100,000 alarms is about 75 MB, 4.5 million lines (16
+    // bytes each on average) and 100,000 sections. Lines and sections are
+    // what memory is spent on, so their number is bounded by the file's
+    // size: the parsed file stays within a small multiple of it, however
+    // short its lines.
+    static constexpr qint64 kMaxFileBytes = 128 << 20;
+    static constexpr qsizetype kMaxLines = 1 << 20;      // whatever the size
+    static constexpr qsizetype kMaxSections = 1 << 16;   // whatever the size
+    static constexpr qsizetype kMinBytesPerLine = 8;
+    static constexpr qsizetype kMinBytesPerSection = 32;
+    static constexpr qsizetype maxLines(qsizetype fileBytes) {
+        return std::max(kMaxLines, fileBytes / kMinBytesPerLine);
+    }
+    static constexpr qsizetype maxSections(qsizetype fileBytes) {
+        return std::max(kMaxSections, fileBytes / kMinBytesPerSection);
+    }
 
     explicit IniFile(QString path);
     // Parsed lines point into the file's buffer.

@@ -185,8 +185,12 @@ TEST_F(IniFileTest, FilesBeyondTheBoundsAreRefusedAndKept) {
         const char *why;
     };
     const Case cases[] = {
-        {"Size", [&] { write("[S]\nk=1\n"); QFile(path()).resize(IniFile::kMaxFileBytes + 1); }, "larger than 32 MB"},
+        {"Size", [&] { write("[S]\nk=1\n"); QFile(path()).resize(IniFile::kMaxFileBytes + 1); }, "larger than 128 MB"},
         {"Lines", [&] { write("[S]\nk=1\n" + QByteArray(IniFile::kMaxLines, '\n')); }, "more than 1048576 lines"},
+        // Beyond the allowance every file has, short lines count against the size.
+        // 16 MB of 4-byte lines.
+        {"ShortLines", [&] { write("[S]\nk=1\n" + QByteArray("a=b\n").repeated((4 << 20) - 2)); },
+         "more than 2097152 lines"},
         {"Sections", [&] {
              QByteArray text = "[S]\nk=1\n";
              for (qsizetype i = 0; i < IniFile::kMaxSections; ++i)

@@ -345,8 +345,8 @@ TEST(HugeIniFile, ADeviceWithoutEndIsRefused) {
     EXPECT_TRUE(Refused(run)) << ::testing::PrintToString(run);
 }
 
-// Ten thousand alarms of 44 keys: far more than anyone keeps, within the
-// bounds and within the memory limit.
+// A hundred thousand alarms of 44 keys: far more than anyone keeps, within
+// the bounds and within the memory limit.
 TEST(HugeIniFile, TheLargestPlausibleStoreLoads) {
     QTemporaryDir root;
     const QString path = root.filePath(QStringLiteral("alarms.ini"));
@@ -354,13 +354,13 @@ TEST(HugeIniFile, TheLargestPlausibleStoreLoads) {
     for (int k = 0; k < 44; ++k)
         section += "Key" + QByteArray::number(k) + "=" + QByteArray::number(k * 7919) + "\r\n";
     QByteArray store;
-    store.reserve(10000 * (section.size() + 16));
-    for (int i = 0; i < 10000; ++i)
+    store.reserve(100000 * (section.size() + 16));
+    for (int i = 0; i < 100000; ++i)
         store += "[" + QByteArray::number(100000000 + i) + "]\r\n" + section;
     WriteFile(path, store);
     const ProbeRun run = RunProbe({QStringLiteral("ini"), path});
     EXPECT_TRUE(Loaded(run)) << ::testing::PrintToString(run);
-    EXPECT_TRUE(run.output.contains(QLatin1String("10000 sections"))) << qPrintable(run.output);
+    EXPECT_TRUE(run.output.contains(QLatin1String("100000 sections"))) << qPrintable(run.output);
 }
 
 } // namespace
