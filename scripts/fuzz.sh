@@ -35,7 +35,7 @@ wanted() {
 build() {
   local name=$1; shift
   wanted "$name" || return 0
-  if [ ! -x "$work/$name" ] || [ -n "$(find "$root/src" "$root/tests/fuzz" -newer "$work/$name" -name '*.[ch]*' -print -quit)" ]; then
+  if [ ! -x "$work/$name" ] || [ -n "$(find "$root/src" "$root/tests/fuzz" "$root/tests/support" -newer "$work/$name" -name '*.[ch]*' -print -quit)" ]; then
     echo "fuzz: building $name"
     "$cxx" "${flags[@]}" "$@" -o "$work/$name" $qt_libs
   fi

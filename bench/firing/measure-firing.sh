@@ -24,18 +24,9 @@ mkdir -m 700 "$work/rt"
 export XDG_RUNTIME_DIR="$work/rt" HOME="$work" XDG_CONFIG_HOME="$work/config"
 export DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/tikvane-no-bus
 unset DBUS_SESSION_BUS_ADDRESS
-exec 5> "$work/display"
-Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$work/display")"
-openbox --sm-disable >/dev/null 2>&1 & pids+=($!)
+. "$(dirname "$0")/../support/xsession.sh"
+start_x_server "$work"
 if command -v pulseaudio >/dev/null; then
-  pulseaudio --daemonize=no -n --exit-idle-time=-1 --disallow-exit --use-pid-file=no --log-level=error \
-    --load="module-native-protocol-unix auth-anonymous=1 socket=$work/rt/native" \
-    --load="module-null-sink sink_name=ci_sink" >/dev/null 2>&1 & pids+=($!)
-  export PULSE_SERVER="unix:$work/rt/native"
-  for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-  pactl set-default-sink ci_sink || true
-  pacat --playback --raw --latency-msec=20 < /dev/zero & pids+=($!)
+  start_sound_server "$work"
 fi
 QT_QPA_PLATFORM=xcb "${program[@]}"

@@ -41,9 +41,9 @@ LinuxClockSteps::~LinuxClockSteps() {
 // A timer far in the future that the kernel cancels whenever the real-time
 // clock is set: its file becomes readable and the read fails with ECANCELED.
 void LinuxClockSteps::armSetWatch() {
-    itimerspec spec {};
-    spec.it_value.tv_sec = ::time(nullptr) + 10L * 365 * 86400;
-    ::timerfd_settime(m_timerFd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr);
+    itimerspec farAway {};
+    farAway.it_value.tv_sec = ::time(nullptr) + 10L * 365 * 86400;
+    ::timerfd_settime(m_timerFd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &farAway, nullptr);
 }
 
 void LinuxClockSteps::clockWasSet() {

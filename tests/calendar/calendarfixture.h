@@ -4,8 +4,8 @@
 
 #include "calendar/calendarskin.h"
 #include "support/golden.h"
+#include "support/pictures.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -52,20 +52,6 @@ private:
 } // namespace tikvane::test
 
 namespace tikvane::test {
-
-inline QByteArray PngOf(const QImage &image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-inline QImage Filled(int w, int h, QColor c) {
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(c);
-    return image;
-}
 
 // A skin with plain pictures: a w x h background of one colour, empty
 // buttons and a today marker of the given colour.

@@ -16,20 +16,11 @@ unset DBUS_SESSION_BUS_ADDRESS
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$W"; }
 trap cleanup EXIT
-exec 5> "$W/display"
-Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
-for _ in $(seq 100); do [ -s "$W/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$W/display")"
-openbox --sm-disable >/dev/null 2>&1 & pids+=($!)
+. "$root/bench/support/xsession.sh"
+start_x_server "$W"
 xcompmgr >/dev/null 2>&1 & pids+=($!)
-trayer --edge bottom --align left --widthtype pixel --width 200 --height 32 \
-  --SetDockType true --SetPartialStrut true >/dev/null 2>&1 & pids+=($!)
-timeout 40 xdotool search --sync --classname panel >/dev/null
-pulseaudio --daemonize=no -n --exit-idle-time=-1 --disallow-exit --use-pid-file=no --log-level=error \
-  --load="module-native-protocol-unix auth-anonymous=1 socket=$W/rt/native" \
-  --load="module-null-sink sink_name=ci_sink" >/dev/null 2>&1 & pids+=($!)
-export PULSE_SERVER=unix:$W/rt/native
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+start_panel left
+start_sound_server "$W"
 yesterday=$(python3 -c "import time,datetime; d=datetime.datetime.fromtimestamp(time.time()-86400); print('%.10f'%((d-datetime.datetime(1899,12,30)).total_seconds()/86400))")
 store="$W/config/Tikvane 6/alarms.ini"
 i=0

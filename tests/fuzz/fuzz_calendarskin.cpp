@@ -4,8 +4,8 @@
 
 #include "calendar/calendarpainter.h"
 #include "fuzzfiles.h"
+#include "../support/pictures.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QGuiApplication>
 #include <fuzzer/FuzzedDataProvider.h>
@@ -13,15 +13,7 @@
 using fuzz::WriteFile;
 
 namespace {
-QByteArray Png(int w, int h) {
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(QColor(20, 40, 60, 180));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+QByteArray Png(int w, int h) { return tikvane::test::PngOf(tikvane::test::Filled(w, h, QColor(20, 40, 60, 180))); }
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {

@@ -4,7 +4,8 @@
 // they ask for. Real skins and stores of the largest plausible size
 // still load under the same limits.
 
-#include <QBuffer>
+#include "support/pictures.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -129,13 +130,7 @@ QByteArray RleBmp(int width, int height) {
 }
 
 QByteArray SmallPng(int width, int height) {
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(QColor(40, 60, 80, 200));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return tikvane::test::PngOf(tikvane::test::Filled(width, height, QColor(40, 60, 80, 200)));
 }
 
 QString ShippedFolder(const char *kind, const char *name) {
