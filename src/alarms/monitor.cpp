@@ -9,8 +9,8 @@ namespace tikvane {
 
 namespace {
 constexpr TDateTime kNever = std::numeric_limits<double>::infinity();
-// The precise timer never waits longer than this at a time: after a long
-// wait it looks again, so that it stays exact whatever the clocks did.
+// A wait longer than this ends half of it early and looks again, so that
+// the timer stays exact whatever the clocks did meanwhile.
 constexpr qint64 kLongestWaitMs = 60000;
 
 bool FiresWhenMissed(const TAlarmRecord &r) {

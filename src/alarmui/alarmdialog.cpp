@@ -6,10 +6,10 @@
 #include "iconpicker.h"
 #include "resources/alarmicons.h"
 #include "ui/named.h"
+#include "ui/windowsystem.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -20,14 +20,6 @@
 #include <QWindow>
 
 namespace tikvane {
-
-namespace {
-// The headless platforms have no stacking and warn on each raise.
-bool windowSystemIsReal() {
-    const QString name = QGuiApplication::platformName();
-    return name != QLatin1String("offscreen") && name != QLatin1String("minimal");
-}
-} // namespace
 
 TfrmAlarmDialog::TfrmAlarmDialog(AppCore &core, AlarmSoundPreview preview, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint
@@ -123,7 +115,7 @@ void TfrmAlarmDialog::ResetControls() {
 
 bool TfrmAlarmDialog::NewAlarmShow(bool isModal) {
     if (isVisible()) {
-        bringToFront();
+        BringToFront(this);
         return false;
     }
     isEditAlarm = false;
@@ -140,7 +132,7 @@ void TfrmAlarmDialog::setModalOver(QWidget *window) { m_modalOver = window; }
 
 bool TfrmAlarmDialog::openAlarm(const QString &id, bool switchOn) {
     if (isVisible()) {
-        bringToFront();
+        BringToFront(this);
         return false;
     }
     m_sound->showPlayPicture();
@@ -168,14 +160,7 @@ void TfrmAlarmDialog::showWindow(bool isModal) {
     if (QWindow *own = windowHandle())
         own->setTransientParent(overWindow && m_modalOver->windowHandle() ? m_modalOver->windowHandle() : nullptr);
     show();
-    bringToFront();
-}
-
-void TfrmAlarmDialog::bringToFront() {
-    if (!windowSystemIsReal())
-        return;
-    raise();
-    activateWindow();
+    BringToFront(this);
 }
 
 void TfrmAlarmDialog::AddQuickReminder(TDateTime dt, const QString &sMessage, bool isSound) {

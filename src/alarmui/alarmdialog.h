@@ -94,7 +94,6 @@ private:
     void ResetControls();
     bool openAlarm(const QString &id, bool switchOn);
     void showWindow(bool isModal);
-    void bringToFront();
     void UpdateCaptions();
     TDateTime now() const;
 

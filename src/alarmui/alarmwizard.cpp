@@ -3,9 +3,9 @@
 #include "alarmdialog.h"
 #include "resources/alarmicons.h"
 #include "ui/named.h"
+#include "ui/windowsystem.h"
 #include "wizardpresets.h"
 
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -182,10 +182,7 @@ void TfrmAlarmWizard::showWizard() {
         m_placed = true;
     }
     show();
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
-        raise();
-        activateWindow();
-    }
+    BringToFront(this);
 }
 
 void TfrmAlarmWizard::itemClicked(QTreeWidgetItem *item) {

@@ -2,6 +2,7 @@
 
 #include "app/runtimestrings.h"
 #include "resources/alarmicons.h"
+#include "ui/windowsystem.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -61,12 +62,6 @@ QToolButton *menuButton(QAction *action, QWidget *parent) {
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
-}
-
-// The headless platforms have no stacking or opacity and warn on each use.
-bool windowSystemIsReal() {
-    const QString name = QGuiApplication::platformName();
-    return name != QLatin1String("offscreen") && name != QLatin1String("minimal");
 }
 
 QFrame *columnBar(QWidget *parent) {
@@ -305,7 +300,7 @@ void TfrmOnAlarm::FormShow() {
     if (iRemindMin == 0 && !dtRemindTime)
         bRemindLater->setText(RuntimeStrings::text(lng_Remind_Me_Later));
     chbDelete->setText(RuntimeStrings::text(lng_Delete));
-    if (windowSystemIsReal())
+    if (WindowSystemIsReal())
         raise();
     if (!m_closing)
         TimerShow->start();
@@ -401,7 +396,7 @@ void TfrmOnAlarm::closeWithFade() {
     m_fade->setDuration(kFadeOutMs);
     m_fade->setStartValue(1.0);
     m_fade->setEndValue(0.0);
-    if (windowSystemIsReal())
+    if (WindowSystemIsReal())
         connect(m_fade, &QVariantAnimation::valueChanged, this,
                 [this](const QVariant &v) { setWindowOpacity(v.toDouble()); });
     connect(m_fade, &QVariantAnimation::finished, this, [this] {
