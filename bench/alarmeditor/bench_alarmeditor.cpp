@@ -32,6 +32,7 @@ struct EditorBench {
         editor = std::make_unique<TfrmAlarmDialog>(*core, AlarmSoundPreview{});
         core->hooks.InitEditorAndCalendar = [this] { editor->InitForControls(); };
         core->InitForControls();
+        QCoreApplication::processEvents();   // start-up is over
         auto r = std::make_unique<TAlarmRecord>();
         r->id = QStringLiteral("1");
         r->isEnable = true;

@@ -16,6 +16,7 @@
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -78,9 +79,12 @@ void TfrmAlarmDialog::setEnvironment(EditorEnvironment env) { m_env = std::move(
 TDateTime TfrmAlarmDialog::now() const { return m_env.clock->now(); }
 
 void TfrmAlarmDialog::InitForControls() {
-    // Drawn once at start-up, so that the first opening's picker is quick.
-    for (const QString &name : AlarmIconNames())
-        AlarmIcon(name);
+    // Drawn once, as soon as start-up is over, so that the first opening's
+    // picker is quick without making the start wait for it.
+    QTimer::singleShot(0, this, [] {
+        for (const QString &name : AlarmIconNames())
+            AlarmIcon(name);
+    });
     m_alarm->InitForControls(m_env.firstDayOfWeek ? m_env.firstDayOfWeek() : 0);
     m_sound->FillSoundList(m_core.paths.PathSounds);
     ResetControls();
