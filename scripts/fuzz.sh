@@ -47,7 +47,10 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER="${FUZZ_CXX:-clang++-14}" "${launcher[@]}" \
   -DTIKVANE_FUZZ=ON -DTIKVANE_BUILD_TESTS=OFF -DTIKVANE_BUILD_BENCH=OFF >/dev/null
 echo "fuzz: building ${targets[*]} in $build"
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+if ! cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"; then
+  echo "fuzz: the fuzz targets do not build (above)" >&2
+  exit 1
+fi
 
 # The clock skin target takes its real pictures from the shipped skins.
 export FUZZ_SKINS=$root/data/Skins
