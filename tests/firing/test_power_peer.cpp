@@ -186,8 +186,9 @@ TEST_F(PowerPeerTest, WakingUpChecksTheAlarmsAtOnce) {
 // A signal of that name from any other program on the bus is not heard.
 TEST_F(PowerPeerTest, OnlyLogindIsHeardAboutSleep) {
     SleepWatcher watcher;
-    int resumed = 0;
-    QObject::connect(&watcher, &SleepWatcher::resumed, [&] { ++resumed; });
+    QStringList heard;
+    QObject::connect(&watcher, &SleepWatcher::aboutToSleep, [&] { heard << QStringLiteral("sleep"); });
+    QObject::connect(&watcher, &SleepWatcher::resumed, [&] { heard << QStringLiteral("resumed"); });
     QDBusConnection other = QDBusConnection::connectToBus(g_bus->address, QStringLiteral("impostor"));
     ASSERT_TRUE(other.isConnected());
     QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
@@ -195,15 +196,17 @@ TEST_F(PowerPeerTest, OnlyLogindIsHeardAboutSleep) {
                                                      QStringLiteral("PrepareForSleep"));
     signal << false;
     ASSERT_TRUE(other.send(signal));
-    // Then logind itself wakes up: once that is heard, the impostor's
-    // signal, sent and taken by the bus before it, has been dealt with.
+    // Once the bus has answered the impostor, it has passed its signal on;
+    // logind's own sleep and wake-up come after it, and once they are
+    // heard, the impostor's signal has been dealt with too.
     const QDBusMessage ping = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
     ASSERT_EQ(other.call(ping, QDBus::Block, 10000).type(), QDBusMessage::ReplyMessage);
     ASSERT_TRUE(system.sleep(SleepState::Suspend, true));
-    ASSERT_TRUE(waitFor([&] { return resumed > 0; }, 10000)) << "logind's own wake-up was not heard";
-    EXPECT_EQ(resumed, 1);
+    ASSERT_TRUE(waitFor([&] { return heard.contains("sleep") && heard.last() == "resumed"; }, 10000))
+        << "logind's own sleep was not heard: " << heard.join(' ').toStdString();
+    EXPECT_EQ(heard.join(' ').toStdString(), "sleep resumed");
     QDBusConnection::disconnectFromBus(QStringLiteral("impostor"));
 }
 
