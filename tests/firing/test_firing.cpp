@@ -441,11 +441,25 @@ TEST_F(FiringTest, ActionsNeedTheirSwitches) {
     EXPECT_TRUE(opener.calls.isEmpty());
 }
 
-TEST(ShowCode, WindowStylesMapToShowCodes) {
-    EXPECT_EQ(ShowCodeForStyle(0), swShowNormal);
-    EXPECT_EQ(ShowCodeForStyle(1), swShowMaximized);
-    EXPECT_EQ(ShowCodeForStyle(2), swShowMinimized);
-    EXPECT_EQ(ShowCodeForStyle(7), 7);
+// The stored window style of the file to open reaches the opener as the
+// system's show code (the Win32 SW_ values: normal 1, minimised 2,
+// maximised 3); a style the editor never writes is passed on as it is.
+TEST_F(FiringTest, TheFileToOpenGetsTheShowCodeOfItsWindowStyle) {
+    const struct {
+        int style;
+        int showCode;
+    } cases[] = {{0, 1}, {1, 3}, {2, 2}, {7, 7}};
+    for (const auto &c : cases) {
+        opener.calls.clear();
+        fire(add(QString::number(c.style), [&c](TAlarmRecord &r) {
+            r.isActions = true;
+            r.isOpenFile = true;
+            r.FileForOpen = QStringLiteral("/opt/tools/report.sh");
+            r.FileWindowStyle = quint8(c.style);
+        }));
+        EXPECT_EQ(opener.calls, QStringList{QStringLiteral("/opt/tools/report.sh||/opt/tools|%1").arg(c.showCode)})
+            << "style " << c.style;
+    }
 }
 
 TEST(PowerActions, EveryCodeAsksForItsRequest) {
