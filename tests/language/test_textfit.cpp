@@ -57,8 +57,8 @@ bool insideCompositeControl(const QWidget *w) {
 }
 
 struct Need {
-    QSize size;          // what the text needs inside the control
-    bool wraps = false;  // height already worked out for the control's width
+    QSize size;          // the control's size for its text
+    bool wraps = false;  // height worked out for the control's width
 };
 
 std::optional<Need> labelNeed(const QLabel *l) {
@@ -167,8 +167,11 @@ protected:
             const std::optional<Need> need = needOf(w);
             if (!need)
                 continue;
+            // A line of text may lose the control's padding above and below,
+            // not its own height.
             const QSize has = visibleSize(w);
-            if (need->size.width() <= has.width() && need->size.height() <= has.height())
+            const int height = need->wraps ? need->size.height() : textSize(w->font(), textOf(w)).height();
+            if (need->size.width() <= has.width() && height <= has.height())
                 continue;
             const QString key = whereOf(w) + QLatin1Char('|') + textOf(w);
             if (reported.contains(key))
@@ -176,7 +179,7 @@ protected:
             reported.insert(key);
             ADD_FAILURE() << GetParam() << " " << scene.toStdString() << ": " << whereOf(w).toStdString() << " \""
                           << textOf(w).toStdString() << "\" needs " << need->size.width() << "x"
-                          << need->size.height() << (need->wraps ? " (wrapped)" : "") << ", has " << has.width()
+                          << height << (need->wraps ? " (wrapped)" : "") << ", has " << has.width()
                           << "x" << has.height();
         }
     }
@@ -195,6 +198,12 @@ TEST_P(TextFit, MainWindowPages) {
         window->SwitchPanels(page);
         checkWindow(window, QStringLiteral("page %1").arg(page));
     }
+    // The colour, opacity and border options show for a coloured background.
+    window->SwitchPanels(5);
+    auto *background = window->findChild<QComboBox *>(QStringLiteral("cbTypeBackground"));
+    ASSERT_NE(background, nullptr);
+    background->setCurrentIndex(2);
+    checkWindow(window, QStringLiteral("page 5, coloured background"));
 }
 
 TEST_P(TextFit, EditorTabsAndPanels) {
