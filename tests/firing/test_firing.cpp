@@ -178,13 +178,20 @@ TEST_F(FiringTest, FadeInRisesFromZeroToTheVolumeInTenthSecondSteps) {
 }
 
 TEST_F(FiringTest, FadeStepIsTheVolumeSpreadOverTheFadeTime) {
+    const auto percent = [](int p) { return double(int(p / 100.0 * 65535)) / 65535; };
     fire(add("1", [](TAlarmRecord &r) {
         r.isSoundVolume = true;
         r.SoundVolume = 80;
         r.SoundFade = 5;
     }));
-    EXPECT_DOUBLE_EQ(firing->glFadeStep, 1.6);
     EXPECT_DOUBLE_EQ(audio.level, 0.0);
+    timers.advance(2600);   // 0 % at the first tick, then 1.6 % more each tenth of a second
+    EXPECT_NEAR(audio.level, percent(40), 1e-9) << "half the volume half-way through";
+    timers.advance(2500);
+    EXPECT_NEAR(audio.level, percent(80), 1e-9) << "the whole volume at the end of the fade";
+    timers.advance(60000);
+    EXPECT_NEAR(audio.level, percent(80), 1e-9);
+    EXPECT_FALSE(firing->TimerFadeIn->isActive());
 }
 
 TEST_F(FiringTest, FadeWithoutCustomVolumeChangesNothing) {
