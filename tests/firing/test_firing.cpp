@@ -2,6 +2,7 @@
 // fade-in, actions, and the popup's answers reaching the collection.
 
 #include "alarms/alarmfixture.h"
+#include "common/inifile.h"
 #include "firing/onalarm.h"
 #include "firingfakes.h"
 #include "waitfor.h"
@@ -356,11 +357,28 @@ TEST_F(FiringTest, ActionsNeedTheirSwitches) {
     EXPECT_TRUE(opener.calls.isEmpty());
 }
 
-TEST(ShowCode, WindowStylesMapToShowCodes) {
-    EXPECT_EQ(ShowCodeForStyle(0), swShowNormal);
-    EXPECT_EQ(ShowCodeForStyle(1), swShowMaximized);
-    EXPECT_EQ(ShowCodeForStyle(2), swShowMinimized);
-    EXPECT_EQ(ShowCodeForStyle(7), 7);
+// Each window style the editor offers (in the order of its list, as the
+// shipped English file names them) reaches the opener as the show code of
+// that name.
+TEST_F(FiringTest, TheEditorsWindowStylesReachTheOpenerByName) {
+    IniFile english(QCoreApplication::applicationDirPath() + QStringLiteral("/Language/English.lng"));
+    ASSERT_TRUE(english.refresh());
+    const QStringList styles = QString::fromUtf8(english.readString("TfrmAlarmDialog", "cbWinStyle.Items")).split(QLatin1Char('\\'));
+    const QHash<QString, int> codes{{QStringLiteral("Normal"), swShowNormal},
+                                    {QStringLiteral("Maximized"), swShowMaximized},
+                                    {QStringLiteral("Minimized"), swShowMinimized}};
+    ASSERT_EQ(styles.size(), codes.size());
+    for (int style = 0; style < styles.size(); ++style) {
+        opener.calls.clear();
+        fire(add(QString::number(style + 1), [style](TAlarmRecord &r) {
+            r.isActions = true;
+            r.isOpenFile = true;
+            r.FileForOpen = QStringLiteral("/bin/true");
+            r.FileWindowStyle = quint8(style);
+        }));
+        EXPECT_EQ(opener.calls, QStringList{QStringLiteral("/bin/true||/bin|%1").arg(codes.value(styles[style], -1))})
+            << styles[style].toStdString();
+    }
 }
 
 TEST(PowerActions, EveryCodeAsksForItsRequest) {
