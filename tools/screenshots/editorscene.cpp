@@ -1,5 +1,5 @@
-// The alarm editor's tabs and panels, filled in as a user would have them,
-// and the wizard; in the language file TIKVANE_SCREENSHOT_LANGUAGE names
+// The alarm editor's panels, filled in as a user would have them, and the
+// wizard; in the language file TIKVANE_SCREENSHOT_LANGUAGE names
 // ("German.lng"), if any. The editor runs on private folders with a
 // hand-set clock, so the pictures do not change with the day they are made.
 
@@ -90,11 +90,8 @@ bool EditorScene(Shots &shots) {
         v.openFile = true;
         v.fileForOpen = QStringLiteral("/usr/share/doc/meeting-notes.pdf");
     });
-    const QStringList tabs{"alarm", "sound", "actions"};
-    for (int tab = 0; tab < tabs.size(); ++tab) {
-        editor.PageControl->setCurrentIndex(tab);
-        save(&editor, QStringLiteral("editor-%1.png").arg(tabs[tab]));
-    }
+    // The three tabs as a user fills them in are photographed on a real X
+    // server by the end-to-end run of the editor (scripts/make-screenshots.sh).
     editor.PageControl->setCurrentIndex(0);
     editor.SwitchAlarmTypePanels(atDaily);
     save(&editor, QStringLiteral("editor-daily.png"));

@@ -1,5 +1,6 @@
-// On a real X server: the whole program at twice the size (a high-density
-// screen), its main window brought up by a second start as a user would.
+// The whole program at twice the size (a high-density screen), its main
+// window brought up by a second start as a user would, on an X server of
+// its own large enough for it (with a window manager for the frame).
 
 #include "scenes.h"
 #include "shell/xsession.h"
@@ -31,6 +32,13 @@ std::unique_ptr<QProcess> StartProgram(const QProcessEnvironment &env) {
 } // namespace
 
 bool ScaledScene(Shots &shots) {
+    const QByteArray ownDisplay = qgetenv("DISPLAY");
+    XSession x;   // sets DISPLAY for the program and the X helpers
+    if (!x.startServer(1600, 1000) || !x.startWindowManager()) {
+        std::fprintf(stderr, "cannot start an X server of 1600 x 1000 with a window manager\n");
+        qputenv("DISPLAY", ownDisplay);
+        return false;
+    }
     QTemporaryDir dir;
     for (const char *sub : {"config/Tikvane 6", "run", "common", "home"})
         QDir(dir.path()).mkpath(QLatin1String(sub));
@@ -75,6 +83,7 @@ bool ScaledScene(Shots &shots) {
     }
     first->terminate();
     first->waitForFinished(10000);
+    qputenv("DISPLAY", ownDisplay);
     return ok;
 }
 
