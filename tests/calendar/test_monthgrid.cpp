@@ -58,39 +58,34 @@ const GridCase kGrids[] = {
      {{4, 0, 28, TMonthCell::Current}, {4, 3, 31, TMonthCell::Current}}},
 };
 
-// The case's name in test listings, not its bytes.
-void PrintTo(const GridCase &c, std::ostream *os) { *os << c.name; }
+} // namespace
 
-class MonthGrid : public ::testing::TestWithParam<GridCase> {};
-
-TEST_P(MonthGrid, ColumnsNeighbourDaysAndWeekNumbers) {
-    const GridCase &c = GetParam();
-    const TMonthGrid g = BuildMonthGrid(c.year, c.month, c.mondayFirst);
-    EXPECT_EQ(g.firstColumn, c.firstColumn);
-    EXPECT_EQ(Row(g, 0), c.firstRow);
-    for (int r = 0; r < 6; ++r)
-        EXPECT_EQ(g.weekNumbers[size_t(r)], c.weekNumbers[size_t(r)]) << "row " << r;
-    for (const CellCheck &cell : c.cells) {
-        EXPECT_EQ(g.cell(cell.row, cell.column).day, cell.day) << cell.row << "," << cell.column;
-        EXPECT_EQ(g.cell(cell.row, cell.column).kind, cell.kind) << cell.row << "," << cell.column;
+TEST(MonthGrid, ColumnsNeighbourDaysAndWeekNumbers) {
+    for (const GridCase &c : kGrids) {
+        SCOPED_TRACE(c.name);
+        const TMonthGrid g = BuildMonthGrid(c.year, c.month, c.mondayFirst);
+        EXPECT_EQ(g.firstColumn, c.firstColumn);
+        EXPECT_EQ(Row(g, 0), c.firstRow);
+        for (int r = 0; r < 6; ++r)
+            EXPECT_EQ(g.weekNumbers[size_t(r)], c.weekNumbers[size_t(r)]) << "row " << r;
+        for (const CellCheck &cell : c.cells) {
+            EXPECT_EQ(g.cell(cell.row, cell.column).day, cell.day) << cell.row << "," << cell.column;
+            EXPECT_EQ(g.cell(cell.row, cell.column).kind, cell.kind) << cell.row << "," << cell.column;
+        }
+        // Every day of the month exactly once, in order, from the first column on.
+        int expected = 1;
+        for (int i = 0; i < 42; ++i) {
+            const TMonthCell &cell = g.cell(i / 7, i % 7);
+            if (cell.kind != TMonthCell::Current)
+                continue;
+            EXPECT_EQ(i, c.firstColumn + expected - 1);
+            EXPECT_EQ(cell.date, QDate(c.year, c.month, expected));
+            ++expected;
+        }
+        EXPECT_EQ(expected - 1, QDate(c.year, c.month, 1).daysInMonth());
     }
-    // Every day of the month exactly once, in order, from the first column on.
-    int expected = 1;
-    for (int i = 0; i < 42; ++i) {
-        const TMonthCell &cell = g.cell(i / 7, i % 7);
-        if (cell.kind != TMonthCell::Current)
-            continue;
-        EXPECT_EQ(i, c.firstColumn + expected - 1);
-        EXPECT_EQ(cell.date, QDate(c.year, c.month, expected));
-        ++expected;
-    }
-    EXPECT_EQ(expected - 1, QDate(c.year, c.month, 1).daysInMonth());
 }
 
-INSTANTIATE_TEST_SUITE_P(Months, MonthGrid, ::testing::ValuesIn(kGrids),
-                         [](const auto &info) { return std::string(info.param.name); });
-
-} // namespace
 
 TEST(MonthGrid, FirstDayRule) {
     EXPECT_TRUE(IsMondayFirst(1));

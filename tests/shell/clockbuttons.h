@@ -7,7 +7,6 @@
 
 #include <QStringList>
 #include <functional>
-#include <ostream>
 
 namespace tikvane::test {
 
@@ -24,9 +23,6 @@ inline const ClockButton kClockButtons[] = {
     {"Left", Qt::LeftButton, 1, &TClockClickHandlers::TRAY_LEFT_MOUSE_DOWN, false},
     {"Middle", Qt::MiddleButton, 2, &TClockClickHandlers::TRAY_MIDDLE_MOUSE_DOWN, false},
 };
-
-// The row's name in test listings, not its bytes.
-inline void PrintTo(const ClockButton &b, std::ostream *os) { *os << b.name; }
 
 // Handlers that note each report by the name of its button.
 inline TClockClickHandlers NotingHandlers(QStringList &reports) {

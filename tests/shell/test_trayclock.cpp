@@ -224,10 +224,7 @@ TEST_F(TrayClockTest, FailedRestartShowsTheTrayIcon) {
 // A mouse button on the clock's window reaches the main window's handler
 // of that button, on pressing or on releasing it as its row says, and no
 // other handler.
-class ClockButtons : public ::testing::TestWithParam<ClockButton> {};
-
-TEST_P(ClockButtons, ReachTheMainWindowsHandlerOfTheButton) {
-    const ClockButton &b = GetParam();
+TEST(ClockButtons, ReachTheMainWindowsHandlerOfTheButton) {
     const QString shipped = QCoreApplication::applicationDirPath() + QStringLiteral("/Skins/");
     TSettings settings;
     TTrayClock clock(settings, shipped);
@@ -241,15 +238,16 @@ TEST_P(ClockButtons, ReachTheMainWindowsHandlerOfTheButton) {
     ASSERT_TRUE(clock.RunTrayClock(true));
     auto *component = dynamic_cast<TSkinClock *>(clock.component());
     ASSERT_TRUE(component && component->window());
-    QTest::mousePress(component->window(), b.button);
-    EXPECT_EQ(reports, b.onRelease ? QStringList() : QStringList{QLatin1String(b.name)}) << "after pressing";
-    QTest::mouseRelease(component->window(), b.button);
-    EXPECT_EQ(reports, QStringList{QLatin1String(b.name)}) << "after releasing";
+    for (const ClockButton &b : kClockButtons) {
+        SCOPED_TRACE(b.name);
+        reports.clear();
+        QTest::mousePress(component->window(), b.button);
+        EXPECT_EQ(reports, b.onRelease ? QStringList() : QStringList{QLatin1String(b.name)}) << "after pressing";
+        QTest::mouseRelease(component->window(), b.button);
+        EXPECT_EQ(reports, QStringList{QLatin1String(b.name)}) << "after releasing";
+    }
     clock.RunTrayClock(false);
 }
-
-INSTANTIATE_TEST_SUITE_P(Buttons, ClockButtons, ::testing::ValuesIn(kClockButtons),
-                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ClockPlacement, DocksAtTheWorkAreaCornerNextToThePanel) {
     const QRect screen(0, 0, 1280, 800);
