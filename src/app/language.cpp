@@ -72,6 +72,8 @@ void loadRuntimeStrings(const QString &path) {
     const auto text = file.section("text");
     for (const RuntimeStringEntry &e : RuntimeStrings::generalStrings())
         RuntimeStrings::setText(e.key, text.readText(e.key, RuntimeStrings::text(e.key)));
+    for (const OptionalPhraseEntry &e : RuntimeStrings::optionalPhrases())
+        RuntimeStrings::setPhrase(e.key, CutToLength(file.section(e.section).readText(e.key, QString())));
 }
 
 } // namespace

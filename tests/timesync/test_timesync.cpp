@@ -588,15 +588,21 @@ TEST_F(TimeSyncTest, LastSyncIsShownFromTheSettingsFile) {
     makePage();
     const QString prefix = QStringLiteral("Time was successfully adjusted: ");
 
+    EXPECT_EQ(text("lbLastSync"), QStringLiteral("Last successful synchronization:")) << "before the settings";
     sync->SettingsLoaded();
-    EXPECT_EQ(text("lbLastSync"), prefix + DateTimeToLocaleText(0)) << "never synchronised";
+    EXPECT_EQ(text("lbLastSync"), QString()) << "never synchronised: no date of the zero day";
 
     IniFile ini(paths.FileNameSettings);
     ini.setText("Options", "LastSync", QStringLiteral("not a date"));
     ini.setText("Options", "Other", QStringLiteral("kept"));
     ASSERT_TRUE(ini.flush());
     sync->ShowLastSync();
-    EXPECT_EQ(text("lbLastSync"), prefix + DateTimeToLocaleText(0));
+    EXPECT_EQ(text("lbLastSync"), QString());
+    // The zero day written out, as an older version stored it.
+    ini.setText("Options", "LastSync", DateTimeToLocaleText(0));
+    ASSERT_TRUE(ini.flush());
+    sync->ShowLastSync();
+    EXPECT_EQ(text("lbLastSync"), QString());
 
     sync->SaveLastSync();
     EXPECT_EQ(text("lbLastSync"), prefix + DateTimeToLocaleText(clock.now()));
@@ -639,14 +645,16 @@ TEST(TimeSyncWiring, HooksTheCoreAndMakesThePage) {
     core.settings.Servers = {QStringLiteral("x.example"), QStringLiteral("y.example")};
     core.settings.Server = 1;
     core.settings.Every = 3;
+    IniFile ini(core.paths.FileNameSettings);
+    ini.setText("Options", "LastSync", DateTimeToLocaleText(EncodeDateTime(2026, 3, 7, 9, 5)));
+    ASSERT_TRUE(ini.flush());
     core.hooks.ShowLastSync();
     auto *cbServer = pageWidget->findChild<QComboBox *>(QStringLiteral("cbServer"));
     auto *cbEvery = pageWidget->findChild<QComboBox *>(QStringLiteral("cbEvery"));
     EXPECT_EQ(cbServer->currentText(), QStringLiteral("y.example"));
     EXPECT_EQ(cbEvery->currentIndex(), 3);
-    EXPECT_TRUE(pageWidget->findChild<QLabel *>(QStringLiteral("lbLastSync"))
-                    ->text()
-                    .startsWith(QStringLiteral("Time was successfully adjusted: ")));
+    EXPECT_EQ(pageWidget->findChild<QLabel *>(QStringLiteral("lbLastSync"))->text(),
+              QStringLiteral("Time was successfully adjusted: ") + DateTimeToLocaleText(EncodeDateTime(2026, 3, 7, 9, 5)));
     cbEvery->setCurrentIndex(0);
     EXPECT_EQ(core.settings.Every, 0) << "the control is the option";
 }
