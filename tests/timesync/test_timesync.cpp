@@ -3,6 +3,7 @@
 // clock, the server list and the synchronisation records.
 
 #include "app/appcore.h"
+#include "app/language.h"
 #include "app/runtimestrings.h"
 #include "common/inifile.h"
 #include "platform/systemclock.h"
@@ -17,6 +18,7 @@
 #include "timesync/wiretimesync.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileSystemWatcher>
 #include <QLabel>
@@ -568,6 +570,35 @@ TEST_F(TimeSyncTest, AddAndDelEditTheListAndRewriteTheFile) {
     EXPECT_EQ(query.hosts[0], QString()) << "Get Time asks with no server and fails";
 }
 
+TEST_F(TimeSyncTest, TheRemoveQuestionFollowsTheLanguagesWordOrder) {
+    ScriptedQuery query;
+    settings.Servers = {QStringLiteral("pool.ntp.org")};
+    make(query, clock);
+    makePage();
+    QString asked;
+    page->askYesNo = [&](const QString &, const QString &question) {
+        asked = question;
+        return false;
+    };
+    const auto askIn = [&](const char *file) {
+        RuntimeStrings::resetToEnglish();
+        if (file)
+            LoadRuntimeStrings(QCoreApplication::applicationDirPath() + QStringLiteral("/Language/") + QLatin1String(file));
+        page->bDelServClick();
+        return asked;
+    };
+    EXPECT_EQ(askIn(nullptr), QStringLiteral("Remove pool.ntp.org ?"));
+    EXPECT_EQ(askIn("English.lng"), QStringLiteral("Remove pool.ntp.org ?"));
+    EXPECT_EQ(askIn("German.lng"), QStringLiteral("Server pool.ntp.org entfernen?"));
+    EXPECT_EQ(askIn("Russian.lng"), QString::fromUtf8("Удалить сервер pool.ntp.org?"));
+    // A file of today without the phrase keeps its own word, in today's order.
+    RuntimeStrings::resetToEnglish();
+    RuntimeStrings::setText(lng_Remove, QStringLiteral("Entfernen"));
+    page->bDelServClick();
+    EXPECT_EQ(asked, QStringLiteral("Entfernen pool.ntp.org ?"));
+    RuntimeStrings::resetToEnglish();
+}
+
 TEST_F(TimeSyncTest, AServerIndexBeyondTheListSelectsNothing) {
     ScriptedQuery query;
     settings.Servers = {QStringLiteral("a"), QStringLiteral("b")};
@@ -645,6 +676,7 @@ TEST(TimeSyncWiring, HooksTheCoreAndMakesThePage) {
     core.settings.Servers = {QStringLiteral("x.example"), QStringLiteral("y.example")};
     core.settings.Server = 1;
     core.settings.Every = 3;
+    QDir().mkpath(QFileInfo(core.paths.FileNameSettings).path());
     IniFile ini(core.paths.FileNameSettings);
     ini.setText("Options", "LastSync", DateTimeToLocaleText(EncodeDateTime(2026, 3, 7, 9, 5)));
     ASSERT_TRUE(ini.flush());
