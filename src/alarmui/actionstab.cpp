@@ -112,7 +112,7 @@ QWidget *ActionsTab::buildShutdown() {
         const char *caption;
     } actions[] = {{"rbAcShutdown", "Shut down the computer"}, {"rbAcRestart", "Restart the computer"},
                    {"rbAcStandby", "Stand by"},                {"rbAcHibernate", "Hibernate"},
-                   {"rbAcLogon", "Logon as different user"},   {"rbAcMonitor", "Turn off monitor"}};
+                   {"rbAcLogon", "Log off"},   {"rbAcMonitor", "Turn off monitor"}};
     for (int i = 0; i < 6; ++i) {
         auto *b = Named(QLatin1String(actions[i].name), new QRadioButton(QLatin1String(actions[i].caption), pnShutdown));
         b->setProperty("tag", i + 1);

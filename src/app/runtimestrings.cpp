@@ -77,7 +77,7 @@ constexpr RuntimeStringEntry kGeneral[] = {
     {lng_Action_Restart, "Restart the computer"},
     {lng_Action_Standby, "Stand by"},
     {lng_Action_Hibernate, "Hibernate"},
-    {lng_Action_Logoff, "Logon as different user"},
+    {lng_Action_Logoff, "Log off"},
     {lng_Action_Monitor_Off, "Turn off monitor"},
 };
 

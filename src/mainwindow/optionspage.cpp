@@ -67,7 +67,7 @@ void OptionsPage::build() {
     cbClick = Named(QStringLiteral("cbClick"), new QComboBox(this));
     cbClick->addItems({QStringLiteral("Show Main Dialog"), QStringLiteral("Show calendar"),
                        QStringLiteral("Date/Time Properties"), QStringLiteral("Random Skin"),
-                       QStringLiteral("Show default Windows calendar")});
+                       QStringLiteral("Show system calendar")});
     lbClick->setBuddy(cbClick);
     grid->addWidget(lbClick, row, 0);
     grid->addWidget(cbClick, row++, 1);
@@ -75,7 +75,7 @@ void OptionsPage::build() {
     chbOnTop = NamedCheckBox(QStringLiteral("chbOnTop"), QStringLiteral("Always on top"), this);
     chbOnTop->setChecked(true);
     grid->addWidget(chbOnTop, row++, 0, 1, 2);
-    chbStartup = NamedCheckBox(QStringLiteral("chbStartup"), QStringLiteral("Run Tikvane on Windows startup"), this);
+    chbStartup = NamedCheckBox(QStringLiteral("chbStartup"), QStringLiteral("Run Tikvane when I log in"), this);
     chbStartup->setChecked(true);
     grid->addWidget(chbStartup, row++, 0, 1, 2);
 

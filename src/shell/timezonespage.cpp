@@ -31,7 +31,10 @@ TTimeZonesPage::TTimeZonesPage(TSettings &settings, TTrayClock &clock, QWidget *
 
         gbTimeZone[i] = new QGroupBox(this);
         gbTimeZone[i]->setObjectName(QStringLiteral("gbTimeZone") + n);
-        auto *form = new QVBoxLayout(gbTimeZone[i]);
+        // Label and field share a row: two clocks, each with a zone, a name
+        // and a date option, fill the page's height otherwise.
+        auto *form = new QFormLayout(gbTimeZone[i]);
+        form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
         lbSelectZone[i] = new QLabel(QStringLiteral("Please, select Timezone:"), gbTimeZone[i]);
         lbSelectZone[i]->setObjectName(QStringLiteral("lbSelectZone") + n);
         cbTimeZone[i] = new QComboBox(gbTimeZone[i]);
@@ -46,10 +49,9 @@ TTimeZonesPage::TTimeZonesPage(TSettings &settings, TTrayClock &clock, QWidget *
         chbShowZDate[i] = new QCheckBox(QStringLiteral("Show date"), gbTimeZone[i]);
         chbShowZDate[i]->setObjectName(QStringLiteral("chbShowZDate") + n);
         chbShowZDate[i]->setChecked(true);
-        for (QWidget *w : {static_cast<QWidget *>(lbSelectZone[i]), static_cast<QWidget *>(cbTimeZone[i]),
-                           static_cast<QWidget *>(lbPrefix[i]), static_cast<QWidget *>(edPrefix[i]),
-                           static_cast<QWidget *>(chbShowZDate[i])})
-            form->addWidget(w);
+        form->addRow(lbSelectZone[i], cbTimeZone[i]);
+        form->addRow(lbPrefix[i], edPrefix[i]);
+        form->addRow(chbShowZDate[i]);
         layout->addWidget(gbTimeZone[i]);
 
         connect(cbTimeZone[i], &QComboBox::currentIndexChanged, this, [this, i] { cbTimeZone1Change(i + 1); });

@@ -4,6 +4,7 @@
 #include "languagefixture.h"
 
 #include <QCoreApplication>
+#include <QKeySequence>
 #include <QSet>
 
 using namespace tikvane;
@@ -138,6 +139,69 @@ TEST(ShippedLanguages, TranslationsCoverExactlyTheEnglishTexts) {
             if (!isOptionalPhrase(p))
                 ADD_FAILURE() << name << " has an unknown " << p.toStdString();
     }
+}
+
+// The built-in texts that one dialog or menu shows together, by identifier:
+// the OK and Cancel buttons come with the file and colour dialogs.
+struct AcceleratorScope {
+    const char *name;
+    std::vector<std::pair<int, int>> ranges;   // first and last identifier
+};
+const AcceleratorScope kResourceScopes[] = {
+    {"message box", {{1000, 1017}, {1100, 1101}}},
+    {"file dialog", {{1000, 1001}, {1200, 1212}, {1217, 1218}}},
+    {"file list menu", {{1213, 1216}}},
+    {"colour dialog", {{1000, 1001}, {1300, 1312}}},
+    {"edit menu", {{1400, 1406}}},
+};
+
+// Texts that share a key: Alt plus the letter after "&", as Qt reads it.
+using TextsByKey = QMap<QString, QStringList>;
+
+void addAccelerator(TextsByKey &keys, const QString &text) {
+    const QKeySequence key = QKeySequence::mnemonic(text);
+    if (!key.isEmpty())
+        keys[key.toString()].append(text);
+}
+
+void reportCollisions(const char *file, const QString &scope, const TextsByKey &keys) {
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+        if (it.value().size() > 1)
+            ADD_FAILURE() << file << " " << scope.toStdString() << ": " << it.key().toStdString() << " for \""
+                          << it.value().join(QStringLiteral("\", \"")).toStdString() << "\"";
+}
+
+TEST(ShippedLanguages, NoTwoTextsOfOneDialogShareAnAccelerator) {
+    for (const char *name : {"English.lng", "German.lng", "Russian.lng"}) {
+        const auto parsed = ParseLanguageFile(bytesOf(shipped(name)));
+        ASSERT_TRUE(parsed.data) << name;
+        for (const AcceleratorScope &scope : kResourceScopes) {
+            TextsByKey keys;
+            for (const auto &[first, last] : scope.ranges)
+                for (int id = first; id <= last; ++id)
+                    addAccelerator(keys, parsed.data->resourceString(id).value_or(QString()));
+            reportCollisions(name, QLatin1String(scope.name), keys);
+        }
+        // A window's texts, tool tips aside, are one scope.
+        for (auto it = parsed.data->windows.cbegin(); it != parsed.data->windows.cend(); ++it) {
+            TextsByKey keys;
+            for (const LanguageValueLine &line : it.value())
+                if (line.path.last().compare(QLatin1String("Hint"), Qt::CaseInsensitive) != 0)
+                    for (const QString &text : line.value.split(QLatin1Char('\r')))
+                        addAccelerator(keys, text);
+            reportCollisions(name, it.key(), keys);
+        }
+    }
+}
+
+// The check itself: a file with two texts on Alt+H in its colour dialog.
+TEST(ShippedLanguages, AcceleratorCheckSeesACollision) {
+    TextsByKey keys;
+    for (const char *text : {"&Helligkeit:", "&HTML:", "&Rot:", "Gr&\u00fcn:", "Farbe &&Licht"})
+        addAccelerator(keys, QString::fromUtf8(text));
+    EXPECT_EQ(keys.value(QStringLiteral("Alt+H")).size(), 2);
+    EXPECT_EQ(keys.value(QStringLiteral("Alt+\u00dc")).size(), 1);
+    EXPECT_EQ(keys.size(), 3);   // "&&" is a plain "&"
 }
 
 } // namespace

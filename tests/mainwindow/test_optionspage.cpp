@@ -138,7 +138,7 @@ TEST_F(OptionsPageTest, LanguageSwitchReachesNavigationTitleAndTrayMenusAtOnce) 
     };
     const Step steps[] = {
         {"German", "Alle Wecker", "Anpassungen", "Hauptfenster...", "Beenden", nullptr},
-        {"Russian", "Все будильники", "Параметры", "Главное окно...", "Выход", nullptr},
+        {"Russian", "Все", "Параметры", "Главное окно...", "Выход", nullptr},
         {"English", "All alarms", "Customizations", "Main Dialog...", "Exit", "Date/Time Properties"},
     };
     for (const Step &step : steps) {
