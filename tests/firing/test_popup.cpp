@@ -93,6 +93,14 @@ TEST_F(PopupTest, MissedAlarmBandIsTranslatable) {
     LoadRuntimeStrings(QCoreApplication::applicationDirPath() + QStringLiteral("/Language/German.lng"));
     show(false, true);
     EXPECT_EQ(control<QLabel>("lbAlarmInfo")->text(), "VERPASSTER WECKER!");
+    // Every shipped wording fits the band's label in the label's own font.
+    QLabel *band = control<QLabel>("lbAlarmInfo");
+    band->ensurePolished();
+    for (const char *file : {"English.lng", "German.lng", "Russian.lng"}) {
+        LoadRuntimeStrings(QCoreApplication::applicationDirPath() + QStringLiteral("/Language/") + QLatin1String(file));
+        const QString text = RuntimeStrings::phraseOr(lng_Missed_Alarm, {}, QStringLiteral("MISSED ALARM!"));
+        EXPECT_LE(band->fontMetrics().horizontalAdvance(text), band->contentsRect().width()) << file;
+    }
     RuntimeStrings::resetToEnglish();
     LoadRuntimeStrings(QCoreApplication::applicationDirPath() + QStringLiteral("/Language/English.lng"));
     delete popup.data();
