@@ -1,6 +1,7 @@
 // The popup as a real window (offscreen): its controls, the snooze menu,
 // the slide-in, the answers and its own end.
 
+#include "app/language.h"
 #include "app/runtimestrings.h"
 #include "firing/onalarm.h"
 #include "resources/alarmicons.h"
@@ -97,6 +98,27 @@ TEST_F(PopupTest, MissedAlarmIsMarkedInTheBand) {
     show(true, false);
     EXPECT_EQ(control<QLabel>("lbAlarmInfo")->text(), "");
     EXPECT_TRUE(control<QCheckBox>("chbDelete")->isChecked());
+}
+
+TEST_F(PopupTest, MissedAlarmBandIsTranslatable) {
+    LoadRuntimeStrings(QCoreApplication::applicationDirPath() + QStringLiteral("/Language/German.lng"));
+    show(false, true);
+    EXPECT_EQ(control<QLabel>("lbAlarmInfo")->text(), "VERPASSTER WECKER!");
+    // Every shipped wording fits the band's label in the label's own font.
+    QLabel *band = control<QLabel>("lbAlarmInfo");
+    band->ensurePolished();
+    for (const char *file : {"English.lng", "German.lng", "Russian.lng"}) {
+        LoadRuntimeStrings(QCoreApplication::applicationDirPath() + QStringLiteral("/Language/") + QLatin1String(file));
+        const QString text = RuntimeStrings::phraseOr(lng_Missed_Alarm, {}, QStringLiteral("MISSED ALARM!"));
+        EXPECT_LE(band->fontMetrics().horizontalAdvance(text), band->contentsRect().width()) << file;
+    }
+    RuntimeStrings::resetToEnglish();
+    LoadRuntimeStrings(QCoreApplication::applicationDirPath() + QStringLiteral("/Language/English.lng"));
+    delete popup.data();
+    popup = new TfrmOnAlarm();
+    show(false, true);
+    EXPECT_EQ(control<QLabel>("lbAlarmInfo")->text(), "MISSED ALARM!");
+    RuntimeStrings::resetToEnglish();
 }
 
 TEST_F(PopupTest, MenuHasEveryItemWithItsCaption) {
