@@ -30,14 +30,13 @@ int ShowCodeForStyle(int windowStyle) {
 
 AlarmFiring::AlarmFiring(FiringServices services, quint32 &oldVolume, QString pathSounds, QObject *parent)
     : QObject(parent), m_services(std::move(services)), OldVolume(oldVolume), PathSounds(std::move(pathSounds)) {
-    TimerSoundPause = new QTimer(this);
-    TimerSoundPause->setObjectName(QStringLiteral("TimerSoundPause"));
+    if (!m_services.timers)
+        m_services.timers = &ITimerSource::qt();
+    TimerSoundPause = m_services.timers->create(this, QStringLiteral("TimerSoundPause"),
+                                                [this] { TimerSoundPauseTimer(); });
     TimerSoundPause->setSingleShot(true);
-    connect(TimerSoundPause, &QTimer::timeout, this, &AlarmFiring::TimerSoundPauseTimer);
-    TimerFadeIn = new QTimer(this);
-    TimerFadeIn->setObjectName(QStringLiteral("TimerFadeIn"));
+    TimerFadeIn = m_services.timers->create(this, QStringLiteral("TimerFadeIn"), [this] { TimerFadeInTimer(); });
     TimerFadeIn->setInterval(kFadeIntervalMs);
-    connect(TimerFadeIn, &QTimer::timeout, this, &AlarmFiring::TimerFadeInTimer);
     m_burst = new QTimer(this);
     m_burst->setSingleShot(true);
     m_burst->setInterval(0);
@@ -147,7 +146,7 @@ void AlarmFiring::OpenPopup(const PopupContent &content) {
     m_popups.removeAll(nullptr);
     // Independent top level: it neither hides nor minimises with any
     // other window of the program.
-    auto *popup = new TfrmOnAlarm();
+    auto *popup = new TfrmOnAlarm(*m_services.timers);
     popup->FOnAlarmPressOk = [this](TfrmOnAlarm *s, const QString &i, bool del, int min,
                                     std::optional<TDateTime> at) {
         AlarmPopupOk(s, i, del, min, at);

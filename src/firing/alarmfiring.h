@@ -4,6 +4,7 @@
 // answer of the popup (acknowledge, delete, snooze, edit).
 
 #include "common/datetime.h"
+#include "common/timers.h"
 #include "platform/audio.h"
 #include "poweractions.h"
 
@@ -30,6 +31,8 @@ struct FiringServices {
     TPowerActions *power = nullptr;
     IShellOpener *opener = nullptr;
     std::function<void()> unmuteSpeakers;
+    // The pauses, fade-ins and the popups' slides and fades; Qt's when none.
+    ITimerSource *timers = nullptr;
 };
 
 class AlarmFiring : public QObject {
@@ -78,8 +81,8 @@ public:
     QString SoundPath(const QString &fileName) const;
     bool isSoundPlaying() const;
 
-    QTimer *TimerSoundPause = nullptr;
-    QTimer *TimerFadeIn = nullptr;
+    ITimer *TimerSoundPause = nullptr;
+    ITimer *TimerFadeIn = nullptr;
     AudioStream AudioPlayer = 0;
     int iAlarmSoundTimes = 0;
     int iSoundPause = 0;

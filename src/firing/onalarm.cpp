@@ -15,10 +15,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QVariantAnimation>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <QToolButton>
 #include <QWidgetAction>
 #include <QWindow>
@@ -72,7 +70,9 @@ QFrame *columnBar(QWidget *parent) {
 }
 } // namespace
 
-TfrmOnAlarm::TfrmOnAlarm(QWidget *parent)
+TfrmOnAlarm::TfrmOnAlarm(QWidget *parent) : TfrmOnAlarm(ITimerSource::qt(), parent) {}
+
+TfrmOnAlarm::TfrmOnAlarm(ITimerSource &timers, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("TfrmOnAlarm"));
     setAttribute(Qt::WA_ShowWithoutActivating);   // the user's typing stays where it is
@@ -87,15 +87,13 @@ TfrmOnAlarm::TfrmOnAlarm(QWidget *parent)
     buildControls();
     buildRemindMenu();
 
-    TimerShow = new QTimer(this);
-    TimerShow->setObjectName(QStringLiteral("TimerShow"));
+    TimerShow = timers.create(this, QStringLiteral("TimerShow"), [this] { TimerShowTimer(); });
     TimerShow->setInterval(kSlideIntervalMs);
-    connect(TimerShow, &QTimer::timeout, this, &TfrmOnAlarm::TimerShowTimer);
-    TimerDestroy = new QTimer(this);
-    TimerDestroy->setObjectName(QStringLiteral("TimerDestroy"));
+    TimerDestroy = timers.create(this, QStringLiteral("TimerDestroy"), [this] { TimerDestroyTimer(); });
     TimerDestroy->setInterval(kDestroyDelayMs);
     TimerDestroy->setSingleShot(true);
-    connect(TimerDestroy, &QTimer::timeout, this, &TfrmOnAlarm::TimerDestroyTimer);
+    m_fade = timers.create(this, QStringLiteral("TimerFade"), [this] { fadeStep(); });
+    m_fade->setInterval(kFadeStepMs);
 }
 
 TfrmOnAlarm::~TfrmOnAlarm() = default;
@@ -257,7 +255,8 @@ void TfrmOnAlarm::ShowOnAlarm(const QString &id, const QString &sInfo, const QSt
     sID = id;
     mmMessage->setPlainText(sInfo);
     chbDelete->setChecked(isDelete);
-    lbAlarmInfo->setText(isMissed ? QStringLiteral("MISSED ALARM!") : QString());
+    lbAlarmInfo->setText(isMissed ? RuntimeStrings::phraseOr(lng_Missed_Alarm, {}, QStringLiteral("MISSED ALARM!"))
+                                  : QString());
     imgIco->setPixmap(AlarmIconPixmap(IconName));
     // Start just below the visible screen; the slide-in lifts it.
     const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
@@ -392,18 +391,20 @@ void TfrmOnAlarm::closeWithFade() {
     m_closing = true;
     TimerShow->stop();
     pmRemindLater->close();
-    m_fade = new QVariantAnimation(this);
-    m_fade->setDuration(kFadeOutMs);
-    m_fade->setStartValue(1.0);
-    m_fade->setEndValue(0.0);
-    if (WindowSystemIsReal())
-        connect(m_fade, &QVariantAnimation::valueChanged, this,
-                [this](const QVariant &v) { setWindowOpacity(v.toDouble()); });
-    connect(m_fade, &QVariantAnimation::finished, this, [this] {
-        hide();
-        TimerDestroy->start();
-    });
+    m_fadedMs = 0;
     m_fade->start();
+}
+
+void TfrmOnAlarm::fadeStep() {
+    m_fadedMs += m_fade->interval();
+    if (m_fadedMs < kFadeOutMs) {
+        if (WindowSystemIsReal())
+            setWindowOpacity(1.0 - double(m_fadedMs) / kFadeOutMs);
+        return;
+    }
+    m_fade->stop();
+    hide();
+    TimerDestroy->start();
 }
 
 void TfrmOnAlarm::closeEvent(QCloseEvent *event) {

@@ -3,6 +3,7 @@
 // icon and message, and reports OK (with delete or snooze) or Edit.
 
 #include "common/datetime.h"
+#include "common/timers.h"
 
 #include <QWidget>
 #include <functional>
@@ -13,9 +14,7 @@ class QCheckBox;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
-class QVariantAnimation;
 class QPushButton;
-class QTimer;
 class QToolButton;
 
 namespace tikvane {
@@ -34,9 +33,12 @@ public:
     static constexpr int kSlideStep = 10;         // pixels per tick
     static constexpr int kSlideIntervalMs = 10;
     static constexpr int kFadeOutMs = 500;
+    static constexpr int kFadeStepMs = 20;
     static constexpr int kDestroyDelayMs = 100;
 
     explicit TfrmOnAlarm(QWidget *parent = nullptr);
+    // With the timers its slide, fade and end run on.
+    explicit TfrmOnAlarm(ITimerSource &timers, QWidget *parent = nullptr);
     ~TfrmOnAlarm() override;
 
     void ShowOnAlarm(const QString &id, const QString &sInfo, const QString &IconName, bool isDelete,
@@ -85,6 +87,7 @@ private:
     void imgCloseClick();
     void bEditClick();
     void closeWithFade();
+    void fadeStep();
     void TimerDestroyTimer();
 
     QWidget *ShapeTop = nullptr;
@@ -97,9 +100,10 @@ private:
     QPushButton *bRemindLater = nullptr;
     QPushButton *bOK = nullptr;
     QMenu *pmRemindLater = nullptr;
-    QTimer *TimerShow = nullptr;
-    QTimer *TimerDestroy = nullptr;
-    QVariantAnimation *m_fade = nullptr;
+    ITimer *TimerShow = nullptr;
+    ITimer *TimerDestroy = nullptr;
+    ITimer *m_fade = nullptr;
+    int m_fadedMs = 0;
 
     int m_cascade = 0;
     QRect m_avoid;

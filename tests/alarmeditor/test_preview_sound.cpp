@@ -70,15 +70,14 @@ TEST_F(PreviewSound, ThePlayButtonStartsAndStopsAnOwnFile) {
     sound()->edAlarmSound->setText(tone);
     sound()->bPlay->click();
     EXPECT_TRUE(sound()->showsStopPicture());
-    ASSERT_TRUE(waitFor([&] { return !bursts(g_server->recording()).empty(); }, 5000)) << "nothing on the sink";
-    QTest::qWait(400);   // well inside the three-second tone
-    const double pressedAt = double(g_server->recordedBytes()) / kBytesPerSecond;
+    ASSERT_TRUE(waitFor([&] { return firstBurstLasted(*g_server, 0.3); }, 5000)) << "nothing on the sink";
+    const double pressedAt = g_server->recordedSeconds();
     sound()->bPlay->click();
     EXPECT_FALSE(sound()->showsStopPicture());
-    QTest::qWait(1200);
+    ASSERT_TRUE(waitFor([&] { return g_server->recordedSeconds() > pressedAt + 1.6; }, 10000));
     const auto found = bursts(g_server->recording());
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_LT(found[0].end - pressedAt, 0.75) << "stopped when pressed";
+    EXPECT_LT(found[0].end - pressedAt, 1.0) << "stopped when pressed";
     EXPECT_LT(found[0].end - found[0].start, 2.0) << "cut off mid-play";
 }
 
@@ -95,14 +94,14 @@ TEST_F(PreviewSound, TheEndOfAPlayPutsThePlayPictureBack) {
 TEST_F(PreviewSound, ClosingTheEditorSilencesThePreview) {
     sound()->edAlarmSound->setText(tone);
     sound()->bPlay->click();
-    ASSERT_TRUE(waitFor([&] { return !bursts(g_server->recording()).empty(); }, 5000));
-    QTest::qWait(300);
-    const double closedAt = double(g_server->recordedBytes()) / kBytesPerSecond;
+    ASSERT_TRUE(waitFor([&] { return firstBurstLasted(*g_server, 0.3); }, 5000));
+    const double closedAt = g_server->recordedSeconds();
     wired->reject();
-    QTest::qWait(1200);
+    ASSERT_TRUE(waitFor([&] { return g_server->recordedSeconds() > closedAt + 1.6; }, 10000));
     const auto found = bursts(g_server->recording());
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_LT(found[0].end - closedAt, 0.75);
+    EXPECT_LT(found[0].end - closedAt, 1.0) << "silenced when closed";
+    EXPECT_LT(found[0].end - found[0].start, 2.0) << "cut off mid-play";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 using namespace tikvane;
 using namespace tikvane::test;
@@ -185,13 +186,24 @@ TEST_F(Monitor, HandlerDeletingItsAlarmDoesNotCrashTheWalk) {
     EXPECT_EQ(alarms->Count(), 0);
 }
 
+// The monitor's own timer, on the real event loop: it checks the alarms
+// without being asked, tick after tick, about every 900 ms. Generous
+// bounds: a timer never runs out much early (a coarse one up to 5 %),
+// but a busy machine can make any tick late.
 TEST_F(Monitor, RealTimerTicksEvery900ms) {
     alarms->LoadAlarmsFromIniFile(storePath());
     addDaily(QStringLiteral("1"), 12, 10);
     clock.set(At(2024, 6, 10, 12, 10, 1));
     QElapsedTimer t;
     t.start();
-    while (fired().isEmpty() && t.elapsed() < 10000)
+    QList<qint64> ticks;
+    QObject watch;
+    QObject::connect(alarms->Timer(), &QTimer::timeout, &watch, [&] { ticks << t.elapsed(); });
+    while (ticks.size() < 3 && t.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    ASSERT_EQ(ticks.size(), 3) << "the monitor's timer is not running";
     EXPECT_EQ(fired().size(), 1);
+    const qint64 shortest = std::min(ticks[1] - ticks[0], ticks[2] - ticks[1]);
+    EXPECT_GE(shortest, 800) << "ticks at " << ticks[0] << ", " << ticks[1] << ", " << ticks[2] << " ms";
+    EXPECT_LT(shortest, 1800) << "ticks at " << ticks[0] << ", " << ticks[1] << ", " << ticks[2] << " ms";
 }

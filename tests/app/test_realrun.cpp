@@ -80,11 +80,18 @@ protected:
             QThread::msleep(50);
         return done();
     }
-    // A Regular alarm every two seconds: it fires and saves all the time.
-    QByteArray everyTwoSeconds() const {
-        const QDateTime now = QDateTime::currentDateTime();
-        return "[1]\nisEnable=1\nTypeAlarm=6\ntRegular=2\ntRegularUnits=0\nMessageEnable=0\n"
-               "tRegualarFromTime=" + StoreTime(now.addDays(-1)) + "\nDateTimeReal=" + StoreTime(now.addSecs(1)) + "\n";
+    // A Regular alarm every two seconds: it fires (noted as `id`) and
+    // saves all the time.
+    QByteArray everyTwoSeconds(const QByteArray &id = "1", const QDateTime &now = QDateTime::currentDateTime()) const {
+        return alarm(id, "TypeAlarm=6\ntRegular=2\ntRegularUnits=0\ntRegualarFromTime=" + StoreTime(now.addDays(-1)) +
+                             "\nDateTimeReal=" + StoreTime(now.addSecs(1)) + "\n");
+    }
+    qsizetype firingsOf(const QString &id) const { return firings().count(id); }
+    // Two more firings of alarm 2 (every two seconds) than `before`: the
+    // program has run on for two more seconds and more, and whatever it
+    // started before has had those to show.
+    bool twoMoreTicksOf2(qsizetype before) const {
+        return waitUntil([&] { return firingsOf(QStringLiteral("2")) >= before + 2; }, 15000);
     }
 
     // The program's wall clock follows the offset in a file ("+40", "-10").
@@ -136,9 +143,11 @@ protected:
     };
     // An Hourly alarm due in half a minute; once the program runs, its wall
     // clock is set `offset` on, over the alarm's time.
+    // Alarm 2 fires every two seconds all along, so that what the step
+    // did (or did not) start has had time to show.
     StepRun stepOverHourlyAlarm(const QByteArray &offset) {
         StepRun run;
-        writeStore(hourlyIn(30));
+        writeStore(hourlyIn(30) + everyTwoSeconds("2"));
         run.dueBefore = ReadStoreValue(readStore(), "DateTimeReal");
         const QDateTime due = QDateTime::currentDateTimeUtc().addSecs(30);
         auto p = start();
@@ -148,10 +157,10 @@ protected:
         if (!run.tooLate) {
             fakeClockFile(offset);
             EXPECT_TRUE(waitUntil([&] { return ReadStoreValue(readStore(), "DateTimeReal") > run.dueBefore; }, 15000));
-            QThread::msleep(1500);   // the firing's script has run
+            EXPECT_TRUE(twoMoreTicksOf2(firingsOf(QStringLiteral("2"))));
         }
         EXPECT_EQ(finish(*p, SIGTERM), 0);
-        run.firings = firings();
+        run.firings = firings().filter(QStringLiteral("1"));
         run.missed = ReadStoreValue(readStore(), "isMissed");
         run.dueAfter = ReadStoreValue(readStore(), "DateTimeReal");
         return run;
@@ -188,7 +197,11 @@ TEST_F(ProgramSafety, ReadProtectedStoreIsLeftAloneAndToldOnce) {
     captureErrors = true;
     auto p = start();
     ASSERT_TRUE(waitResident(*p));
-    QThread::msleep(2000);   // a few ticks
+    // A second start is answered by the running copy: it runs on and
+    // listens (and ends with 255 once it has asked).
+    auto second = start();
+    ASSERT_TRUE(second->waitForFinished(30000));
+    EXPECT_EQ(second->exitCode(), 255);
     EXPECT_EQ(p->state(), QProcess::Running);
     EXPECT_EQ(finish(*p, SIGTERM), 0);
     const QString errors = QString::fromLocal8Bit(p->readAllStandardError());
@@ -229,7 +242,8 @@ TEST_F(ProgramSafety, FullDiskIsToldOnceAndSavedWhenThereIsRoom) {
     captureErrors = true;
     auto p = start();
     ASSERT_TRUE(waitResident(*p));
-    QThread::msleep(5000);   // two firings or more, none saved
+    // Two firings, each followed by a save that found no room.
+    ASSERT_TRUE(waitUntil([&] { return firings().size() >= 2; }, 15000)) << "the alarm did not fire";
     EXPECT_EQ(ReadStoreValue(readStore(), "DateTimeReal"), firstDue);
     ASSERT_TRUE(QFile::remove(filler));
     EXPECT_TRUE(waitUntil([&] { return ReadStoreValue(readStore(), "DateTimeReal") > firstDue; }, 15000));
@@ -288,17 +302,24 @@ TEST_F(ProgramSafety, LongClockStepFollowsTheMissedRules) {
 TEST_F(ProgramSafety, ClockSetBackFiresNothingTwice) {
     if (!stepClockLater())
         GTEST_SKIP() << "libfaketime is not installed";
-    writeStore(hourlyIn(20));
+    // Alarm 2 comes four seconds after alarm 1: once it has fired after
+    // the step, the program's clock has passed alarm 1's time again.
     const QDateTime due = QDateTime::currentDateTimeUtc().addSecs(20);
+    const QByteArray after = StoreTime(QDateTime(due.date(), due.time()).addSecs(4));
+    writeStore(hourlyIn(20) + alarm("2", "TypeAlarm=1\nDateTimeAlarm=" + after + "\nDateTimeReal=" + after + "\n"));
     auto p = start();
     ASSERT_TRUE(waitResident(*p));
     ASSERT_TRUE(waitUntil([&] { return watchesTheClock(p->processId()); }, 30000));
     if (QDateTime::currentDateTimeUtc().secsTo(due) < 2)
         GTEST_SKIP() << "the machine took too long to start the program: the alarm is due already";
     ASSERT_TRUE(waitUntil([&] { return !firings().isEmpty(); }, 40000));
+    // Stepped back well before alarm 2's time: it cannot have fired yet.
+    if (QDateTime::currentDateTimeUtc().msecsTo(due.addSecs(4)) < 1500)
+        GTEST_SKIP() << "the machine took too long to report the first firing";
     fakeClockFile("-10");
-    QThread::msleep(14000);   // the wall clock passes the alarm's time again
-    EXPECT_EQ(firings(), QStringList{"1"});
+    ASSERT_TRUE(waitUntil([&] { return firingsOf(QStringLiteral("2")) > 0; }, 30000))
+        << "the program's clock did not come back past the alarms' times";
+    EXPECT_EQ(firings(), QStringList({"1", "2"}));
     EXPECT_EQ(finish(*p, SIGTERM), 0);
 }
 
@@ -309,7 +330,11 @@ TEST_F(ProgramSafety, HourlyAlarmFiresAtTheFirstHourOfSummerTime) {
         GTEST_SKIP() << "libfaketime is not installed";
     envChanges.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Berlin"));
     envChanges.insert(QStringLiteral("FAKETIME"), QStringLiteral("@2026-03-29 01:59:40"));
-    writeStore(alarm("1", "TypeAlarm=2\ntHourlyMin=0\nisUsed=1\n"));
+    // Alarm 2, two seconds after 03:00: once it has fired, a second
+    // firing of alarm 1 at 03:00 would have shown.
+    const QByteArray after = StoreTime(QDateTime(QDate(2026, 3, 29), QTime(3, 0, 2)));
+    writeStore(alarm("1", "TypeAlarm=2\ntHourlyMin=0\nisUsed=1\n") +
+               alarm("2", "TypeAlarm=1\nDateTimeAlarm=" + after + "\nDateTimeReal=" + after + "\n"));
     QElapsedTimer sinceStart;
     sinceStart.start();
     auto p = start();
@@ -319,9 +344,8 @@ TEST_F(ProgramSafety, HourlyAlarmFiresAtTheFirstHourOfSummerTime) {
     // twenty seconds after the start).
     if (sinceStart.elapsed() > 15000)
         GTEST_SKIP() << "the machine took too long to start the program: the clocks changed meanwhile";
-    EXPECT_TRUE(waitUntil([&] { return !firings().isEmpty(); }, 40000));
-    QThread::msleep(1500);
-    EXPECT_EQ(firings(), QStringList{"1"});
+    EXPECT_TRUE(waitUntil([&] { return firingsOf(QStringLiteral("2")) > 0; }, 40000));
+    EXPECT_EQ(firings(), QStringList({"1", "2"}));
     const QByteArray store = readStore();
     EXPECT_EQ(ReadStoreValue(store, "isMissed"), 0);
     const double day = double(QDate(1899, 12, 30).daysTo(QDate(2026, 3, 29)));

@@ -2,8 +2,8 @@
 // on a private bus: answers like the real one and records every call, one
 // line each, to the file named by its argument. A file "<record>.block"
 // holding "shutdown" or "sleep" makes it report a blocking inhibitor.
-// Suspend and Hibernate "sleep" for a moment: PrepareForSleep(true), then
-// PrepareForSleep(false), as logind signals around a real sleep.
+// Suspend and Hibernate "sleep" for no time at all: PrepareForSleep(true),
+// then PrepareForSleep(false), as logind signals around a real sleep.
 //   fake_logind RECORD      (bus address from DBUS_SYSTEM_BUS_ADDRESS)
 
 #include <QCoreApplication>
@@ -15,7 +15,6 @@
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QFile>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -72,9 +71,12 @@ public:
             reply << QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/freedesktop/login1/session/_31")));
         }
         bus.send(reply);
+        // Both signals before the next call is taken: a test that sends a
+        // call after the request knows, once it is answered, that the whole
+        // sleep has been told (and a later test hears none of it).
         if (m.member() == QLatin1String("Suspend") || m.member() == QLatin1String("Hibernate")) {
             prepareForSleep(bus, true);
-            QTimer::singleShot(200, [bus] { prepareForSleep(bus, false); });
+            prepareForSleep(bus, false);
         }
         return true;
     }

@@ -73,6 +73,9 @@ public:
         ASSERT_TRUE(waitFor([&] { return recordedBytes() > kBytesPerSecond / 10; }, 5000));
     }
     qint64 recordedBytes() const { return QFileInfo(m_recordPath).size(); }
+    // How far the recording has got, in seconds of sound on the sink:
+    // the sink's own time, which a busy machine cannot stretch.
+    double recordedSeconds() const { return double(recordedBytes()) / kBytesPerSecond; }
     // The recorded samples so far, left channel, -1.0 to 1.0.
     std::vector<float> recording() const {
         QFile f(m_recordPath);
@@ -169,6 +172,26 @@ inline std::vector<Burst> bursts(const std::vector<float> &samples, float thresh
         }
     }
     return found;
+}
+
+// Waits until the recording holds `count` bursts followed by at least
+// `quiet` seconds of silence (a later burst starts the quiet anew), up to
+// `timeoutMs` of real time; gives the bursts found.
+inline std::vector<Burst> burstsThenQuiet(const SoundServer &server, size_t count, double quiet, int timeoutMs) {
+    std::vector<Burst> found;
+    waitFor([&] {
+        const double recorded = server.recordedSeconds();
+        found = bursts(server.recording());
+        return found.size() >= count && recorded - found.back().end >= quiet;
+    }, timeoutMs);
+    return found;
+}
+
+// The recording's first burst has lasted `seconds` so far: a sound is
+// well under way on the sink.
+inline bool firstBurstLasted(const SoundServer &server, double seconds) {
+    const auto found = bursts(server.recording());
+    return !found.empty() && found[0].end - found[0].start >= seconds;
 }
 
 // A steady sine tone as a 16-bit mono WAV file.

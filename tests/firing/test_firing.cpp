@@ -2,16 +2,16 @@
 // fade-in, actions, and the popup's answers reaching the collection.
 
 #include "alarms/alarmfixture.h"
-#include "common/inifile.h"
 #include "firing/onalarm.h"
 #include "firingfakes.h"
-#include "waitfor.h"
+#include "support/manualtimers.h"
 
 #include <QAction>
 #include <QDir>
 #include <QPushButton>
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSet>
@@ -25,6 +25,7 @@ constexpr double kLevel30 = double(int(0.30 * 65535)) / 65535;
 
 class FiringTest : public AlarmFixture {
 protected:
+    ManualTimers timers;   // pauses, fades and the popups' slides
     FakeAudioPlayer audio;
     RecordingSystemPower system;
     TPowerActions power{system};
@@ -45,7 +46,7 @@ protected:
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("sound");
         }
-        FiringServices services{&audio, &power, &opener, [this] { ++unmutes; }};
+        FiringServices services{&audio, &power, &opener, [this] { ++unmutes; }, &timers};
         firing = std::make_unique<AlarmFiring>(services, oldVolume, sounds);
         firing->alarms = [this] { return alarms.get(); };
         firing->PopupShown = [this](TfrmOnAlarm *p) { popups << p; };
@@ -77,6 +78,21 @@ protected:
     }
     void choose(TfrmOnAlarm *popup, const char *item) { control<QAction>(popup, item)->trigger(); }
     void pressOk(TfrmOnAlarm *popup) { control<QPushButton>(popup, "bOK")->click(); }
+    // The monitor hands what is due to the firing, as the program wires it.
+    void monitorFires() {
+        alarms->FOnAlarm = [this](TAlarms *sender, const QString &id) {
+            events << QStringLiteral("alarm:") + id;
+            firing->HandleAlarm(sender, id);
+        };
+    }
+    // What the popup shows in its labels, as a user reads it.
+    static QStringList shownLabels(TfrmOnAlarm *popup) {
+        QStringList out;
+        for (const QLabel *label : popup->findChildren<QLabel *>())
+            if (label->isVisible() && !label->text().isEmpty())
+                out << label->text();
+        return out;
+    }
 };
 
 TEST_F(FiringTest, CountedPlaysWaitThePauseBetweenThemAndRestoreTheVolumeAtTheEnd) {
@@ -91,20 +107,19 @@ TEST_F(FiringTest, CountedPlaysWaitThePauseBetweenThemAndRestoreTheVolumeAtTheEn
     EXPECT_NEAR(audio.level, kLevel30, 1e-9);
 
     audio.finishPlay();
-    EXPECT_TRUE(firing->TimerSoundPause->isActive());
-    EXPECT_EQ(firing->TimerSoundPause->interval(), 2001);
-    QTest::qWait(1500);
+    timers.advance(2000);
     EXPECT_EQ(audio.plays, 1) << "the pause is two seconds";
-    ASSERT_TRUE(waitFor([&] { return audio.plays == 2; }, 3000));
+    timers.advance(1);
+    EXPECT_EQ(audio.plays, 2);
     EXPECT_NEAR(audio.level, kLevel30, 1e-9) << "the custom level holds between plays";
 
-    firing->iSoundPause = 0;   // the third play need not wait two more seconds
     audio.finishPlay();
-    ASSERT_TRUE(waitFor([&] { return audio.plays == 3; }, 1000));
-    audio.finishPlay();
-    QTest::qWait(50);
+    timers.advance(2001);
     EXPECT_EQ(audio.plays, 3);
-    EXPECT_FALSE(firing->TimerSoundPause->isActive());
+    audio.finishPlay();
+    timers.advance(60000);
+    EXPECT_EQ(audio.plays, 3);
+    EXPECT_EQ(timers.activeCount(), 0);
     EXPECT_DOUBLE_EQ(audio.level, 1.0);
     EXPECT_EQ(oldVolume, kNoVolumeMark);
 }
@@ -114,7 +129,8 @@ TEST_F(FiringTest, UntilClosedRepeatsUntilOkWhichStopsAtOnceEvenMidPlay) {
     ASSERT_EQ(firing->iAlarmSoundTimes, kRepeatUntilClosed);
     for (int i = 2; i <= 5; ++i) {
         audio.finishPlay();
-        ASSERT_TRUE(waitFor([&] { return audio.plays == i; }, 1000));
+        timers.advance(1);   // a pause of 0 s
+        ASSERT_EQ(audio.plays, i);
     }
     ASSERT_TRUE(audio.playing);
     ASSERT_EQ(popups.size(), 1);
@@ -122,7 +138,7 @@ TEST_F(FiringTest, UntilClosedRepeatsUntilOkWhichStopsAtOnceEvenMidPlay) {
     EXPECT_FALSE(audio.playing);
     EXPECT_FALSE(firing->TimerSoundPause->isActive());
     audio.finishPlay();   // a late end must not start another round
-    QTest::qWait(50);
+    timers.advance(60000);
     EXPECT_EQ(audio.plays, 5);
 }
 
@@ -132,9 +148,10 @@ TEST_F(FiringTest, OkDuringThePauseCancelsTheNextPlay) {
         r.SoundPause = 1;
     }));
     audio.finishPlay();
+    timers.advance(500);
     ASSERT_TRUE(firing->TimerSoundPause->isActive());
     pressOk(popups[0]);
-    QTest::qWait(1200);
+    timers.advance(60000);
     EXPECT_EQ(audio.plays, 1);
 }
 
@@ -145,24 +162,36 @@ TEST_F(FiringTest, FadeInRisesFromZeroToTheVolumeInTenthSecondSteps) {
         r.SoundFade = 1;
         r.SoundSetting = 1;
     }));
-    EXPECT_EQ(firing->TimerFadeIn->interval(), 100);
-    ASSERT_TRUE(firing->TimerFadeIn->isActive());
-    ASSERT_TRUE(waitFor([&] { return !firing->TimerFadeIn->isActive(); }, 5000));
     // SetVolumePercent(0) at the start, then one step per tick: 0, 5, ... 50.
-    ASSERT_EQ(audio.volumes.size(), 12) << "10 x fade + 1 ticks";
+    ASSERT_EQ(audio.volumes.size(), 1);
     EXPECT_DOUBLE_EQ(audio.volumes[0], 0.0);
-    for (int k = 0; k <= 10; ++k)
-        EXPECT_NEAR(audio.volumes[k + 1], double(int(k * 5 / 100.0 * 65535)) / 65535, 1e-9) << k;
+    for (int k = 0; k <= 10; ++k) {
+        timers.advance(99);
+        EXPECT_EQ(audio.volumes.size(), k + 1) << "no step before a tenth of a second";
+        timers.advance(1);
+        ASSERT_EQ(audio.volumes.size(), k + 2);
+        EXPECT_NEAR(audio.volumes.last(), double(int(k * 5 / 100.0 * 65535)) / 65535, 1e-9) << k;
+    }
+    timers.advance(60000);
+    EXPECT_EQ(audio.volumes.size(), 12) << "10 x fade + 1 ticks, then the fade is over";
+    EXPECT_FALSE(firing->TimerFadeIn->isActive());
 }
 
 TEST_F(FiringTest, FadeStepIsTheVolumeSpreadOverTheFadeTime) {
+    const auto percent = [](int p) { return double(int(p / 100.0 * 65535)) / 65535; };
     fire(add("1", [](TAlarmRecord &r) {
         r.isSoundVolume = true;
         r.SoundVolume = 80;
         r.SoundFade = 5;
     }));
-    EXPECT_DOUBLE_EQ(firing->glFadeStep, 1.6);
     EXPECT_DOUBLE_EQ(audio.level, 0.0);
+    timers.advance(2600);   // 0 % at the first tick, then 1.6 % more each tenth of a second
+    EXPECT_NEAR(audio.level, percent(40), 1e-9) << "half the volume half-way through";
+    timers.advance(2500);
+    EXPECT_NEAR(audio.level, percent(80), 1e-9) << "the whole volume at the end of the fade";
+    timers.advance(60000);
+    EXPECT_NEAR(audio.level, percent(80), 1e-9);
+    EXPECT_FALSE(firing->TimerFadeIn->isActive());
 }
 
 TEST_F(FiringTest, FadeWithoutCustomVolumeChangesNothing) {
@@ -266,38 +295,100 @@ TEST_F(FiringTest, VolumePercentIsTheSameOn16BitChannels) {
     EXPECT_DOUBLE_EQ(audio.level, 1.0);
 }
 
+// Every way of answering the popup, from its snooze menu and Delete box to
+// the collection, with the captions the choice leaves. The clock reads
+// Monday 10 June 2024, 12:00. "delete" ticks the Delete box.
 TEST_F(FiringTest, PopupAnswersReachTheCollection) {
+    const QString later = QStringLiteral("Remind me later");
     struct Case {
         const char *name;
-        std::vector<const char *> items;
-        bool tickDelete;
-        bool deleted;
-        TDateTime remind;   // 0 = none
+        std::vector<const char *> steps;
+        QString laterCaption;
+        QString okCaption;
+        bool deleteTicked;
+        TDateTime remind;   // 0 = none; -1 = deleted
     } cases[] = {
-        {"plain OK acknowledges", {}, false, false, 0},
-        {"a delay snoozes", {"pmi10min"}, false, false, At(2024, 6, 10, 12, 10)},
-        {"the later choice wins", {"pmi10min", "pmi06am"}, false, false, At(2024, 6, 11, 6, 0)},
-        {"none clears the choice", {"pmi06am", "pmiNone"}, false, false, 0},
-        {"midnight is a choice", {"pmi12am"}, false, false, At(2024, 6, 11, 0, 0)},
-        {"this afternoon", {"pmi06pm"}, false, false, At(2024, 6, 10, 18, 0)},
-        {"delete wins over a snooze", {"pmi1day"}, true, true, 0},
+        {"plain OK acknowledges", {}, later, "OK", false, 0},
+        {"a delay snoozes", {"pmi10min"}, "After 10 min", "Postpone", false, At(2024, 6, 10, 12, 10)},
+        {"the shortest delay", {"pmi3min"}, "After 3 min", "Postpone", false, At(2024, 6, 10, 12, 3)},
+        {"an hour", {"pmi1hour"}, "After 1 hour", "Postpone", false, At(2024, 6, 10, 13, 0)},
+        {"days, caption as written", {"pmi4days"}, "After 4 daus", "Postpone", false, At(2024, 6, 14, 12, 0)},
+        {"a choice unticks Delete", {"delete", "pmi5days"}, "After 5 days", "Postpone", false, At(2024, 6, 15, 12, 0)},
+        {"the later choice wins", {"pmi10min", "pmi06am"}, "at 06:00am", "Postpone", false, At(2024, 6, 11, 6, 0)},
+        {"none clears the choice", {"pmi06am", "pmiNone"}, later, "OK", false, 0},
+        {"none leaves Delete alone", {"pmi06am", "delete", "pmiNone"}, later, "OK", true, -1},
+        {"midnight is a choice", {"pmi12am"}, "at 12:00am", "Postpone", false, At(2024, 6, 11, 0, 0)},
+        {"early tomorrow", {"pmi01am"}, "at 01:00am", "Postpone", false, At(2024, 6, 11, 1, 0)},
+        {"three in the night", {"pmi03am"}, "at 03:00am", "Postpone", false, At(2024, 6, 11, 3, 0)},
+        {"the hour it is now is tomorrow", {"pmi12pm"}, "at 12:00pm", "Postpone", false, At(2024, 6, 11, 12, 0)},
+        {"this afternoon", {"pmi06pm"}, "at 06:00pm", "Postpone", false, At(2024, 6, 10, 18, 0)},
+        {"late tonight", {"pmi11pm"}, "at 11:00pm", "Postpone", false, At(2024, 6, 10, 23, 0)},
+        {"delete wins over a snooze", {"pmi1day", "delete"}, "After 1 day", "Postpone", true, -1},
     };
     int n = 0;
     for (const Case &c : cases) {
         const QString id = QString::number(++n);
         fire(add(id, [](TAlarmRecord &) {}));
         TfrmOnAlarm *popup = popups.last();
-        for (const char *item : c.items)
-            choose(popup, item);
-        if (c.tickDelete)
-            control<QCheckBox>(popup, "chbDelete")->setChecked(true);
+        for (const char *step : c.steps) {
+            if (QByteArray(step) == "delete")
+                control<QCheckBox>(popup, "chbDelete")->setChecked(true);
+            else
+                choose(popup, step);
+        }
+        EXPECT_EQ(control<QPushButton>(popup, "bRemindLater")->text(), c.laterCaption) << c.name;
+        EXPECT_EQ(control<QPushButton>(popup, "bOK")->text(), c.okCaption) << c.name;
+        EXPECT_EQ(control<QCheckBox>(popup, "chbDelete")->isChecked(), c.deleteTicked) << c.name;
         pressOk(popup);
         const TAlarmRecord *r = alarms->ReadAlarm(id);
-        EXPECT_EQ(r == nullptr, c.deleted) << c.name;
+        EXPECT_EQ(r == nullptr, c.remind == -1) << c.name;
         if (r) {
             EXPECT_NEAR(r->DateTimeAlarmRemind, c.remind, 1e-9) << c.name;
         }
     }
+}
+
+// Fired late by the monitor (more than five seconds after its time), an
+// alarm's popup says it was missed; one fired on time says nothing of it.
+TEST_F(FiringTest, ALateFiringReachesThePopupAsAMissedAlarm) {
+    monitorFires();
+    for (const char *id : {"on time", "late"})
+        add(QString::fromLatin1(id), [id](TAlarmRecord &r) {
+            r.DateTimeAlarm = QByteArray(id) == "late" ? At(2024, 6, 10, 12, 5) : At(2024, 6, 10, 12, 1);
+        });
+    clock.set(At(2024, 6, 10, 12, 1, 0, 500));
+    alarms->CheckAlarms();
+    ASSERT_EQ(popups.size(), 1);
+    EXPECT_FALSE(shownLabels(popups[0]).contains("MISSED ALARM!")) << shownLabels(popups[0]).join('|').toStdString();
+
+    clock.set(At(2024, 6, 10, 12, 5, 30));
+    alarms->CheckAlarms();
+    ASSERT_EQ(popups.size(), 2);
+    EXPECT_TRUE(shownLabels(popups[1]).contains("MISSED ALARM!")) << shownLabels(popups[1]).join('|').toStdString();
+    EXPECT_EQ(events.filter("alarm:"), QStringList({"alarm:on time", "alarm:late"}));
+}
+
+// Snoozed at 23:55 for ten minutes, the alarm comes back at 00:05 the
+// next day.
+TEST_F(FiringTest, ASnoozeOverMidnightFiresTheNextDay) {
+    monitorFires();
+    add("1", [](TAlarmRecord &r) { r.DateTimeAlarm = At(2024, 6, 10, 23, 55); });
+    clock.set(At(2024, 6, 10, 23, 55, 0, 500));
+    alarms->CheckAlarms();
+    ASSERT_EQ(popups.size(), 1);
+    choose(popups[0], "pmi10min");
+    pressOk(popups[0]);
+
+    clock.set(At(2024, 6, 11, 0, 4, 59));
+    alarms->CheckAlarms();
+    EXPECT_EQ(popups.size(), 1) << "not before its time";
+    clock.set(At(2024, 6, 11, 0, 5, 1));
+    alarms->CheckAlarms();
+    ASSERT_EQ(popups.size(), 2);
+    EXPECT_FALSE(shownLabels(popups[1]).contains("MISSED ALARM!"));
+    clock.set(At(2024, 6, 11, 0, 30));
+    alarms->CheckAlarms();
+    EXPECT_EQ(popups.size(), 2) << "a snooze fires once";
 }
 
 TEST_F(FiringTest, AutoDeleteAlarmIsDeletedOnOk) {
@@ -357,27 +448,24 @@ TEST_F(FiringTest, ActionsNeedTheirSwitches) {
     EXPECT_TRUE(opener.calls.isEmpty());
 }
 
-// Each window style the editor offers (in the order of its list, as the
-// shipped English file names them) reaches the opener as the show code of
-// that name.
-TEST_F(FiringTest, TheEditorsWindowStylesReachTheOpenerByName) {
-    IniFile english(QCoreApplication::applicationDirPath() + QStringLiteral("/Language/English.lng"));
-    ASSERT_TRUE(english.refresh());
-    const QStringList styles = QString::fromUtf8(english.readString("TfrmAlarmDialog", "cbWinStyle.Items")).split(QLatin1Char('\\'));
-    const QHash<QString, int> codes{{QStringLiteral("Normal"), swShowNormal},
-                                    {QStringLiteral("Maximized"), swShowMaximized},
-                                    {QStringLiteral("Minimized"), swShowMinimized}};
-    ASSERT_EQ(styles.size(), codes.size());
-    for (int style = 0; style < styles.size(); ++style) {
+// The stored window style of the file to open reaches the opener as the
+// system's show code (the Win32 SW_ values: normal 1, minimised 2,
+// maximised 3); a style the editor never writes is passed on as it is.
+TEST_F(FiringTest, TheFileToOpenGetsTheShowCodeOfItsWindowStyle) {
+    const struct {
+        int style;
+        int showCode;
+    } cases[] = {{0, 1}, {1, 3}, {2, 2}, {7, 7}};
+    for (const auto &c : cases) {
         opener.calls.clear();
-        fire(add(QString::number(style + 1), [style](TAlarmRecord &r) {
+        fire(add(QString::number(c.style), [&c](TAlarmRecord &r) {
             r.isActions = true;
             r.isOpenFile = true;
-            r.FileForOpen = QStringLiteral("/bin/true");
-            r.FileWindowStyle = quint8(style);
+            r.FileForOpen = QStringLiteral("/opt/tools/report.sh");
+            r.FileWindowStyle = quint8(c.style);
         }));
-        EXPECT_EQ(opener.calls, QStringList{QStringLiteral("/bin/true||/bin|%1").arg(codes.value(styles[style], -1))})
-            << styles[style].toStdString();
+        EXPECT_EQ(opener.calls, QStringList{QStringLiteral("/opt/tools/report.sh||/opt/tools|%1").arg(c.showCode)})
+            << "style " << c.style;
     }
 }
 

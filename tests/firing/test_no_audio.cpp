@@ -30,17 +30,24 @@ const auto *const kEnvironment = ::testing::AddGlobalTestEnvironment(new NoServe
 TEST(NoSoundServer, PlayerReportsItAndStaysHarmless) {
     QtAudioPlayer audio;
     EXPECT_FALSE(audio.init());
+    // A hang would be a client library waiting for its timeout: the calls
+    // themselves (not the moment of play between them) must come back
+    // well before that, on however busy a machine.
     QElapsedTimer t;
+    qint64 spent = 0;
     t.start();
     const AudioStream s = audio.createStream(QDir::current().filePath(QStringLiteral("Sounds/Beep.mp3")));
     if (s != 0) {
         audio.play(s);
         audio.notifyAtEnd(s, [] {});
+        spent += t.elapsed();
         QTest::qWait(300);
+        t.restart();
         audio.stop(s);
     }
     audio.release();
-    EXPECT_LT(t.elapsed(), 3000);
+    spent += t.elapsed();
+    EXPECT_LT(spent, 8000);
 }
 
 TEST(NoSoundServer, StartUpShowsTheMessageAndTheProgramRunsOn) {

@@ -1,6 +1,7 @@
 // The popup as a real window (offscreen): its controls, the snooze menu,
 // the slide-in, the answers and its own end.
 
+#include "app/language.h"
 #include "app/runtimestrings.h"
 #include "firing/onalarm.h"
 #include "resources/alarmicons.h"
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include "support/manualtimers.h"
 #include "waitfor.h"
 
 namespace tikvane::test {
@@ -33,12 +35,22 @@ struct Answer {
 
 class PopupTest : public ::testing::Test {
 protected:
+    ManualTimers timers;
     QPointer<TfrmOnAlarm> popup = new TfrmOnAlarm();
     QList<Answer> answers;
     QStringList edits;
 
     void SetUp() override {
         RuntimeStrings::resetToEnglish();
+        listen();
+    }
+    // A popup whose slide, fade and end run on time moved on by hand.
+    void onManualTime() {
+        delete popup.data();
+        popup = new TfrmOnAlarm(timers);
+        listen();
+    }
+    void listen() {
         popup->FOnAlarmPressOk = [this](TfrmOnAlarm *, const QString &id, bool del, int min,
                                         std::optional<TDateTime> at) { answers << Answer{id, del, min, at}; };
         popup->FOnAlarmPressEdit = [this](TfrmOnAlarm *, const QString &id) { edits << id; };
@@ -88,6 +100,27 @@ TEST_F(PopupTest, MissedAlarmIsMarkedInTheBand) {
     EXPECT_TRUE(control<QCheckBox>("chbDelete")->isChecked());
 }
 
+TEST_F(PopupTest, MissedAlarmBandIsTranslatable) {
+    LoadRuntimeStrings(QCoreApplication::applicationDirPath() + QStringLiteral("/Language/German.lng"));
+    show(false, true);
+    EXPECT_EQ(control<QLabel>("lbAlarmInfo")->text(), "VERPASSTER WECKER!");
+    // Every shipped wording fits the band's label in the label's own font.
+    QLabel *band = control<QLabel>("lbAlarmInfo");
+    band->ensurePolished();
+    for (const char *file : {"English.lng", "German.lng", "Russian.lng"}) {
+        LoadRuntimeStrings(QCoreApplication::applicationDirPath() + QStringLiteral("/Language/") + QLatin1String(file));
+        const QString text = RuntimeStrings::phraseOr(lng_Missed_Alarm, {}, QStringLiteral("MISSED ALARM!"));
+        EXPECT_LE(band->fontMetrics().horizontalAdvance(text), band->contentsRect().width()) << file;
+    }
+    RuntimeStrings::resetToEnglish();
+    LoadRuntimeStrings(QCoreApplication::applicationDirPath() + QStringLiteral("/Language/English.lng"));
+    delete popup.data();
+    popup = new TfrmOnAlarm();
+    show(false, true);
+    EXPECT_EQ(control<QLabel>("lbAlarmInfo")->text(), "MISSED ALARM!");
+    RuntimeStrings::resetToEnglish();
+}
+
 TEST_F(PopupTest, MenuHasEveryItemWithItsCaption) {
     const QStringList delays = {"none",    "3 min",    "5 min",    "10 min",   "20 min",   "30 min",   "45 min",
                                 "1 hour",  "2 hours",  "3 hours",  "4 hours",  "5 hours",  "6 hours",  "7 hours",
@@ -104,42 +137,6 @@ TEST_F(PopupTest, MenuHasEveryItemWithItsCaption) {
     EXPECT_EQ(control<QAction>("pmi11am")->text(), "11:00am");
     EXPECT_EQ(control<QAction>("pmi12pm")->text(), "12:00pm");
     EXPECT_EQ(control<QAction>("pmi11pm")->text(), "11:00pm");
-}
-
-TEST_F(PopupTest, ChoicesSetTheSnoozeAndTheCaptions) {
-    show(true);
-    choose("pmi4days");
-    EXPECT_EQ(text("bRemindLater"), "After 4 daus");
-    EXPECT_EQ(text("bOK"), "Postpone");
-    EXPECT_FALSE(control<QCheckBox>("chbDelete")->isChecked()) << "a choice unticks Delete";
-    EXPECT_EQ(popup->iRemindMin, 5760);
-
-    choose("pmi06am");
-    EXPECT_EQ(text("bRemindLater"), "at 06:00am");
-    EXPECT_EQ(popup->iRemindMin, 0);
-    ASSERT_TRUE(popup->dtRemindTime.has_value());
-    EXPECT_DOUBLE_EQ(*popup->dtRemindTime, 0.25);
-
-    control<QCheckBox>("chbDelete")->setChecked(true);
-    choose("pmiNone");
-    EXPECT_EQ(text("bRemindLater"), "Remind me later");
-    EXPECT_EQ(text("bOK"), "OK");
-    EXPECT_FALSE(popup->dtRemindTime.has_value());
-    EXPECT_TRUE(control<QCheckBox>("chbDelete")->isChecked()) << "none leaves Delete alone";
-}
-
-TEST_F(PopupTest, ClockItemsAreFractionsOfADayWithMidnightDistinctFromNone) {
-    show();
-    const struct {
-        const char *item;
-        double at;
-    } cases[] = {{"pmi12am", 0}, {"pmi01am", 1 / 24.0}, {"pmi03am", 0.125}, {"pmi12pm", 0.5},
-                 {"pmi06pm", 0.75}, {"pmi11pm", 23 / 24.0}};
-    for (const auto &c : cases) {
-        choose(c.item);
-        ASSERT_TRUE(popup->dtRemindTime.has_value()) << c.item;
-        EXPECT_DOUBLE_EQ(*popup->dtRemindTime, c.at) << c.item;
-    }
 }
 
 TEST_F(PopupTest, CloseMarkAnswersExactlyLikeOk) {
@@ -164,23 +161,41 @@ TEST_F(PopupTest, EditAnswersWithTheIdAndLeavesTheTopLayer) {
 }
 
 TEST_F(PopupTest, SlidesUpTenPixelsPerTickToRestAboveTheWorkArea) {
+    onManualTime();
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint rest(work.x() + work.width() - 377 - 1, work.y() + work.height() - 250 - 10);
     show();
-    EXPECT_EQ(popup->y(), QGuiApplication::primaryScreen()->geometry().bottom() + 1);
-    EXPECT_EQ(popup->x(), work.x() + work.width() - 377 - 1);
-    QList<int> tops;
-    ASSERT_TRUE(waitFor([&] { return (tops << popup->y(), !popup->findChild<QTimer *>("TimerShow")->isActive()); }, 10000));
-    EXPECT_EQ(popup->pos(), QPoint(work.x() + work.width() - 377 - 1, work.y() + work.height() - 250 - 10));
-    for (int top : tops)
-        EXPECT_EQ((top - popup->y()) % 10, 0);
+    const int start = QGuiApplication::primaryScreen()->geometry().bottom() + 1;
+    EXPECT_EQ(popup->pos(), QPoint(rest.x(), start));
+    timers.advance(9);
+    EXPECT_EQ(popup->y(), start) << "no step before the first tick";
+    int ticks = 0;
+    while (popup->y() != rest.y() && ticks < 1000) {
+        const int before = popup->y();
+        timers.advance(10);
+        ++ticks;
+        EXPECT_EQ(before - popup->y(), std::min(10, before - rest.y())) << "tick " << ticks;
+    }
+    EXPECT_EQ(popup->pos(), rest);
+    EXPECT_EQ(ticks, (start - rest.y() + 9) / 10);
+    timers.advance(10000);
+    EXPECT_EQ(popup->pos(), rest) << "it stays where it came to rest";
 }
 
-TEST_F(PopupTest, FadesOutThenDestroysItself) {
+TEST_F(PopupTest, FadesOutForHalfASecondThenDestroysItself) {
+    onManualTime();
     show();
     control<QPushButton>("bOK")->click();
-    QTest::qWait(150);
-    EXPECT_FALSE(popup.isNull()) << "the fade takes half a second";
-    ASSERT_TRUE(waitFor([&] { return popup.isNull(); }, 3000));
+    timers.advance(499);
+    EXPECT_TRUE(popup->isVisible()) << "the fade takes half a second";
+    timers.advance(1);
+    EXPECT_FALSE(popup->isVisible());
+    timers.advance(99);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(popup.isNull()) << "it ends a tenth of a second after the fade";
+    timers.advance(1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(popup.isNull());
 }
 
 TEST_F(PopupTest, RuntimeStringsGiveTheCaptions) {

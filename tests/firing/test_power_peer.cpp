@@ -80,15 +80,20 @@ protected:
             return {};
         return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
-    // The calls the fake saw, once as many as expected have come and a
-    // moment has passed for any that should not.
-    static QStringList callsAfter(qsizetype expected) {
-        QElapsedTimer t;
-        t.start();
-        while (calls().size() < expected && t.elapsed() < 5000)
-            QTest::qWait(20);
-        QTest::qWait(150);
-        return calls();
+    // Every call the fake saw from this process so far: a mark sent after
+    // them on each of the process's connections (the "system" and the
+    // "session" bus) is answered only once the fake has taken everything
+    // sent before it, in order.
+    static QStringList callsSoFar() {
+        for (QDBusConnection bus : {QDBusConnection::sessionBus(), QDBusConnection::systemBus()}) {
+            const QDBusMessage mark = QDBusMessage::createMethodCall(
+                QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1/mark"),
+                QStringLiteral("test.Mark"), QStringLiteral("Mark"));
+            EXPECT_EQ(bus.call(mark, QDBus::Block, 10000).type(), QDBusMessage::ReplyMessage);
+        }
+        QStringList seen = calls();
+        seen.removeAll(QStringLiteral("Mark.Mark()"));
+        return seen;
     }
     static void block(const char *what) {
         QFile f(g_bus->record + QStringLiteral(".block"));
@@ -115,33 +120,33 @@ TEST_F(PowerPeerTest, EveryCodeReachesLogindWithForceAsNonInteractive) {
     for (const auto &c : cases) {
         QFile::remove(g_bus->record);
         power.PowerAction(c.code, c.force);
-        EXPECT_EQ(callsAfter(c.calls.size()), c.calls) << c.code << " force " << c.force;
+        EXPECT_EQ(callsSoFar(), c.calls) << c.code << " force " << c.force;
     }
 }
 
 TEST_F(PowerPeerTest, BlockingInhibitorStopsAPoliteShutdownButNotAForcedOne) {
     block("shutdown");
     power.PowerAction(pcShutDown, false);
-    EXPECT_EQ(callsAfter(1), QStringList{"Manager.ListInhibitors()"});
+    EXPECT_EQ(callsSoFar(), QStringList{"Manager.ListInhibitors()"});
     QFile::remove(g_bus->record);
     power.PowerAction(pcShutDown, true);
-    EXPECT_EQ(callsAfter(1), QStringList{"Manager.PowerOff(false)"});
+    EXPECT_EQ(callsSoFar(), QStringList{"Manager.PowerOff(false)"});
     QFile::remove(g_bus->record);
     power.PowerAction(pcStandBy, false);   // a shutdown inhibitor says nothing about sleep
-    EXPECT_EQ(callsAfter(2), QStringList({"Manager.ListInhibitors()", "Manager.Suspend(true)"}));
+    EXPECT_EQ(callsSoFar(), QStringList({"Manager.ListInhibitors()", "Manager.Suspend(true)"}));
 }
 
 TEST_F(PowerPeerTest, MonitorOffOnWaylandAsksTheCompositor) {
     qputenv("WAYLAND_DISPLAY", "wayland-test");
     power.PowerAction(pcMonitorOff, false);
     qunsetenv("WAYLAND_DISPLAY");
-    EXPECT_EQ(callsAfter(1), QStringList{"Properties.Set(org.gnome.Mutter.DisplayConfig,PowerSaveMode,3)"});
+    EXPECT_EQ(callsSoFar(), QStringList{"Properties.Set(org.gnome.Mutter.DisplayConfig,PowerSaveMode,3)"});
 }
 
 TEST_F(PowerPeerTest, UnknownCodesSendNothing) {
     power.PowerAction(0, true);
     power.PowerAction(9, false);
-    EXPECT_TRUE(callsAfter(0).isEmpty());
+    EXPECT_TRUE(callsSoFar().isEmpty());
 }
 
 // Logind's word that the computer woke runs the alarm check at once: an
@@ -181,8 +186,9 @@ TEST_F(PowerPeerTest, WakingUpChecksTheAlarmsAtOnce) {
 // A signal of that name from any other program on the bus is not heard.
 TEST_F(PowerPeerTest, OnlyLogindIsHeardAboutSleep) {
     SleepWatcher watcher;
-    int resumed = 0;
-    QObject::connect(&watcher, &SleepWatcher::resumed, [&] { ++resumed; });
+    QStringList heard;
+    QObject::connect(&watcher, &SleepWatcher::aboutToSleep, [&] { heard << QStringLiteral("sleep"); });
+    QObject::connect(&watcher, &SleepWatcher::resumed, [&] { heard << QStringLiteral("resumed"); });
     QDBusConnection other = QDBusConnection::connectToBus(g_bus->address, QStringLiteral("impostor"));
     ASSERT_TRUE(other.isConnected());
     QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
@@ -190,8 +196,17 @@ TEST_F(PowerPeerTest, OnlyLogindIsHeardAboutSleep) {
                                                      QStringLiteral("PrepareForSleep"));
     signal << false;
     ASSERT_TRUE(other.send(signal));
-    QTest::qWait(500);
-    EXPECT_EQ(resumed, 0);
+    // Once the bus has answered the impostor, it has passed its signal on;
+    // logind's own sleep and wake-up come after it, and once they are
+    // heard, the impostor's signal has been dealt with too.
+    const QDBusMessage ping = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
+    ASSERT_EQ(other.call(ping, QDBus::Block, 10000).type(), QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(system.sleep(SleepState::Suspend, true));
+    ASSERT_TRUE(waitFor([&] { return heard.contains("sleep") && heard.last() == "resumed"; }, 10000))
+        << "logind's own sleep was not heard: " << heard.join(' ').toStdString();
+    EXPECT_EQ(heard.join(' ').toStdString(), "sleep resumed");
     QDBusConnection::disconnectFromBus(QStringLiteral("impostor"));
 }
 

@@ -4,8 +4,10 @@
 #include "platform/servicecontrol.h"
 #include "platform/shellopen.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -40,13 +42,64 @@ TEST(ShellOpen, ProgramGetsSplitArgumentsAndItsFolderAndNoShellRunsThem) {
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("pwned"))));
 }
 
+// Stands in for the program starter and the desktop's opener: records
+// what would have been started or opened.
+class RecordingLauncher final : public IProgramLauncher {
+public:
+    bool start(const QString &program, const QStringList &, const QString &) override {
+        started << program;
+        return true;
+    }
+    QStringList started;
+};
+
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QStringList opened;
+public slots:
+    void open(const QUrl &url) { opened << url.toString(); }
+};
+
 TEST(ShellOpen, NothingNamedNothingDone) {
-    DetachedProgramLauncher launcher;
-    DesktopShellOpener opener(launcher);
-    opener.open(QString(), QStringLiteral("x"), QString(), swShowNormal);
-    opener.open(QStringLiteral("/nonexistent/tikvane/program"), QString(), QString(), swShowNormal);
-    SUCCEED();
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("tool.sh"));
+    const QString document = dir.filePath(QStringLiteral("notes.txt"));
+    for (const QString &path : {program, document}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+    }
+    QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    UrlRecorder desktop;
+    for (const char *scheme : {"file", "http", "https"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &desktop, "open");
+
+    const struct {
+        QString file;
+        QStringList started;
+        QStringList opened;
+    } cases[] = {
+        {QString(), {}, {}},
+        {QStringLiteral("/nonexistent/tikvane/program"), {}, {}},
+        {QStringLiteral("no-such-program-tikvane"), {}, {}},
+        // What the same opener does with things that exist.
+        {program, {program}, {}},
+        {document, {}, {QUrl::fromLocalFile(document).toString()}},
+    };
+    for (const auto &c : cases) {
+        RecordingLauncher launcher;
+        desktop.opened.clear();
+        DesktopShellOpener opener(launcher);
+        opener.open(c.file, QStringLiteral("x"), dir.path(), swShowNormal);
+        EXPECT_EQ(launcher.started, c.started) << c.file.toStdString();
+        EXPECT_EQ(desktop.opened, c.opened) << c.file.toStdString();
+    }
+    for (const char *scheme : {"file", "http", "https"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
 }
 
 } // namespace
 } // namespace tikvane::test
+
+#include "test_shellopen.moc"

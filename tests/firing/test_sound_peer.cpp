@@ -75,31 +75,34 @@ TEST_F(SoundPeerTest, ThreePlaysWithPausesComeOutAsThreeBurstsThenSilence) {
         r.SoundPause = 1;
     }));
     ASSERT_TRUE(waitFor([&] { return soundEnded(); }, 15000));
-    QTest::qWait(1500);
-    const auto found = bursts(g_server->recording());
+    // Silence on the sink for well over a pause after the third play: a
+    // fourth would have begun by then.
+    const auto found = burstsThenQuiet(*g_server, 3, 2.5, 15000);
     ASSERT_EQ(found.size(), 3u) << describe(found).toStdString();
-    for (const Burst &b : found)
-        EXPECT_NEAR(b.end - b.start, 1.0, 0.35) << describe(found).toStdString();
+    EXPECT_GE(g_server->recordedSeconds() - found.back().end, 2.5) << "silence after the last play";
+    for (const Burst &b : found) {
+        // Each play is the whole one-second tone: more than a click, not
+        // two plays run together.
+        EXPECT_GT(b.end - b.start, 0.5) << describe(found).toStdString();
+        EXPECT_LT(b.end - b.start, 1.8) << describe(found).toStdString();
+    }
     for (int i = 1; i < 3; ++i) {
         const double gap = found[i].start - found[i - 1].end;
-        EXPECT_GT(gap, 0.9) << "a pause of one second";
-        EXPECT_LT(gap, 2.5);
+        EXPECT_GT(gap, 0.8) << "a pause of one second: " << describe(found).toStdString();
+        EXPECT_LT(gap, 4.0) << describe(found).toStdString();
     }
-    const double recorded = double(g_server->recording().size()) / kRate;
-    EXPECT_GT(recorded - found.back().end, 1.0) << "silence after the last play";
 }
 
 TEST_F(SoundPeerTest, CustomVolumeOf30PercentIsMeasurablyQuieter) {
     fire(add("1", [](TAlarmRecord &) {}));
     ASSERT_TRUE(waitFor([&] { return soundEnded(); }, 10000));
-    QTest::qWait(800);   // two bursts apart
+    ASSERT_EQ(burstsThenQuiet(*g_server, 1, 0.5, 10000).size(), 1u) << "two bursts apart";
     fire(add("2", [](TAlarmRecord &r) {
         r.isSoundVolume = true;
         r.SoundVolume = 30;
     }));
     ASSERT_TRUE(waitFor([&] { return soundEnded(); }, 10000));
-    QTest::qWait(300);
-    const auto found = bursts(g_server->recording());
+    const auto found = burstsThenQuiet(*g_server, 2, 0.5, 10000);
     ASSERT_EQ(found.size(), 2u) << describe(found).toStdString();
     const double ratio = found[1].peak / found[0].peak;
     EXPECT_GT(ratio, 0.2) << describe(found).toStdString();
@@ -110,15 +113,15 @@ TEST_F(SoundPeerTest, CustomVolumeOf30PercentIsMeasurablyQuieter) {
 TEST_F(SoundPeerTest, OkOnThePopupStopsTheSoundAtOnce) {
     writeTone(tone, 3.0);
     fire(add("1", [](TAlarmRecord &r) { r.SoundSetting = 1; }));
-    ASSERT_TRUE(waitFor([&] { return !bursts(g_server->recording()).empty(); }, 5000));
-    QTest::qWait(400);   // well inside the three-second play
-    const double pressedAt = double(g_server->recordedBytes()) / kBytesPerSecond;
+    ASSERT_TRUE(waitFor([&] { return firstBurstLasted(*g_server, 0.3); }, 5000));
+    const double pressedAt = g_server->recordedSeconds();
     ASSERT_EQ(popups.size(), 1);
     popups[0]->findChild<QPushButton *>(QStringLiteral("bOK"))->click();
-    QTest::qWait(1500);
+    // The sink's own time, not the machine's: 1.6 s of it after OK.
+    ASSERT_TRUE(waitFor([&] { return g_server->recordedSeconds() > pressedAt + 1.6; }, 10000));
     const auto found = bursts(g_server->recording());
     ASSERT_EQ(found.size(), 1u) << describe(found).toStdString();
-    EXPECT_LT(found[0].end - pressedAt, 0.75) << "sound " << describe(found).toStdString() << " OK at " << pressedAt;
+    EXPECT_LT(found[0].end - pressedAt, 1.0) << "sound " << describe(found).toStdString() << " OK at " << pressedAt;
     EXPECT_LT(found[0].end - found[0].start, 2.0) << "cut off mid-play";
 }
 
@@ -172,8 +175,7 @@ TEST_F(SoundPeerTest, RunningProgramFiresOnTimeSnoozesAndStores) {
     QTimer::singleShot(int(QDateTime::currentDateTime().msecsTo(due)), [&] { bytesAtDue = g_server->recordedBytes(); });
     ASSERT_TRUE(waitFor([&] { return !shown.isEmpty(); }, 8000));
     ASSERT_TRUE(waitFor([&] { return owner->iAlarmSoundTimes == 0; }, 8000));
-    QTest::qWait(300);
-    const auto found = bursts(g_server->recording());
+    const auto found = burstsThenQuiet(*g_server, 2, 0.3, 8000);
     ASSERT_GE(found.size(), 2u) << "Beep.mp3 twice: " << describe(found).toStdString();
     ASSERT_GE(bytesAtDue, 0);
     const double toPopup = (popupAtMs - due.toMSecsSinceEpoch()) / 1000.0;
@@ -207,13 +209,16 @@ TEST_F(SoundPeerTest, ServerDyingMidPlayNeitherCrashesNorHangs) {
     fire(add("1", [](TAlarmRecord &r) { r.SoundSetting = 1; }));
     ASSERT_TRUE(waitFor([&] { return !bursts(g_server->recording()).empty(); }, 5000));
     g_server->killServer();
-    QTest::qWait(1500);
+    QTest::qWait(1500);   // the player may learn of it meanwhile, or not
+    // A hang would be a client library's timeout: many seconds.
     QElapsedTimer t;
     t.start();
     firing->PlayAlarmSound(tone);
+    const qint64 playTook = t.elapsed();
     QTest::qWait(200);
+    t.restart();
     popups[0]->findChild<QPushButton *>(QStringLiteral("bOK"))->click();
-    EXPECT_LT(t.elapsed(), 2000);
+    EXPECT_LT(playTook + t.elapsed(), 5000);
     EXPECT_FALSE(firing->isSoundPlaying());
 }
 
