@@ -233,28 +233,5 @@ TEST(AlarmIcons, TheSetHas28DistinctPicturesOf48Pixels) {
     EXPECT_EQ(AlarmIconPixmap("../CLOCK").toImage(), fallback);
 }
 
-// Not a check: writes the popup's picture when asked, for the docs.
-TEST_F(PopupTest, Screenshot) {
-    const QString folder = qEnvironmentVariable("TIKVANE_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        return;
-    popup->ShowOnAlarm(QStringLiteral("1"), QStringLiteral("Team meeting in the blue room.\nBring the slides!"),
-                       QStringLiteral("BOSS"), false, true);
-    choose("pmi10min");
-    QTest::qWait(50);
-    popup->grab().save(QDir(folder).filePath(QStringLiteral("popup.png")));
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        // On a real X server: the whole screen once the slide-in is over.
-        ASSERT_TRUE(waitFor([&] { return !popup->findChild<QTimer *>("TimerShow")->isActive(); }, 10000));
-        QTest::qWait(300);
-        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(QStringLiteral("popup-screen.png")));
-    }
-    QMenu *menu = control<QMenu>("pmRemindLater");
-    menu->popup(popup->mapToGlobal(QPoint(0, 0)));
-    QTest::qWait(50);
-    menu->grab().save(QDir(folder).filePath(QStringLiteral("popup-menu.png")));
-    menu->close();
-}
-
 } // namespace
 } // namespace tikvane::test

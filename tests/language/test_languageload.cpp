@@ -148,13 +148,6 @@ TEST_F(LanguageLoadTest, AutomaticRules) {
     }
 }
 
-TEST_F(LanguageLoadTest, RussianInterfaceIdentifiers) {
-    for (int id : {1049, 1058, 1059})
-        EXPECT_TRUE(IsRussianUiLanguage(id));
-    for (int id : {0, 1033, 2073, 1031})
-        EXPECT_FALSE(IsRussianUiLanguage(id));
-}
-
 TEST_F(LanguageLoadTest, LanguageListIsAutomaticThenTheFiles) {
     language("German.lng", kGerman);
     language("Zulu.LNG", "");

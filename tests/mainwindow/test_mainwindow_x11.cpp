@@ -324,32 +324,6 @@ TEST_F(MainWindowX11, ExitSavesAndEndsWithZero) {
     EXPECT_EQ(activePageSaved(program->settingsFile), 8);
 }
 
-TEST_F(MainWindowX11, ScreenshotAtDoubleScale) {
-    if (qEnvironmentVariableIsEmpty("TIKVANE_SCREENSHOT_DIR"))
-        GTEST_SKIP() << "only on request";
-    QTemporaryDir own;
-    Program scaled(own, "2");
-    QFile seed(scaled.settingsFile);
-    ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
-    seed.write("[Options]\nisShowAlarmWizardMessage=0\nActivePage=4\nEnableTrayClock=0\n");
-    seed.close();
-    auto first = scaled.start();
-    QThread::msleep(3000);
-    auto second = scaled.start();   // shows the first one's window
-    ASSERT_TRUE(second->waitForFinished(30000));
-    QString id;
-    ASSERT_TRUE(waitFor([&] {
-        for (const QString &w : visibleWindows({"--name", "^Tikvane$"}))
-            if (geometryOf(w).width() == 2 * 663)
-                id = w;
-        return !id.isEmpty();
-    }));
-    QThread::msleep(800);
-    shoot("mainwindow-scale2", framed(geometryOf(id)).adjusted(0, -20, 0, 0));
-    first->terminate();
-    first->waitForFinished(10000);
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
