@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds into ./build (or $TIKVANE_BUILD_DIR). Arguments go
 # to CMake: scripts/run.sh passes -DTIKVANE_BUILD_TESTS=OFF
-# -DTIKVANE_BUILD_BENCH=OFF to build only the programs.
+# -DTIKVANE_BUILD_BENCH=OFF to build only the programs. TIKVANE_BUILD_TARGETS
+# (names separated by blanks) builds only those targets.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TIKVANE_BUILD_DIR:-$root/build}
@@ -18,4 +19,6 @@ launcher=()
 # A compiler cache, when the machine has one, makes rebuilds of other checkouts cheap.
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+targets=()
+for target in ${TIKVANE_BUILD_TARGETS:-}; do targets+=(--target "$target"); done
+cmake --build "$build" -j "$(nproc)" "${targets[@]}"

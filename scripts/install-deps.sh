@@ -15,6 +15,8 @@ set -euo pipefail
 RUN_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev libqt6svg6
+  # plural rules (the CLDR data Qt itself uses)
+  libicu-dev
   libqt6dbus6 libgl-dev libx11-dev libxext-dev
   # decoders for the shipped MP3, WAV and WMA sounds
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav

@@ -36,6 +36,11 @@ constexpr LabelField kLabels[] = {
     {&TLanguageStrings::sAnnualy, lng_sAnnualy},     {&TLanguageStrings::sRegular, lng_sRegular},
     {&TLanguageStrings::sOff, lng_sOff},
 };
+constexpr LabelField kPhrases[] = {
+    {&TLanguageStrings::sPluralLanguage, lng_sPluralLanguage}, {&TLanguageStrings::sTimeLeft, lng_sTimeLeft},
+    {&TLanguageStrings::sDaysForms, lng_sDaysForms},           {&TLanguageStrings::sHoursForms, lng_sHoursForms},
+    {&TLanguageStrings::sMinForms, lng_sMinForms},
+};
 
 } // namespace
 
@@ -74,6 +79,8 @@ TLanguageStrings TLanguageStrings::FromRuntimeStrings() {
     TLanguageStrings s;
     for (const LabelField &l : kLabels)
         s.*l.field = RuntimeStrings::listPhrase(l.key);
+    for (const LabelField &l : kPhrases)
+        s.*l.field = RuntimeStrings::phrase(l.key);
     return s;
 }
 
@@ -111,8 +118,8 @@ QString ItemLook::accessibleText() const {
 }
 
 AlarmItemTexts::AlarmItemTexts(const TLanguageStrings &labels, const QLocale &locale, int firstDayOfWeek)
-    : m_labels(labels.Effective()), m_locale(locale), m_firstDayOfWeek(firstDayOfWeek),
-      m_timeFormat(ShortTimeFormat(locale)) {}
+    : m_labels(labels.Effective()), m_plural(m_labels.sPluralLanguage), m_locale(locale),
+      m_firstDayOfWeek(firstDayOfWeek), m_timeFormat(ShortTimeFormat(locale)) {}
 
 QString AlarmItemTexts::ShortTimeFormat(const QLocale &locale) {
     // Hours and minutes: some locales' short format carries seconds and a
@@ -138,18 +145,24 @@ QString AlarmItemTexts::TimeLeftText(TDateTime t, TDateTime now) const {
     const qint64 days = m / 1440;
     const qint64 hours = (m % 1440) / 60;
     const qint64 minutes = m - days * 1440 - hours * 60;
-    const QString after = m_labels.sAfter + QLatin1Char(' ');
+    QStringList amount;
     if (days > 0)
-        return after + QStringLiteral("%1 %2 %3 %4 %5 %6")
-                           .arg(days).arg(m_labels.sDays).arg(hours).arg(m_labels.sHours).arg(minutes).arg(m_labels.sMin);
-    if (hours > 0) {
+        amount = {Amount(days, m_labels.sDaysForms, m_labels.sDays), Amount(hours, m_labels.sHoursForms, m_labels.sHours),
+                  Amount(minutes, m_labels.sMinForms, m_labels.sMin)};
+    else if (hours > 0) {
+        amount << Amount(hours, m_labels.sHoursForms, m_labels.sHours);
         if (minutes > 0)
-            return after + QStringLiteral("%1 %2 %3 %4").arg(hours).arg(m_labels.sHours).arg(minutes).arg(m_labels.sMin);
-        return after + QStringLiteral("%1 %2").arg(hours).arg(m_labels.sHours);
-    }
-    if (minutes > 0)
-        return after + QStringLiteral("%1 %2").arg(minutes).arg(m_labels.sMin);
-    return s > 0 ? m_labels.sLessMin : m_labels.sDone;
+            amount << Amount(minutes, m_labels.sMinForms, m_labels.sMin);
+    } else if (minutes > 0)
+        amount << Amount(minutes, m_labels.sMinForms, m_labels.sMin);
+    else
+        return s > 0 ? m_labels.sLessMin : m_labels.sDone;
+    const QString joined = amount.join(QLatin1Char(' '));
+    return FillTemplate(m_labels.sTimeLeft, {joined}).value_or(m_labels.sAfter + QLatin1Char(' ') + joined);
+}
+
+QString AlarmItemTexts::Amount(qint64 n, const QString &forms, const QString &word) const {
+    return forms.isEmpty() ? QString::number(n) + QLatin1Char(' ') + word : CountedWord(forms, m_plural, n);
 }
 
 QString AlarmItemTexts::DayList(const QString &mask) const {

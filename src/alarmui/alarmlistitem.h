@@ -3,6 +3,7 @@
 // hands in, the item the view keeps, and the texts drawn from it.
 
 #include "alarms/alarms.h"
+#include "app/wordforms.h"
 #include "common/datetime.h"
 
 #include <QLocale>
@@ -54,9 +55,13 @@ struct TItemCounts {
 enum TViewMode { vmAll = 0, vmOnlyActive = 1, vmOnlyExpired = 2 };
 
 // The 21 label texts of the list. An empty field means its default.
+// Then the optional phrases of the time left, empty unless the language
+// file sets them: its plural rule, the whole phrase ("noch %1") and the
+// units' word forms ("Tag|Tage").
 struct TLanguageStrings {
     QString sDone, sLessMin, sAfter, sDays, sToday, sTomorrow, sOnWeekends, sWeekdays, sEveryDay, sWeeks,
         sHours, sMin, sEvery, sOnce, sHourly, sDaily, sWeekly, sMonthly, sAnnualy, sRegular, sOff;
+    QString sPluralLanguage, sTimeLeft, sDaysForms, sHoursForms, sMinForms;
 
     // The texts the language loader put into the runtime strings.
     static TLanguageStrings FromRuntimeStrings();
@@ -112,8 +117,11 @@ public:
 
 private:
     QString DayList(const QString &mask) const;
+    // "5 min", or "5 Tage" from the unit's word forms when the file has them.
+    QString Amount(qint64 n, const QString &forms, const QString &word) const;
 
     TLanguageStrings m_labels;
+    PluralRule m_plural;
     QLocale m_locale;
     int m_firstDayOfWeek;
     QString m_timeFormat;

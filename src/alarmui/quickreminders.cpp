@@ -2,6 +2,7 @@
 
 #include "alarmdialog.h"
 #include "app/appcore.h"
+#include "app/runtimestrings.h"
 
 #include <QAction>
 #include <QMenu>
@@ -52,9 +53,10 @@ TDateTime QuickReminderDue(QuickReminderKind kind, int tag, TDateTime now) {
 }
 
 QString QuickReminderMessage(QuickReminderKind kind, const QString &caption) {
-    const QString lead = kind == QuickReminderKind::At ? QStringLiteral("Quick Reminder at ")
-                                                       : QStringLiteral("Quick Reminder in ");
-    return lead + plainCaption(caption);
+    const bool at = kind == QuickReminderKind::At;
+    const QString item = plainCaption(caption);
+    const QString builtIn = (at ? QStringLiteral("Quick Reminder at ") : QStringLiteral("Quick Reminder in ")) + item;
+    return RuntimeStrings::phraseOr(at ? lng_Quick_Reminder_At : lng_Quick_Reminder_In, {item}, builtIn);
 }
 
 QuickReminders::QuickReminders(AppCore &core, TfrmAlarmDialog &editor, QObject *parent)

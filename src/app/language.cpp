@@ -62,7 +62,9 @@ bool ruleNames(const LanguageRule &rule, int id) {
     return false;
 }
 
-void loadRuntimeStrings(const QString &path) {
+} // namespace
+
+void LoadRuntimeStrings(const QString &path) {
     IniFile file(path);
     if (!path.isEmpty())
         file.refresh();
@@ -72,9 +74,9 @@ void loadRuntimeStrings(const QString &path) {
     const auto text = file.section("text");
     for (const RuntimeStringEntry &e : RuntimeStrings::generalStrings())
         RuntimeStrings::setText(e.key, text.readText(e.key, RuntimeStrings::text(e.key)));
+    for (const OptionalPhraseEntry &e : RuntimeStrings::optionalPhrases())
+        RuntimeStrings::setPhrase(e.key, CutToLength(file.section(e.section).readText(e.key, QString())));
 }
-
-} // namespace
 
 QStringList LanguageList(const QString &languageFolder) {
     QStringList list{QLatin1String(kAutomaticLanguage)};
@@ -111,7 +113,7 @@ bool UserUiIsRussian() { return IsRussianUiLanguage(UserDefaultUILanguage()); }
 void LoadLanguageFile(AppCore &core, const QString &path) {
     // Translated lists keep their selection (the localiser sees to it).
     Localizer::instance().loadFile(path);
-    loadRuntimeStrings(path);
+    LoadRuntimeStrings(path);
     emit core.languageApplied();
 }
 

@@ -30,6 +30,10 @@ bool UserUiIsRussian();
 // the runtime strings (always; a missing file gives every default); then
 // the core's languageApplied tells the windows to rebuild texts made by code.
 void LoadLanguageFile(AppCore &core, const QString &path);
+// Only the runtime strings of a file (none for an empty or missing path):
+// general strings it lacks keep their text, list phrases go back to
+// English and optional phrases to unset.
+void LoadRuntimeStrings(const QString &path);
 
 // The language the "Language" index selects (0 = automatic).
 void ApplyLanguage(AppCore &core);

@@ -81,6 +81,15 @@ constexpr ResourceStringId kResourceIds[] = {
     {1406, "SEditSelectAll", "Select All"},
 };
 
+// Every identifier names one text: unique, kept in ascending order.
+constexpr bool strictlyAscending(std::span<const ResourceStringId> ids) {
+    for (size_t i = 1; i < ids.size(); ++i)
+        if (ids[i].id <= ids[i - 1].id)
+            return false;
+    return true;
+}
+static_assert(strictlyAscending(kResourceIds), "resource identifiers must be unique and ascending");
+
 // Qt's built-in texts looked up by their English source text.
 const QHash<QString, int> &idsBySource() {
     static const QHash<QString, int> map = [] {

@@ -1,5 +1,7 @@
 #include "runtimestrings.h"
 
+#include "wordforms.h"
+
 #include <QHash>
 
 namespace tikvane {
@@ -79,13 +81,29 @@ constexpr RuntimeStringEntry kGeneral[] = {
     {lng_Action_Monitor_Off, "Turn off monitor"},
 };
 
+constexpr OptionalPhraseEntry kOptional[] = {
+    {"AlarmListView", lng_sPluralLanguage, PhraseKind::LanguageCode, 0},
+    {"AlarmListView", lng_sTimeLeft, PhraseKind::Template, 1},
+    {"AlarmListView", lng_sDaysForms, PhraseKind::WordForms, 0},
+    {"AlarmListView", lng_sHoursForms, PhraseKind::WordForms, 0},
+    {"AlarmListView", lng_sMinForms, PhraseKind::WordForms, 0},
+    {"text", lng_Missed_Alarm, PhraseKind::Template, 0},
+    {"text", lng_Quick_Reminder_In, PhraseKind::Template, 1},
+    {"text", lng_Quick_Reminder_At, PhraseKind::Template, 1},
+    {"text", lng_Remove_Server, PhraseKind::Template, 1},
+};
+
 struct Tables {
     QHash<QByteArray, QString> general;
     QHash<QByteArray, QString> list;
+    QHash<QByteArray, QString> optional;
     Tables() { reset(); }
     void reset() {
         general.clear();
         list.clear();
+        optional.clear();
+        for (const auto &e : kOptional)
+            optional.insert(e.key, QString());
         for (const auto &e : kGeneral)
             general.insert(e.key, QString::fromUtf8(e.english));
         for (const auto &e : kAlarmList)
@@ -115,6 +133,20 @@ QString RuntimeStrings::listPhrase(const char *key) { return tables().list.value
 void RuntimeStrings::setListPhrase(const char *key, const QString &value) {
     if (tables().list.contains(key))
         tables().list[key] = value;
+}
+
+std::span<const OptionalPhraseEntry> RuntimeStrings::optionalPhrases() { return kOptional; }
+
+QString RuntimeStrings::phrase(const char *key) { return tables().optional.value(key); }
+
+void RuntimeStrings::setPhrase(const char *key, const QString &value) {
+    if (tables().optional.contains(key))
+        tables().optional[key] = value;
+}
+
+QString RuntimeStrings::phraseOr(const char *key, const QStringList &parts, const QString &builtIn) {
+    const QString text = phrase(key);
+    return text.isEmpty() ? builtIn : FillTemplate(text, parts).value_or(builtIn);
 }
 
 QString RuntimeStrings::english(const char *key) {

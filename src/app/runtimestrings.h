@@ -6,6 +6,7 @@
 //   RuntimeStrings::listPhrase(lng_sDone)
 
 #include <QString>
+#include <QStringList>
 #include <span>
 
 namespace tikvane {
@@ -86,6 +87,36 @@ inline constexpr char lng_Action_Hibernate[] = "lng_Action_Hibernate";
 inline constexpr char lng_Action_Logoff[] = "lng_Action_Logoff";
 inline constexpr char lng_Action_Monitor_Off[] = "lng_Action_Monitor_Off";
 
+// Optional phrases. A language file may set them to give whole phrases in
+// its own word order and words that follow its plural rule; where a file
+// does not, the texts are built from the words above as before. Unlike the
+// strings above, every language load resets them: a file that lacks one
+// never inherits the previous language's.
+// Section "AlarmListView":
+inline constexpr char lng_sPluralLanguage[] = "lng_sPluralLanguage";   // language code of the plural rule
+inline constexpr char lng_sTimeLeft[] = "lng_sTimeLeft";               // "%1" = "2 Tage 3 Std. 0 Min."
+inline constexpr char lng_sDaysForms[] = "lng_sDaysForms";             // "Tag|Tage"
+inline constexpr char lng_sHoursForms[] = "lng_sHoursForms";
+inline constexpr char lng_sMinForms[] = "lng_sMinForms";
+// Section "text":
+inline constexpr char lng_Missed_Alarm[] = "lng_Missed_Alarm";
+inline constexpr char lng_Quick_Reminder_In[] = "lng_Quick_Reminder_In";   // "%1" = the menu item's caption
+inline constexpr char lng_Quick_Reminder_At[] = "lng_Quick_Reminder_At";   // "%1" = the menu item's caption
+inline constexpr char lng_Remove_Server[] = "lng_Remove_Server";           // "%1" = the server's name
+
+enum class PhraseKind {
+    Template,       // a phrase with the placeholders %1 ... %n
+    WordForms,      // one form per plural category, split by "|"
+    LanguageCode,   // "de", "ru", "pt_BR"
+};
+
+struct OptionalPhraseEntry {
+    const char *section;
+    const char *key;
+    PhraseKind kind;
+    int placeholders;   // templates only
+};
+
 class RuntimeStrings {
 public:
     // Both tables in their language-file order.
@@ -99,8 +130,18 @@ public:
     static QString listPhrase(const char *key);
     static void setListPhrase(const char *key, const QString &value);
 
+    // The optional phrases, in their language-file order.
+    static std::span<const OptionalPhraseEntry> optionalPhrases();
+    // An optional phrase as the language file set it; empty when it did not.
+    static QString phrase(const char *key);
+    static void setPhrase(const char *key, const QString &value);
+    // A template phrase filled with `parts`, or `builtIn` when the file set
+    // none or set one without exactly the placeholders it needs.
+    static QString phraseOr(const char *key, const QStringList &parts, const QString &builtIn);
+
     static QString english(const char *key);
-    // Back to the built-in English texts (program start, tests).
+    // Back to the built-in English texts, no optional phrase set (program
+    // start, tests).
     static void resetToEnglish();
 };
 

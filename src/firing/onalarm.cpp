@@ -255,7 +255,8 @@ void TfrmOnAlarm::ShowOnAlarm(const QString &id, const QString &sInfo, const QSt
     sID = id;
     mmMessage->setPlainText(sInfo);
     chbDelete->setChecked(isDelete);
-    lbAlarmInfo->setText(isMissed ? QStringLiteral("MISSED ALARM!") : QString());
+    lbAlarmInfo->setText(isMissed ? RuntimeStrings::phraseOr(lng_Missed_Alarm, {}, QStringLiteral("MISSED ALARM!"))
+                                  : QString());
     imgIco->setPixmap(AlarmIconPixmap(IconName));
     // Start just below the visible screen; the slide-in lifts it.
     const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();

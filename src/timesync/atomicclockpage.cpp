@@ -147,7 +147,8 @@ void AtomicClockPage::bDelServClick() {
     if (index < 0 || index >= m_sync.servers().size())
         return;
     const QString server = m_sync.servers().at(index);
-    const QString question = RuntimeStrings::text(lng_Remove) + QLatin1Char(' ') + server + QStringLiteral(" ?");
+    const QString question = RuntimeStrings::phraseOr(
+        lng_Remove_Server, {server}, RuntimeStrings::text(lng_Remove) + QLatin1Char(' ') + server + QStringLiteral(" ?"));
     if (askYesNo(RuntimeStrings::text(lng_Delete), question))
         m_sync.DeleteSelectedServer();
 }
@@ -156,8 +157,8 @@ void AtomicClockPage::showTexts() {
     lbLocalTime->setText(m_sync.localTimeText());
     lbServerTime->setText(m_sync.serverTimeText());
     lbDiff->setText(m_sync.diffText());
-    if (!m_sync.lastSyncText().isEmpty())
-        lbLastSync->setText(m_sync.lastSyncText());
+    if (const auto &lastSync = m_sync.lastSyncText())
+        lbLastSync->setText(*lastSync);
 }
 
 void AtomicClockPage::showServers() {

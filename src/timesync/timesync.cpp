@@ -169,15 +169,20 @@ void TimeSync::ShowLastSync() {
     IniFile ini(m_paths.FileNameSettings);
     ini.refresh();
     const TDateTime last = LocaleTextToDateTime(ini.readText(kOptions, kLastSync)).value_or(0);
-    m_lastSync = RuntimeStrings::text(lng_Time_Was_Adjusted) + QStringLiteral(": ") + DateTimeToLocaleText(last);
+    // Never adjusted (or a value that does not read): no date of the zero day.
+    m_lastSync = last == 0 ? QString() : LastSyncLine(last);
     emit textsChanged();
 }
 
 void TimeSync::SaveLastSync() {
     const TDateTime now = m_deps.clock->now();
     writeOption(kLastSync, DateTimeToLocaleText(now));
-    m_lastSync = RuntimeStrings::text(lng_Time_Was_Adjusted) + QStringLiteral(": ") + DateTimeToLocaleText(now);
+    m_lastSync = LastSyncLine(now);
     emit textsChanged();
+}
+
+QString TimeSync::LastSyncLine(TDateTime when) {
+    return RuntimeStrings::text(lng_Time_Was_Adjusted) + QStringLiteral(": ") + DateTimeToLocaleText(when);
 }
 
 void TimeSync::SaveNextSync(TDateTime value) { writeOption(kNextSync, DateTimeToLocaleText(value)); }

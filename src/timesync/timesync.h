@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <optional>
 
 namespace tikvane {
 
@@ -36,7 +37,9 @@ public:
     const QString &localTimeText() const { return m_localTime; }
     const QString &serverTimeText() const { return m_serverTime; }
     const QString &diffText() const { return m_diff; }
-    const QString &lastSyncText() const { return m_lastSync; }
+    // The last-synchronisation line: nothing before the settings are read
+    // (the page keeps its design caption), empty for a clock never adjusted.
+    const std::optional<QString> &lastSyncText() const { return m_lastSync; }
 
     TDateTime ServerTime = 0;   // the last server time read by Get Time
     TDateTime DiffTime = 0;     // local minus server, in days
@@ -89,6 +92,8 @@ public:
     // "+ hh:mm:ss" when the computer is ahead of the server or equal, "- "
     // when behind; the difference rounded to milliseconds, modulo one day.
     static QString DifferenceText(TDateTime diff);
+    // "Time was successfully adjusted: " and the locale's date-time text.
+    static QString LastSyncLine(TDateTime when);
     // Days between schedule points for a "Every" index; 0 for "Never".
     static double ScheduleInterval(int every);
     // The seven CR LF lines of the hand-off file.
@@ -115,7 +120,8 @@ private:
     TSettings &m_settings;
     const ProgramPaths &m_paths;
     TimeSyncDeps m_deps;
-    QString m_localTime, m_serverTime, m_diff, m_lastSync;
+    QString m_localTime, m_serverTime, m_diff;
+    std::optional<QString> m_lastSync;
     bool m_busy = false;
     QTimer m_timer;
     TimeHandOff m_handOff;

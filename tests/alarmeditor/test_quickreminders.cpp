@@ -3,7 +3,10 @@
 // the one builder with their settings kept in step.
 
 #include "alarmui/quickreminders.h"
+#include "app/language.h"
 #include "editorfixture.h"
+
+#include <QCoreApplication>
 
 #include <QAction>
 #include <QListWidget>
@@ -46,6 +49,37 @@ TEST(QuickReminderDue, MessagesUseTheCaptionAsShown) {
               QStringLiteral("Quick Reminder at 01:00"));
     EXPECT_EQ(QuickReminderMessage(QuickReminderKind::Minutes, QStringLiteral("&5 min")),
               QStringLiteral("Quick Reminder in 5 min")) << "a desktop's keyboard marker is no part of it";
+}
+
+TEST(QuickReminderDue, MessagesFollowTheLanguagesWordOrder) {
+    const auto language = [](const char *name) {
+        RuntimeStrings::resetToEnglish();
+        LoadRuntimeStrings(QCoreApplication::applicationDirPath() + QStringLiteral("/Language/") + QLatin1String(name));
+    };
+    struct Case {
+        const char *file;
+        QuickReminderKind kind;
+        const char *caption, *expected;
+    };
+    const Case cases[] = {
+        {"English.lng", QuickReminderKind::Minutes, "15 min", "Quick Reminder in 15 min"},
+        {"English.lng", QuickReminderKind::At, "01:00", "Quick Reminder at 01:00"},
+        {"German.lng", QuickReminderKind::Hours, "2 Stunden", "Erinnerung in 2 Stunden"},
+        {"German.lng", QuickReminderKind::At, "14:00", "Erinnerung um 14:00"},
+        {"Russian.lng", QuickReminderKind::Minutes, "15 мин", "Напоминание через 15 мин"},
+        {"Russian.lng", QuickReminderKind::At, "&14:00", "Напоминание в 14:00"},
+    };
+    for (const Case &c : cases) {
+        language(c.file);
+        EXPECT_EQ(QuickReminderMessage(c.kind, QString::fromUtf8(c.caption)), QString::fromUtf8(c.expected)) << c.file;
+    }
+    // The caption first; a template without its placeholder is not used.
+    RuntimeStrings::resetToEnglish();
+    RuntimeStrings::setPhrase(lng_Quick_Reminder_In, QStringLiteral("%1 — erinnern"));
+    RuntimeStrings::setPhrase(lng_Quick_Reminder_At, QStringLiteral("Erinnerung"));
+    EXPECT_EQ(QuickReminderMessage(QuickReminderKind::Minutes, QStringLiteral("5 Min.")), QStringLiteral("5 Min. — erinnern"));
+    EXPECT_EQ(QuickReminderMessage(QuickReminderKind::At, QStringLiteral("09:00")), QStringLiteral("Quick Reminder at 09:00"));
+    RuntimeStrings::resetToEnglish();
 }
 
 class QuickReminderMenus : public EditorTest {

@@ -2,7 +2,11 @@
 // what each line shows, as tables of cases.
 
 #include "alarmui/alarmlistitem.h"
+#include "app/language.h"
 #include "listfixture.h"
+
+#include <QCoreApplication>
+#include <QFile>
 
 using namespace tikvane;
 using namespace tikvane::test;
@@ -50,6 +54,172 @@ TEST(TimeLeftText, IsExactAtWholeHoursWhateverTheFloatingPoint) {
         const TDateTime now = EncodeDateTime(2024, 6, 10, 0, 0);
         EXPECT_EQ(texts.TimeLeftText(EncodeDateTime(2024, 6, 10, hour, 0), now), QStringLiteral("left %1 hours").arg(hour));
     }
+}
+
+QString ShippedLanguage(const char *name) {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Language/") + QLatin1String(name);
+}
+
+// The texts of a language file (an empty name: none at all).
+AlarmItemTexts TextsOf(const QString &path) {
+    RuntimeStrings::resetToEnglish();
+    LoadRuntimeStrings(path);
+    return AlarmItemTexts(TLanguageStrings::FromRuntimeStrings(), ListLocale(), 1);
+}
+
+// The time left as the list built it word by word before language files
+// could give phrases; English must come out the same to the byte.
+QString WordByWordTimeLeft(double secondsAhead) {
+    const qint64 m = qint64(secondsAhead) / 60, days = m / 1440, hours = (m % 1440) / 60, minutes = m % 60;
+    const QString after = QStringLiteral("left "), d = QStringLiteral("days"), h = QStringLiteral("hours"),
+                  min = QStringLiteral("min");
+    if (days > 0)
+        return after + QStringLiteral("%1 %2 %3 %4 %5 %6").arg(days).arg(d).arg(hours).arg(h).arg(minutes).arg(min);
+    if (hours > 0)
+        return minutes > 0 ? after + QStringLiteral("%1 %2 %3 %4").arg(hours).arg(h).arg(minutes).arg(min)
+                           : after + QStringLiteral("%1 %2").arg(hours).arg(h);
+    if (minutes > 0)
+        return after + QStringLiteral("%1 %2").arg(minutes).arg(min);
+    return secondsAhead > 0 ? QStringLiteral("less than a minute") : QStringLiteral("done");
+}
+
+constexpr qint64 kCounts[] = {1, 2, 5, 11, 21, 22, 25, 111};
+
+TEST(TimeLeftText, EnglishIsUnchangedWithAndWithoutItsFile) {
+    std::vector<double> seconds = {0, 1, 30, 59, 60, 125, 3600, 3660, 5400, 7199, 7200, 86400, 86400 + 300,
+                                   2 * 86400 + 3 * 3600, 365 * 86400.0, 1000 * 86400.0 + 23 * 3600 + 59 * 60};
+    for (qint64 n : kCounts) {
+        seconds.push_back(n * 86400.0);
+        seconds.push_back(n * 3600.0);
+        seconds.push_back(n * 60.0);
+        seconds.push_back(n * 86400.0 + n % 24 * 3600 + n % 60 * 60);
+    }
+    const TDateTime now = ListNow();
+    const AlarmItemTexts builtIn = TextsOf(QString());
+    const AlarmItemTexts file = TextsOf(ShippedLanguage("English.lng"));
+    for (double s : seconds) {
+        SCOPED_TRACE(s);
+        const QString expected = WordByWordTimeLeft(s);
+        EXPECT_EQ(builtIn.TimeLeftText(now + s * kSecond, now), expected);
+        EXPECT_EQ(file.TimeLeftText(now + s * kSecond, now), expected);
+    }
+    RuntimeStrings::resetToEnglish();
+}
+
+struct UnitWords {
+    const char *file;
+    const char *days, *hours, *minutes;   // forms by n of kCounts, "|" between
+    const char *lead;                     // the template around the amount
+};
+
+// German and Russian as shipped: days follow the plural rule, the short
+// hour and minute words never change.
+TEST(TimeLeftText, ShippedTranslationsFollowTheirPluralRule) {
+    const UnitWords languages[] = {
+        {"German.lng", "Tag|Tage|Tage|Tage|Tage|Tage|Tage|Tage", "Std.", "Min.", "noch %1"},
+        {"Russian.lng", "день|дня|дней|дней|день|дня|дней|дней", "ч", "мин", "через %1"},
+    };
+    const TDateTime now = ListNow();
+    for (const UnitWords &l : languages) {
+        SCOPED_TRACE(l.file);
+        const AlarmItemTexts texts = TextsOf(ShippedLanguage(l.file));
+        const QStringList days = QString::fromUtf8(l.days).split(QLatin1Char('|'));
+        const QString lead = QString::fromUtf8(l.lead), h = QString::fromUtf8(l.hours), min = QString::fromUtf8(l.minutes);
+        for (int i = 0; i < int(std::size(kCounts)); ++i) {
+            const qint64 n = kCounts[i];
+            SCOPED_TRACE(n);
+            EXPECT_EQ(texts.TimeLeftText(now + double(n), now),
+                      lead.arg(QStringLiteral("%1 %2 0 %3 0 %4").arg(n).arg(days[i], h, min)));
+            if (n < 24)
+                EXPECT_EQ(texts.TimeLeftText(now + n * kHour, now), lead.arg(QStringLiteral("%1 %2").arg(n).arg(h)));
+            if (n < 60)
+                EXPECT_EQ(texts.TimeLeftText(now + n * 60 * kSecond, now),
+                          lead.arg(QStringLiteral("%1 %2").arg(n).arg(min)));
+        }
+        EXPECT_EQ(texts.TimeLeftText(now + 1.0 + 5 * 60 * kSecond, now),
+                  lead.arg(QStringLiteral("1 %1 0 %2 5 %3").arg(days[0], h, min)));
+    }
+    RuntimeStrings::resetToEnglish();
+}
+
+class TimeLeftFromFile : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString write(const QByteArray &alarmListView) {
+        const QString path = dir.filePath(QStringLiteral("Test.lng"));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("; Tikvane language file 1\nHumanize=1\n[AlarmListView]\n" + alarmListView);
+        return path;
+    }
+    void TearDown() override { RuntimeStrings::resetToEnglish(); }
+};
+
+TEST_F(TimeLeftFromFile, FullRussianWordsForEveryUnit) {
+    const AlarmItemTexts texts = TextsOf(write("lng_sPluralLanguage=ru\nlng_sTimeLeft=через %1\n"
+                                               "lng_sDaysForms=день|дня|дней\nlng_sHoursForms=час|часа|часов\n"
+                                               "lng_sMinForms=минута|минуты|минут\n"));
+    const TDateTime now = ListNow();
+    const struct {
+        double seconds;
+        const char *expected;
+    } cases[] = {
+        {21 * 3600 + 22 * 60, "через 21 час 22 минуты"},
+        {22 * 3600 + 25 * 60, "через 22 часа 25 минут"},
+        {5 * 3600 + 1 * 60, "через 5 часов 1 минута"},
+        {11 * 3600 + 21 * 60, "через 11 часов 21 минута"},
+        {2 * 86400 + 1 * 3600 + 11 * 60, "через 2 дня 1 час 11 минут"},
+        {111 * 86400 + 2 * 3600 + 2 * 60, "через 111 дней 2 часа 2 минуты"},
+        {21 * 86400.0, "через 21 день 0 часов 0 минут"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(texts.TimeLeftText(now + c.seconds * kSecond, now), QString::fromUtf8(c.expected)) << c.seconds;
+}
+
+TEST_F(TimeLeftFromFile, TheFilesWordOrderWins) {
+    const AlarmItemTexts texts = TextsOf(write("lng_sPluralLanguage=de\nlng_sTimeLeft=%1 übrig\nlng_sDaysForms=Tag|Tage\n"
+                                               "lng_sHoursForms=Std.\nlng_sMinForms=%1-Min.\n"));
+    const TDateTime now = ListNow();
+    EXPECT_EQ(texts.TimeLeftText(now + 1.0 + 5 * 60 * kSecond, now), QStringLiteral("1 Tag 0 Std. 5-Min. übrig"));
+    EXPECT_EQ(texts.TimeLeftText(now + 30 * kSecond, now), QStringLiteral("less than a minute"))
+        << "no amount, no template";
+}
+
+TEST_F(TimeLeftFromFile, MissingOrUnusableKeysFallBackToTheWords) {
+    // Forms without a rule: English rules. A template without its
+    // placeholder: the words as before.
+    const AlarmItemTexts texts = TextsOf(write("lng_sAfter=noch\nlng_sDays=Tage\nlng_sTimeLeft=bald\n"
+                                               "lng_sDaysForms=Tag|Tage\n"));
+    const TDateTime now = ListNow();
+    EXPECT_EQ(texts.TimeLeftText(now + 1.0 + 5 * 60 * kSecond, now), QStringLiteral("noch 1 Tag 0 hours 5 min"));
+    EXPECT_EQ(texts.TimeLeftText(now + 2.0, now), QStringLiteral("noch 2 Tage 0 hours 0 min"));
+}
+
+TEST(TimeLeftText, AGermanFileOfTodayWithoutTheNewKeysKeepsItsWords) {
+    // The shipped German file with every optional key taken out.
+    QFile shipped(ShippedLanguage("German.lng"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    QByteArrayList kept;
+    for (const QByteArray &line : shipped.readAll().split('\n')) {
+        bool optional = false;
+        for (const OptionalPhraseEntry &e : RuntimeStrings::optionalPhrases())
+            optional = optional || line.startsWith(QByteArray(e.key) + '=');
+        if (!optional)
+            kept << line;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("German.lng"));
+    QFile older(path);
+    ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+    older.write(kept.join('\n'));
+    older.close();
+    const AlarmItemTexts texts = TextsOf(path);
+    const TLanguageStrings &w = texts.labels();
+    EXPECT_NE(w.sDays, QStringLiteral("days"));
+    const TDateTime now = ListNow();
+    EXPECT_EQ(texts.TimeLeftText(now + 1.0 + 5 * 60 * kSecond, now),
+              QStringLiteral("%1 1 %2 0 %3 5 %4").arg(w.sAfter, w.sDays, w.sHours, w.sMin));
+    RuntimeStrings::resetToEnglish();
 }
 
 struct ScheduleCase {

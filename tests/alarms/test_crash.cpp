@@ -1,10 +1,7 @@
 #include "alarmfixture.h"
+#include "support/killedwriter.h"
 
 #include <QDir>
-#include <QProcess>
-#include <QRandomGenerator>
-#include <QThread>
-#include <csignal>
 
 using namespace tikvane;
 using namespace tikvane::test;
@@ -27,12 +24,7 @@ TEST(StoreCrash, KilledWriterLeavesAWholeStore) {
         }
     }
     for (int run = 0; run < 8; ++run) {
-        QProcess writer;
-        writer.start(QStringLiteral(STORE_TOOL), {QStringLiteral("rewrite"), path});
-        ASSERT_TRUE(writer.waitForReadyRead(30000));
-        QThread::msleep(QRandomGenerator::global()->bounded(20, 200));
-        ::kill(pid_t(writer.processId()), SIGKILL);
-        writer.waitForFinished();
+        ASSERT_NO_FATAL_FAILURE(KillWriterMidWrite(QStringLiteral(STORE_TOOL), {QStringLiteral("rewrite"), path}));
 
         RecordingWakeTimers wake;
         FakeClock clock(EncodeDateTime(2024, 6, 10));

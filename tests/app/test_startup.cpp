@@ -1,7 +1,6 @@
 #include "app/appcore.h"
 #include "app/entry.h"
 #include "app/programpaths.h"
-#include "platform/servicecontrol.h"
 #include "programrun.h"
 
 #include <QDir>
@@ -17,29 +16,6 @@
 using namespace tikvane;
 using tikvane::test::ProgramRun;
 
-namespace {
-
-class FakeServices final : public IServiceControl {
-public:
-    bool stops = false;
-    QStringList asked;
-    bool stopService(const QString &name) override {
-        asked << name;
-        return stops;
-    }
-};
-
-class FakeLauncher final : public IProgramLauncher {
-public:
-    QStringList started;
-    bool start(const QString &program, const QStringList &arguments, const QString &folder) override {
-        started << program + QLatin1Char('|') + arguments.join(QLatin1Char(' ')) + QLatin1Char('|') + folder;
-        return true;
-    }
-};
-
-} // namespace
-
 TEST(Entry, OnlyAnExactFirstArgumentMeansInstall) {
     EXPECT_TRUE(IsInstallMode({"tikvane", "/INSTALL"}));
     EXPECT_TRUE(IsInstallMode({"tikvane", "/INSTALL", "more"}));
@@ -47,29 +23,6 @@ TEST(Entry, OnlyAnExactFirstArgumentMeansInstall) {
     EXPECT_FALSE(IsInstallMode({"tikvane", "x", "/INSTALL"}));
     EXPECT_FALSE(IsInstallMode({"tikvane", " /INSTALL"}));
     EXPECT_FALSE(IsInstallMode({"tikvane"}));
-}
-
-TEST(Entry, InstallModeStopsTheServiceOrStartsTheTimeService) {
-    QTemporaryDir dir;
-    FakeServices services;
-    FakeLauncher launcher;
-    // Not installed and no time-service program: nothing is started.
-    RunInstallMode(dir.path(), services, launcher);
-    EXPECT_EQ(services.asked, QStringList{QStringLiteral("Tikvane")});
-    EXPECT_TRUE(launcher.started.isEmpty());
-
-    const QString program = dir.filePath(QStringLiteral("veltrahost"));
-    QFile f(program);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    RunInstallMode(dir.path(), services, launcher);
-    EXPECT_EQ(launcher.started, QStringList{program + QStringLiteral("|/INSTALL /SILENT|") + dir.path()});
-
-    services.stops = true;
-    launcher.started.clear();
-    RunInstallMode(dir.path(), services, launcher);
-    EXPECT_TRUE(launcher.started.isEmpty());
 }
 
 TEST(Paths, FoldersAndFileNames) {

@@ -10,9 +10,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
+#include <QWidget>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -146,9 +148,8 @@ TEST_F(CalendarOnX11, OutlineAndTranslucencyOnScreen) {
     })) << "corner " << seenCorner.name().toStdString() << ", pane " << seenPane.name().toStdString() << " want "
         << wantPane.name().toStdString();
 
-    // The real window on screen, for the documentation:
-    // TIKVANE_CALENDAR_SHOTS=<folder> build/bin/test_calendar_x11
-    const QString shots = qEnvironmentVariable("TIKVANE_CALENDAR_SHOTS");
+    // The real window on screen, for the documentation (scripts/make-screenshots.sh).
+    const QString shots = qEnvironmentVariable("TIKVANE_SCREENSHOT_DIR");
     if (!shots.isEmpty())
         Screen().copy(QRect(global(QPoint(-20, -20)), w.size() + QSize(40, 40))).save(shots + "/calendar-glass-xvfb.png");
 
@@ -161,11 +162,26 @@ TEST_F(CalendarOnX11, OutlineAndTranslucencyOnScreen) {
     })) << "pane " << seenPane.name().toStdString() << " want " << wantFaded.name().toStdString();
 }
 
+// A window under the calendar that notes the presses it gets.
+class PressedWindow : public QWidget {
+public:
+    PressedWindow() : QWidget(nullptr, Qt::FramelessWindowHint) {}
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *) override { ++presses; }
+};
+
 TEST_F(CalendarOnX11, ClicksOnSeeThroughPixelsFallThrough) {
+    PressedWindow below;
+    below.setGeometry(0, 0, 600, 500);
+    below.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&below));
     TfrmCalendar &w = open();
     const QPoint corner(w.width() - 2, w.height() - 2);
     click(corner);
-    QTest::qWait(300);
+    // The window below gets the press; the calendar nothing.
+    EXPECT_TRUE(WaitFor([&] { return below.presses == 1; })) << "the click did not fall through";
     EXPECT_EQ(w.curMonth, 3);
     EXPECT_EQ(w.pos(), QPoint(40, 40));
 

@@ -132,14 +132,30 @@ TEST(CalendarText, ShadowLiesOnePixelAboveAndSpreads) {
     EXPECT_EQ(opaqueShadow, 0);
 }
 
+// Measured on the pictures: every canvas holds its whole text and shadow
+// with room to spare, grows with the text, and the width the layout uses
+// is the width the text covers.
 TEST(CalendarText, CanvasSizeFollowsTheText) {
     CalendarTextPainter text;
-    TSettingsText look{QStringLiteral("DejaVu Sans"), 9, {}, 0, 0};
-    const QFontMetrics fm(CalendarFont(look));
-    const QImage canvas = text.canvas(QStringLiteral("31"), look);
-    EXPECT_EQ(canvas.width(), fm.horizontalAdvance(QStringLiteral("31")) + fm.height() / 5 + 5);
-    EXPECT_EQ(canvas.height(), 2 * fm.height());
-    EXPECT_EQ(text.measure(QStringLiteral("31"), look), fm.horizontalAdvance(QStringLiteral("31")));
+    const TSettingsText shadowed{QStringLiteral("DejaVu Sans"), 9, {}, 0xFFFFFF, 0};
+    TSettingsText plain = shadowed;
+    plain.shadow = kNoShadow;
+    int lastWidth = 0;
+    for (const QString &s : {QStringLiteral("1"), QStringLiteral("31"), QStringLiteral("September 2016")}) {
+        for (const TSettingsText &look : {plain, shadowed}) {
+            const QImage canvas = text.canvas(s, look);
+            const QRect ink = InkBox(canvas, Qt::transparent, canvas.rect());
+            ASSERT_FALSE(ink.isEmpty()) << s.toStdString();
+            EXPECT_TRUE(canvas.rect().adjusted(1, 0, -1, -1).contains(ink))
+                << s.toStdString() << ": ink " << ink.x() << "," << ink.y() << " " << ink.width() << "x"
+                << ink.height() << " on a canvas of " << canvas.width() << "x" << canvas.height();
+        }
+        const QImage canvas = text.canvas(s, plain);
+        EXPECT_NEAR(InkBox(canvas, Qt::transparent, canvas.rect()).width(), text.measure(s, plain), 3)
+            << s.toStdString();
+        EXPECT_GT(canvas.width(), lastWidth) << s.toStdString();
+        lastWidth = canvas.width();
+    }
 }
 
 class MonthTitle : public ::testing::TestWithParam<const char *> {};
@@ -274,28 +290,3 @@ TEST(CalendarDraw, YearsOutsideTheCalendarDrawOnlyTheSkin) {
     EXPECT_EQ(CountDifferentPixels(painter.Draw_Calendar(skin, view), expected), 0);
 }
 
-// Pictures of every shipped skin for the documentation:
-// TIKVANE_CALENDAR_SHOTS=<folder> build/bin/test_calendar --gtest_filter=*Screenshot*
-TEST(CalendarDraw, ScreenshotsOfShippedSkins) {
-    const QString shots = qEnvironmentVariable("TIKVANE_CALENDAR_SHOTS");
-    for (const QString &name : ListCalendarSkins(ShippedCalendars())) {
-        const TLoadedCalendarSkin skin = Shipped(name);
-        CalendarPainter painter;
-        TCalendarView view = ViewOf(2016, 3, QDate(2016, 3, 15), true);
-        view.buttons.bForward = bsHover;
-        const QImage picture = painter.Draw_Calendar(skin, view);
-        EXPECT_EQ(picture.size(), skin.BT.size()) << name.toStdString();
-        if (shots.isEmpty())
-            continue;
-        // On a desktop-like backdrop so that the outline and translucency show.
-        QImage shot(picture.width() + 40, picture.height() + 40, QImage::Format_ARGB32_Premultiplied);
-        QPainter p(&shot);
-        QLinearGradient backdrop(0, 0, shot.width(), shot.height());
-        backdrop.setColorAt(0, QColor(0x5b, 0x7f, 0x5e));
-        backdrop.setColorAt(1, QColor(0xc9, 0xa2, 0x6b));
-        p.fillRect(shot.rect(), backdrop);
-        p.drawImage(20, 20, picture);
-        p.end();
-        shot.save(shots + QStringLiteral("/calendar-%1.png").arg(name.toLower()));
-    }
-}

@@ -116,12 +116,28 @@ TEST_F(IniFileTest, SurvivesHostileBytes) {
     EXPECT_EQ(after.size(), data.size() + 1);   // same bytes; one key changed, final break added
 }
 
+// A write that fails halfway (here: the process may not make files larger
+// than a few bytes, which holds for root too) is reported, and the file on
+// disk is the old one, whole, with nothing left beside it.
 TEST_F(IniFileTest, FailedWriteKeepsTheOldFile) {
-    write("[A]\nx=1\n");
-    IniFile ini(QStringLiteral("/nonexistent-folder/test.ini"));
-    ini.refresh();
+    const QByteArray old("[A]\nx=1\n");
+    write(old);
+    IniFile ini(path());
+    ASSERT_TRUE(ini.refresh());
     ini.setInteger("A", "x", 2);
-    EXPECT_FALSE(ini.flush());
+    ini.setValue("A", "long", QByteArray(4096, 'v'));
+    {
+        const test::FileSizeLimit limit(old.size() + 4);
+        EXPECT_FALSE(ini.flush());
+    }
+    EXPECT_FALSE(ini.errorString().isEmpty());
+    EXPECT_EQ(read(), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"test.ini"});
+    // Once writing works again the change goes out.
+    EXPECT_TRUE(ini.flush());
+    IniFile back(path());
+    ASSERT_TRUE(back.refresh());
+    EXPECT_EQ(back.readInteger("A", "x", 0), 2);
 }
 
 // Only a missing file reads as empty. One that cannot be read is reported,

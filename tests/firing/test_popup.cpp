@@ -1,6 +1,7 @@
 // The popup as a real window (offscreen): its controls, the snooze menu,
 // the slide-in, the answers and its own end.
 
+#include "app/language.h"
 #include "app/runtimestrings.h"
 #include "firing/onalarm.h"
 #include "resources/alarmicons.h"
@@ -97,6 +98,27 @@ TEST_F(PopupTest, MissedAlarmIsMarkedInTheBand) {
     show(true, false);
     EXPECT_EQ(control<QLabel>("lbAlarmInfo")->text(), "");
     EXPECT_TRUE(control<QCheckBox>("chbDelete")->isChecked());
+}
+
+TEST_F(PopupTest, MissedAlarmBandIsTranslatable) {
+    LoadRuntimeStrings(QCoreApplication::applicationDirPath() + QStringLiteral("/Language/German.lng"));
+    show(false, true);
+    EXPECT_EQ(control<QLabel>("lbAlarmInfo")->text(), "VERPASSTER WECKER!");
+    // Every shipped wording fits the band's label in the label's own font.
+    QLabel *band = control<QLabel>("lbAlarmInfo");
+    band->ensurePolished();
+    for (const char *file : {"English.lng", "German.lng", "Russian.lng"}) {
+        LoadRuntimeStrings(QCoreApplication::applicationDirPath() + QStringLiteral("/Language/") + QLatin1String(file));
+        const QString text = RuntimeStrings::phraseOr(lng_Missed_Alarm, {}, QStringLiteral("MISSED ALARM!"));
+        EXPECT_LE(band->fontMetrics().horizontalAdvance(text), band->contentsRect().width()) << file;
+    }
+    RuntimeStrings::resetToEnglish();
+    LoadRuntimeStrings(QCoreApplication::applicationDirPath() + QStringLiteral("/Language/English.lng"));
+    delete popup.data();
+    popup = new TfrmOnAlarm();
+    show(false, true);
+    EXPECT_EQ(control<QLabel>("lbAlarmInfo")->text(), "MISSED ALARM!");
+    RuntimeStrings::resetToEnglish();
 }
 
 TEST_F(PopupTest, MenuHasEveryItemWithItsCaption) {
@@ -209,29 +231,6 @@ TEST(AlarmIcons, TheSetHas28DistinctPicturesOf48Pixels) {
     EXPECT_EQ(seen.size(), 28);
     EXPECT_EQ(AlarmIconPixmap("clock").toImage(), AlarmIconPixmap("CLOCK").toImage());
     EXPECT_EQ(AlarmIconPixmap("../CLOCK").toImage(), fallback);
-}
-
-// Not a check: writes the popup's picture when asked, for the docs.
-TEST_F(PopupTest, Screenshot) {
-    const QString folder = qEnvironmentVariable("TIKVANE_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        return;
-    popup->ShowOnAlarm(QStringLiteral("1"), QStringLiteral("Team meeting in the blue room.\nBring the slides!"),
-                       QStringLiteral("BOSS"), false, true);
-    choose("pmi10min");
-    QTest::qWait(50);
-    popup->grab().save(QDir(folder).filePath(QStringLiteral("popup.png")));
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        // On a real X server: the whole screen once the slide-in is over.
-        ASSERT_TRUE(waitFor([&] { return !popup->findChild<QTimer *>("TimerShow")->isActive(); }, 10000));
-        QTest::qWait(300);
-        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(QStringLiteral("popup-screen.png")));
-    }
-    QMenu *menu = control<QMenu>("pmRemindLater");
-    menu->popup(popup->mapToGlobal(QPoint(0, 0)));
-    QTest::qWait(50);
-    menu->grab().save(QDir(folder).filePath(QStringLiteral("popup-menu.png")));
-    menu->close();
 }
 
 } // namespace

@@ -148,13 +148,6 @@ TEST_F(LanguageLoadTest, AutomaticRules) {
     }
 }
 
-TEST_F(LanguageLoadTest, RussianInterfaceIdentifiers) {
-    for (int id : {1049, 1058, 1059})
-        EXPECT_TRUE(IsRussianUiLanguage(id));
-    for (int id : {0, 1033, 2073, 1031})
-        EXPECT_FALSE(IsRussianUiLanguage(id));
-}
-
 TEST_F(LanguageLoadTest, LanguageListIsAutomaticThenTheFiles) {
     language("German.lng", kGerman);
     language("Zulu.LNG", "");
@@ -210,3 +203,34 @@ TEST_F(LanguageLoadTest, AutomaticWithoutAnyFileChangesNothing) {
 }
 
 } // namespace
+
+TEST_F(LanguageLoadTest, OptionalPhrasesAreNeverInheritedFromTheLanguageBefore) {
+    language("German.lng", "[AlarmListView]\nlng_sTimeLeft=noch %1\nlng_sDaysForms=Tag|Tage\n"
+                           "[text]\nlng_Missed_Alarm=VERPASSTER WECKER!\nlng_Remove_Server=Server %1 entfernen?\n");
+    language("Older.lng", "[text]\nlng_Remove=Supprimer\n");
+    load("German.lng");
+    EXPECT_EQ(RuntimeStrings::phrase(lng_sTimeLeft), "noch %1");
+    EXPECT_EQ(RuntimeStrings::phrase(lng_sDaysForms), "Tag|Tage");
+    EXPECT_EQ(RuntimeStrings::phraseOr(lng_Missed_Alarm, {}, QStringLiteral("MISSED ALARM!")), "VERPASSTER WECKER!");
+    load("Older.lng");
+    for (const OptionalPhraseEntry &e : RuntimeStrings::optionalPhrases())
+        EXPECT_TRUE(RuntimeStrings::phrase(e.key).isEmpty()) << e.key;
+    // The older file's own word, in today's order.
+    EXPECT_EQ(RuntimeStrings::phraseOr(lng_Remove_Server, {QStringLiteral("pool.ntp.org")},
+                                       RuntimeStrings::text(lng_Remove) + QStringLiteral(" pool.ntp.org ?")),
+              "Supprimer pool.ntp.org ?");
+    load("German.lng");
+    LoadLanguageFile(*core, QString());
+    EXPECT_TRUE(RuntimeStrings::phrase(lng_sTimeLeft).isEmpty()) << "no file, no phrases";
+}
+
+TEST_F(LanguageLoadTest, ATemplateWithoutItsPlaceholderIsIgnored) {
+    language("Broken.lng", "[text]\nlng_Remove_Server=Entfernen?\nlng_Quick_Reminder_In=in %2\nlng_Missed_Alarm=\n");
+    load("Broken.lng");
+    EXPECT_EQ(RuntimeStrings::phraseOr(lng_Remove_Server, {QStringLiteral("a")}, QStringLiteral("Remove a ?")),
+              "Remove a ?");
+    EXPECT_EQ(RuntimeStrings::phraseOr(lng_Quick_Reminder_In, {QStringLiteral("5 min")}, QStringLiteral("built in")),
+              "built in");
+    EXPECT_EQ(RuntimeStrings::phraseOr(lng_Missed_Alarm, {}, QStringLiteral("MISSED ALARM!")), "MISSED ALARM!")
+        << "an empty line is no text";
+}

@@ -280,14 +280,6 @@ TEST_F(LocalizerTest, ResourceStringsTranslateTheLibrarysButtons) {
     EXPECT_EQ(box.button(QMessageBox::Yes)->text(), "&Yes");
 }
 
-TEST_F(LocalizerTest, ResourceIdentifiersAreUniqueAndAscending) {
-    int last = -1;
-    for (const ResourceStringId &e : ResourceStringIds()) {
-        EXPECT_GT(e.id, last) << e.name;
-        last = e.id;
-    }
-}
-
 TEST_F(LocalizerTest, HostileFilesNeverHarmALiveTree) {
     TestWindow w;
     const QByteArray bodies[] = {

@@ -1,4 +1,5 @@
 #include "app/localizer.h"
+#include "app/wordforms.h"
 #include "common/inifile.h"
 #include "languagefixture.h"
 
@@ -26,6 +27,14 @@ QSet<QString> windowPaths(const LanguageFileData &d) {
         for (const LanguageValueLine &l : it.value())
             out.insert(it.key() + QLatin1Char(':') + l.path.join(QLatin1Char('.')));
     return out;
+}
+
+// English leaves out the word forms: they would change its "1 days".
+bool isOptionalPhrase(const QString &path) {
+    for (const OptionalPhraseEntry &e : RuntimeStrings::optionalPhrases())
+        if (path == QLatin1String(e.section) + QLatin1Char(':') + QLatin1String(e.key))
+            return true;
+    return false;
 }
 
 const char *const kWindows[] = {"TfrmClock", "TfrmAlarmDialog", "TfrmAlarmWizard", "TfrmOnAlarm", "TfrmCalendar"};
@@ -74,6 +83,48 @@ TEST(ShippedLanguages, EnglishHoldsTheBuiltInTexts) {
         EXPECT_EQ(parsed.data->resourceString(id.id), QString::fromLatin1(id.source)) << id.name;
 }
 
+// Every optional phrase a shipped file sets is one the program can use: a
+// template with exactly its placeholders, word forms as many as the file's
+// plural rule needs (or one, for a word that never changes), a language
+// code with rules of its own. German and Russian set them all.
+TEST(ShippedLanguages, OptionalPhrasesAreWellFormed) {
+    for (const char *name : {"English.lng", "German.lng", "Russian.lng"}) {
+        SCOPED_TRACE(name);
+        IniFile ini(shipped(name));
+        ini.refresh();
+        const bool translation = qstrcmp(name, "English.lng") != 0;
+        const PluralRule rule(ini.readText("AlarmListView", lng_sPluralLanguage));
+        for (const OptionalPhraseEntry &e : RuntimeStrings::optionalPhrases()) {
+            const auto value = ini.value(e.section, e.key);
+            if (!value) {
+                EXPECT_FALSE(translation) << e.key;
+                continue;
+            }
+            const QString text = ini.readText(e.section, e.key);
+            EXPECT_FALSE(text.isEmpty()) << e.key;
+            EXPECT_LE(text.size(), 255) << e.key;
+            switch (e.kind) {
+            case PhraseKind::Template:
+                EXPECT_TRUE(IsValidTemplate(text, e.placeholders)) << e.key << " " << text.toStdString();
+                break;
+            case PhraseKind::WordForms: {
+                const QStringList forms = WordForms(text);
+                EXPECT_TRUE(forms.size() == 1 || forms.size() == rule.formCount())
+                    << e.key << " has " << forms.size() << " forms, the rule " << rule.formCount();
+                for (const QString &f : forms)
+                    EXPECT_FALSE(f.isEmpty()) << e.key;
+                break;
+            }
+            case PhraseKind::LanguageCode: EXPECT_TRUE(PluralRule::isKnownLanguage(text)) << e.key; break;
+            }
+        }
+    }
+    IniFile russian(shipped("Russian.lng"));
+    russian.refresh();
+    EXPECT_EQ(PluralRule(russian.readText("AlarmListView", lng_sPluralLanguage)).formCount(), 3);
+    EXPECT_EQ(WordForms(russian.readText("AlarmListView", lng_sDaysForms)).size(), 3);
+}
+
 TEST(ShippedLanguages, TranslationsCoverExactlyTheEnglishTexts) {
     const auto english = ParseLanguageFile(bytesOf(shipped("English.lng")));
     ASSERT_TRUE(english.data);
@@ -85,7 +136,8 @@ TEST(ShippedLanguages, TranslationsCoverExactlyTheEnglishTexts) {
         for (const QString &p : expected - paths)
             ADD_FAILURE() << name << " lacks " << p.toStdString();
         for (const QString &p : paths - expected)
-            ADD_FAILURE() << name << " has an unknown " << p.toStdString();
+            if (!isOptionalPhrase(p))
+                ADD_FAILURE() << name << " has an unknown " << p.toStdString();
     }
 }
 

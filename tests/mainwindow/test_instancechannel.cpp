@@ -89,16 +89,22 @@ TEST_F(ChannelTest, OnlyAShowRequestIsHeard) {
     InstanceChannel channel(lock);
     ASSERT_TRUE(channel.listen());
     QSignalSpy shown(&channel, &InstanceChannel::showRequested);
-    for (const QByteArray &request : {QByteArray("hide\n"), QByteArray(200, 'x'), QByteArray("show")}) {
-        QLocalSocket s;
+    const QByteArray requests[] = {QByteArray("hide\n"), QByteArray(200, 'x'), QByteArray("show"), QByteArray("show\n")};
+    std::vector<std::unique_ptr<QLocalSocket>> sockets;
+    for (const QByteArray &request : requests) {
+        auto &s = *sockets.emplace_back(std::make_unique<QLocalSocket>());
         s.connectToServer(InstanceChannel::socketPath(lock));
         ASSERT_TRUE(s.waitForConnected(2000));
         s.write(request);
         s.flush();
-        QTest::qWait(200);
-        s.disconnectFromServer();
     }
-    EXPECT_EQ(shown.count(), 0);
+    // The last, whole request is heard, after the others came in; the
+    // channel ends the talks it understood.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.count() > 0; }, 10000));
+    for (size_t i : {size_t(0), size_t(1), size_t(3)})
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sockets[i]->state() == QLocalSocket::UnconnectedState; }, 10000))
+            << requests[i].left(10).constData();
+    EXPECT_EQ(shown.count(), 1);
 }
 
 // Another user: neither heard by the running copy nor believed by a second start.

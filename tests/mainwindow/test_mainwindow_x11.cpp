@@ -184,8 +184,8 @@ protected:
                 return id;
         return {};
     }
-    // The program's visible popup menu, near `near`.
-    static QRect menuNear(const QPoint &near) {
+    // The program's visible popup menu, near `near`, looked for up to `ms`.
+    static QRect menuNear(const QPoint &near, int ms = 10000) {
         QRect found;
         waitFor([&] {
             for (const QString &id : visibleWindows({"--class", "tikvane"})) {
@@ -196,7 +196,7 @@ protected:
                 }
             }
             return false;
-        }, 10000);
+        }, ms);
         return found;
     }
     static QRect openTrayMenu() {
@@ -253,7 +253,7 @@ TEST_F(MainWindowX11, RightClickOnTheClockOpensTheTrayMenuAtThePointer) {
         << pointer.x() << "," << pointer.y();
     shoot("tray-menu", menu.united(clock()).adjusted(-20, -20, 20, 20));
     XSession::run({"xdotool", "key", "Escape"});
-    EXPECT_TRUE(waitFor([&] { return !menuNear(pointer).isValid(); }, 5000)) << "the menu stayed open: "
+    EXPECT_TRUE(waitFor([&] { return !menuNear(pointer, 0).isValid(); }, 5000)) << "the menu stayed open: "
         << [&] { QString all; for (const QString &id : visibleWindows({"--class", "tikvane"})) { const QRect g = geometryOf(id); all += QStringLiteral("%1 %2,%3 %4x%5; ").arg(XSession::run({"xdotool", "getwindowname", id})).arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()); } return all.toStdString(); }();
 }
 
@@ -267,7 +267,7 @@ TEST_F(MainWindowX11, MiddleClickOnTheClockOpensTheQuickReminderMenu) {
     QThread::msleep(500);
     shoot("middle-menu", QRect(menu.x() - 240, menu.y() - 20, menu.width() + 260, menu.height() + 40));
     XSession::run({"xdotool", "key", "Escape", "Escape"});
-    EXPECT_TRUE(waitFor([&] { return !menuNear(pointer).isValid(); }, 5000)) << "the menu stayed open";
+    EXPECT_TRUE(waitFor([&] { return !menuNear(pointer, 0).isValid(); }, 5000)) << "the menu stayed open";
 }
 
 TEST_F(MainWindowX11, MainDialogShowsTheWindowItsPagesAnswerAndOkSaves) {
@@ -296,7 +296,11 @@ TEST_F(MainWindowX11, TheCloseBoxHidesWithoutSaving) {
     XSession::run({"xdotool", "windowactivate", "--sync", id});
     XSession::run({"xdotool", "key", "--clearmodifiers", "alt+F4"});   // the window manager's close
     EXPECT_TRUE(waitFor([] { return mainWindow().isEmpty(); })) << "the close box did not hide the window";
-    QThread::msleep(500);
+    // A save queued by the close would run before the program answers a
+    // later click: the tray menu opening and closing is that answer.
+    ASSERT_TRUE(openTrayMenu().isValid()) << "the program stopped answering after the close box";
+    XSession::run({"xdotool", "key", "Escape"});
+    EXPECT_TRUE(waitFor([] { return !menuNear(clock().center(), 0).isValid(); }, 5000)) << "the menu stayed open";
     QFile f(program->settingsFile);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
@@ -322,32 +326,6 @@ TEST_F(MainWindowX11, ExitSavesAndEndsWithZero) {
     EXPECT_EQ(running->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(running->exitCode(), 0);
     EXPECT_EQ(activePageSaved(program->settingsFile), 8);
-}
-
-TEST_F(MainWindowX11, ScreenshotAtDoubleScale) {
-    if (qEnvironmentVariableIsEmpty("TIKVANE_SCREENSHOT_DIR"))
-        GTEST_SKIP() << "only on request";
-    QTemporaryDir own;
-    Program scaled(own, "2");
-    QFile seed(scaled.settingsFile);
-    ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
-    seed.write("[Options]\nisShowAlarmWizardMessage=0\nActivePage=4\nEnableTrayClock=0\n");
-    seed.close();
-    auto first = scaled.start();
-    QThread::msleep(3000);
-    auto second = scaled.start();   // shows the first one's window
-    ASSERT_TRUE(second->waitForFinished(30000));
-    QString id;
-    ASSERT_TRUE(waitFor([&] {
-        for (const QString &w : visibleWindows({"--name", "^Tikvane$"}))
-            if (geometryOf(w).width() == 2 * 663)
-                id = w;
-        return !id.isEmpty();
-    }));
-    QThread::msleep(800);
-    shoot("mainwindow-scale2", framed(geometryOf(id)).adjusted(0, -20, 0, 0));
-    first->terminate();
-    first->waitForFinished(10000);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "app/language.h"
 #include "platform/systemlocale.h"
 #include "settingsfixture.h"
 
@@ -6,29 +7,59 @@ using namespace tikvane::test;
 
 namespace {
 
-TEST(LanguageId, LocaleNamesMapToWindowsIdentifiers) {
-    const std::pair<const char *, int> cases[] = {
-        // Every identifier the language rules name.
-        {"ru_RU.UTF-8", 1049}, {"uk_UA.UTF-8", 1058}, {"be_BY.UTF-8", 1059},
-        {"zh_HK.UTF-8", 3076}, {"zh", 4}, {"zh_MO", 5124}, {"zh_SG.GB2312", 4100}, {"zh_Hant", 31748},
-        {"hr_BA", 4122}, {"cs_CZ", 1029}, {"nl_BE", 2067}, {"nl_NL", 1043}, {"fil_PH", 1124},
-        {"fr_BE", 2060}, {"fr_CA", 3084}, {"fr_FR", 1036}, {"fr_LU", 5132}, {"fr_MC", 6156}, {"fr_CH", 4108},
-        {"de_AT", 3079}, {"de_DE", 1031}, {"de_LI", 5127}, {"de_CH", 2055},
-        {"el_GR", 1032}, {"he_IL", 1037}, {"hu_HU", 1038}, {"id_ID", 1057}, {"it_IT", 1040}, {"fa_IR", 1065},
-        {"lv_LV", 1062}, {"lt_LT", 1063}, {"pl_PL", 1045}, {"pt_BR", 1046}, {"pt_PT", 2070}, {"ro_RO", 1048},
-        {"es_AR", 11274}, {"es_BO", 16394}, {"es_CL", 13322}, {"es_CO", 9226}, {"es_CR", 5130},
-        {"es_DO", 7178}, {"es_EC", 12298}, {"es_SV", 17418}, {"es_GT", 4106}, {"es_HN", 18442},
-        {"es_MX", 2058}, {"es_NI", 19466}, {"es_PA", 6154}, {"es_PY", 15370}, {"es_PE", 10250},
-        {"es_PR", 20490}, {"es_ES", 3082}, {"es_ES@traditional", 1034}, {"es_UY", 14346}, {"es_VE", 8202},
-        {"tr_TR", 1055}, {"sv_FI", 2077}, {"sv_SE", 1053}, {"th_TH", 1054}, {"vi_VN", 1066},
-        // Russian wherever it is spoken; the country only matters where the rules tell countries apart.
-        {"ru_UA.UTF-8", 1049}, {"ru", 1049}, {"ru_RU.KOI8-R@euro", 1049}, {"de_BE", 1031},
-        {"zh_CN.UTF-8", 2052}, {"zh_TW.Big5", 1028}, {"zh_Hans", 4}, {"en_US.UTF-8", 1033}, {"en_GB", 2057},
-        {"pt-BR", 1046}, {"sr_RS@latin", 9242},
-        {"C", 0}, {"POSIX", 0}, {"C.UTF-8", 0}, {"", 0}, {"xx_YY", 0}, {"_", 0}, {"@", 0},
+// What a user of each locale gets from "Automatic" when every language
+// file is there: the file of the locale's language, English where no file
+// is meant for it. Any identifier that the locale table and the language
+// rules disagree on shows as the wrong file.
+TEST(LanguageId, EachLocaleGetsTheFileOfItsLanguage) {
+    const char *const files[] = {
+        "Russian", "Simplified Chinese", "Croatian", "Czech", "Dutch", "Filipino", "French", "German", "Greek",
+        "Hebrew", "Hungarian", "Indonesian", "Italian", "Farsi", "Latvian", "Lithuanian", "Polish", "Portuguese",
+        "Romanian", "Spanish", "Traditional Chinese", "Turkish", "Swedish", "Thai", "Ukrainian", "Vietnamese",
+        "English",
     };
-    for (auto [name, id] : cases)
-        EXPECT_EQ(LanguageIdFromLocaleName(QString::fromLatin1(name)), id) << name;
+    QTemporaryDir folder;
+    for (const char *name : files)
+        writeFile(folder.filePath(QLatin1String(name) + QStringLiteral(".lng")), "x");
+    const std::pair<const char *, const char *> cases[] = {
+        // Russian also for the interface languages the Russian file serves.
+        {"ru_RU.UTF-8", "Russian"}, {"ru", "Russian"}, {"ru_UA.UTF-8", "Russian"}, {"ru_RU.KOI8-R@euro", "Russian"},
+        {"uk_UA.UTF-8", "Russian"}, {"be_BY.UTF-8", "Russian"},
+        {"zh", "Simplified Chinese"}, {"zh_Hans", "Simplified Chinese"}, {"zh_HK.UTF-8", "Simplified Chinese"},
+        {"zh_MO", "Simplified Chinese"}, {"zh_SG.GB2312", "Simplified Chinese"},
+        {"zh_CN.UTF-8", "English"}, {"zh_TW.Big5", "English"},
+        {"hr_BA", "Croatian"}, {"cs_CZ", "Czech"}, {"nl_BE", "Dutch"}, {"nl_NL", "Dutch"}, {"fil_PH", "Filipino"},
+        {"fr_BE", "French"}, {"fr_CA", "French"}, {"fr_FR", "French"}, {"fr_LU", "French"}, {"fr_MC", "French"},
+        {"fr_CH", "French"},
+        {"de_AT", "German"}, {"de_DE", "German"}, {"de_LI", "German"}, {"de_CH", "German"}, {"de_BE", "German"},
+        {"el_GR", "Greek"}, {"he_IL", "Hebrew"}, {"hu_HU", "Hungarian"}, {"id_ID", "Indonesian"},
+        {"it_IT", "Italian"}, {"fa_IR", "Farsi"}, {"lv_LV", "Latvian"}, {"lt_LT", "Lithuanian"}, {"pl_PL", "Polish"},
+        {"pt_BR", "Portuguese"}, {"pt-BR", "Portuguese"}, {"pt_PT", "Portuguese"}, {"ro_RO", "Romanian"},
+        {"es_AR", "Spanish"}, {"es_BO", "Spanish"}, {"es_CL", "Spanish"}, {"es_CO", "Spanish"}, {"es_CR", "Spanish"},
+        {"es_DO", "Spanish"}, {"es_EC", "Spanish"}, {"es_SV", "Spanish"}, {"es_GT", "Spanish"}, {"es_HN", "Spanish"},
+        {"es_MX", "Spanish"}, {"es_NI", "Spanish"}, {"es_PA", "Spanish"}, {"es_PY", "Spanish"}, {"es_PE", "Spanish"},
+        {"es_PR", "Spanish"}, {"es_ES", "Spanish"}, {"es_ES@traditional", "Spanish"}, {"es_UY", "Spanish"},
+        {"es_VE", "Spanish"},
+        {"tr_TR", "Turkish"}, {"sv_FI", "Swedish"}, {"sv_SE", "Swedish"}, {"th_TH", "Thai"}, {"vi_VN", "Vietnamese"},
+        {"en_US.UTF-8", "English"}, {"en_GB", "English"}, {"sr_RS@latin", "English"},
+        {"C", "English"}, {"POSIX", "English"}, {"C.UTF-8", "English"}, {"", "English"}, {"xx_YY", "English"},
+        {"_", "English"}, {"@", "English"},
+    };
+    for (auto [locale, language] : cases) {
+        const auto chosen = AutomaticLanguageFile(folder.path() + QLatin1Char('/'),
+                                                  LanguageIdFromLocaleName(QString::fromLatin1(locale)));
+        EXPECT_EQ(chosen.value_or(QString()), folder.filePath(QLatin1String(language) + QStringLiteral(".lng")))
+            << locale;
+    }
+}
+
+// The Russian interface is the one of the Russian, Ukrainian and
+// Belarusian locales, and no other.
+TEST(LanguageId, RussianInterfaceFromTheLocale) {
+    for (auto [locale, russian] : {std::pair{"ru_RU.UTF-8", true}, {"uk_UA.UTF-8", true}, {"be_BY.UTF-8", true},
+                                   {"ru", true}, {"de_DE.UTF-8", false}, {"en_US.UTF-8", false}, {"C", false},
+                                   {"sr_RS", false}})
+        EXPECT_EQ(IsRussianUiLanguage(LanguageIdFromLocaleName(QString::fromLatin1(locale))), russian) << locale;
 }
 
 TEST(LanguageId, InterfaceLocaleFollowsGettextOrder) {

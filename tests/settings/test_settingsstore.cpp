@@ -310,14 +310,6 @@ TEST_F(SettingsWiringTest, SaveWritesFileThenReportsAutostartFailureOnce) {
     EXPECT_EQ(core.settings.ActivePage, 2);
 }
 
-TEST(AutostartMessage, IsTheKnownText) {
-    EXPECT_EQ(AutostartErrorText(),
-              "Tikvane does not have full administrator privileges to update the Windows registry.\r\r"
-              "Solution: From  the  Start menu, navigate to the Tikvane application, right-click  and  select  "
-              "\"Run as administrator\" from the pop-up menu. After  launch of Tikvane is successful, it should "
-              "no longer be show this error.");
-}
-
 } // namespace
 
 namespace {

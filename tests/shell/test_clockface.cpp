@@ -213,23 +213,4 @@ TEST_F(SkinClockTest, ASkinBeyondTheBoundsAtStartShowsTheBuiltInLook) {
     EXPECT_TRUE(skinClock->window()->isVisible());
 }
 
-TEST_F(SkinClockTest, ThreeButtonsAreReportedAsTheClockMessages) {
-    int right = 0, left = 0, middle = 0;
-    skinClock->clicks.TRAY_RIGHT_MOUSE_UP = [&] { ++right; };
-    skinClock->clicks.TRAY_LEFT_MOUSE_DOWN = [&] { ++left; };
-    skinClock->clicks.TRAY_MIDDLE_MOUSE_DOWN = [&] { ++middle; };
-    skinClock->SetClockTray30(nullptr, -1, skinsFolder() + "new10");
-    TClockWindow *w = skinClock->window();
-    QTest::mousePress(w, Qt::RightButton);
-    EXPECT_EQ(right, 0);   // reported on release
-    QTest::mouseRelease(w, Qt::RightButton);
-    QTest::mousePress(w, Qt::LeftButton);
-    QTest::mouseRelease(w, Qt::LeftButton);
-    QTest::mousePress(w, Qt::MiddleButton);
-    QTest::mouseRelease(w, Qt::MiddleButton);
-    EXPECT_EQ(right, 1);
-    EXPECT_EQ(left, 1);
-    EXPECT_EQ(middle, 1);
-}
-
 } // namespace

@@ -200,10 +200,9 @@ protected:
 };
 
 TEST_F(SkinsPageTest, ControlsCarryTheirNames) {
-    for (const char *name : {"gradientPanelSelectSkin", "gbSkins", "ListBoxSkins", "gradientPanelSkinOptions",
-                             "chbEnableTrayClock", "gbSkinsOptions", "chbDate", "chbSeconds", "chb12hour",
-                             "chbWeek", "chbUpTime", "chbMemory", "cbTypeBackground", "lbBgColor", "shpColor",
-                             "lbBgTransparent", "sedTransparent", "lbBgProcent", "chbShowBorder"})
+    // The controls without a text of their own; the shipped language files
+    // reach the others by name (tests/language).
+    for (const char *name : {"gbSkins", "ListBoxSkins", "gbSkinsOptions", "shpColor", "sedTransparent"})
         EXPECT_NE(page->findChild<QWidget *>(name), nullptr) << name;
     EXPECT_EQ(page->objectName(), "pnSkins");
     EXPECT_EQ(page->sedTransparent->maximum(), 100);

@@ -1,10 +1,13 @@
 // The main window's side of the taskbar clock: start, stop, the options it
 // hands over, the failures and the restart after the panel came back.
 
+#include "clockbuttons.h"
 #include "shellfixture.h"
+#include "shell/skinclock.h"
 #include "shell/trayclock.h"
 #include "platform/clockplacement.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -218,19 +221,32 @@ TEST_F(TrayClockTest, FailedRestartShowsTheTrayIcon) {
     EXPECT_EQ(trayShown, 1);
 }
 
-TEST_F(TrayClockTest, ClicksOfTheComponentReachTheHandlers) {
-    int right = 0, left = 0, middle = 0;
-    clock->clicks.TRAY_RIGHT_MOUSE_UP = [&] { ++right; };
-    clock->clicks.TRAY_LEFT_MOUSE_DOWN = [&] { ++left; };
-    clock->clicks.TRAY_MIDDLE_MOUSE_DOWN = [&] { ++middle; };
-    ASSERT_TRUE(clock->RunTrayClock(true));
-    clock->component()->clicks.TRAY_RIGHT_MOUSE_UP();
-    clock->component()->clicks.TRAY_LEFT_MOUSE_DOWN();
-    clock->component()->clicks.TRAY_LEFT_MOUSE_DOWN();
-    clock->component()->clicks.TRAY_MIDDLE_MOUSE_DOWN();
-    EXPECT_EQ(right, 1);
-    EXPECT_EQ(left, 2);
-    EXPECT_EQ(middle, 1);
+// A mouse button on the clock's window reaches the main window's handler
+// of that button, on pressing or on releasing it as its row says, and no
+// other handler.
+TEST(ClockButtons, ReachTheMainWindowsHandlerOfTheButton) {
+    const QString shipped = QCoreApplication::applicationDirPath() + QStringLiteral("/Skins/");
+    TSettings settings;
+    TTrayClock clock(settings, shipped);
+    clock.loadComponent = [] { return std::unique_ptr<IClockComponent>(std::make_unique<TSkinClock>(QList<QByteArray>{})); };
+    clock.findClockWindow = [] { return true; };
+    clock.isClockStarted = [] { return true; };
+    clock.zoneCount = [] { return 0; };
+    clock.ClockSkinPath = shipped + settings.sCurrentSkinName;
+    QStringList reports;
+    clock.clicks = NotingHandlers(reports);
+    ASSERT_TRUE(clock.RunTrayClock(true));
+    auto *component = dynamic_cast<TSkinClock *>(clock.component());
+    ASSERT_TRUE(component && component->window());
+    for (const ClockButton &b : kClockButtons) {
+        SCOPED_TRACE(b.name);
+        reports.clear();
+        QTest::mousePress(component->window(), b.button);
+        EXPECT_EQ(reports, b.onRelease ? QStringList() : QStringList{QLatin1String(b.name)}) << "after pressing";
+        QTest::mouseRelease(component->window(), b.button);
+        EXPECT_EQ(reports, QStringList{QLatin1String(b.name)}) << "after releasing";
+    }
+    clock.RunTrayClock(false);
 }
 
 TEST(ClockPlacement, DocksAtTheWorkAreaCornerNextToThePanel) {

@@ -1,21 +1,15 @@
 // The taskbar clock on a real X server with a window manager and a panel:
 // docking, the per-second change, clicks, the restart after the panel came
-// back, and the tray icon when the clock cannot start. With
-// TIKVANE_SCREENSHOT_DIR set it also photographs every shipped skin.
+// back, and the tray icon when the clock cannot start.
 
+#include "clockbuttons.h"
 #include "xsession.h"
 #include "app/settings.h"
 #include "platform/clockplacement.h"
-#include "shell/skincatalog.h"
 #include "shell/skinclock.h"
-#include "shell/skinspage.h"
-#include "shell/timezonespage.h"
-#include "shell/zonelist.h"
 #include "shell/trayclock.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -106,24 +100,20 @@ TEST_F(X11ClockTest, DocksNextToThePanelAndChangesEverySecond) {
 }
 
 TEST_F(X11ClockTest, ReportsTheThreeMouseButtons) {
-    int right = 0, left = 0, middle = 0;
-    clock->clicks.TRAY_RIGHT_MOUSE_UP = [&] { ++right; };
-    clock->clicks.TRAY_LEFT_MOUSE_DOWN = [&] { ++left; };
-    clock->clicks.TRAY_MIDDLE_MOUSE_DOWN = [&] { ++middle; };
+    QStringList reports;
+    clock->clicks = NotingHandlers(reports);
     ASSERT_TRUE(clock->RunTrayClock(true));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window(), 10000));
     QRect g;
     ASSERT_TRUE(QTest::qWaitFor([&] { g = serverGeometry(); return g.width() > 10; }, 10000));
     const QPoint c = g.center();
     XSession::run({"xdotool", "mousemove", QString::number(c.x()), QString::number(c.y())});
-    XSession::run({"xdotool", "click", "3"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return right == 1; }, 5000));
-    XSession::run({"xdotool", "click", "1"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return left == 1; }, 5000));
-    XSession::run({"xdotool", "click", "2"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return middle == 1; }, 5000));
-    EXPECT_EQ(right, 1);
-    EXPECT_EQ(left, 1);
+    for (const ClockButton &b : kClockButtons) {
+        reports.clear();
+        XSession::run({"xdotool", "click", QString::number(b.xButton)});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !reports.isEmpty(); }, 5000)) << b.name;
+        EXPECT_EQ(reports, QStringList{QLatin1String(b.name)});
+    }
     clock->RunTrayClock(false);
 }
 
@@ -132,12 +122,19 @@ TEST_F(X11ClockTest, ComesBackAboutHalfASecondAfterThePanelRestarts) {
     ASSERT_TRUE(clock->RunTrayClock(true));
     QElapsedTimer sinceChange;
     QObject::connect(clock->panelWatcher(), &PanelWatcher::layoutChanged, [&] { sinceChange.start(); });
+    // How long after the last layout change each load came.
+    qint64 loadedAfter = -1;
+    const auto load = clock->loadComponent;
+    clock->loadComponent = [&] {
+        loadedAfter = sinceChange.isValid() ? sinceChange.elapsed() : -1;
+        return load();
+    };
 
     session->stopPanel();
     ASSERT_TRUE(QTest::qWaitFor([] { return !panelReserved(); }, 20000));
     // Stopped at the change, back on its own after the restart delay.
     ASSERT_TRUE(QTest::qWaitFor([&] { return loads >= 2 && clock->isLoaded; }, 10000));
-    EXPECT_GE(sinceChange.elapsed(), 0);
+    EXPECT_GE(loadedAfter, 450) << "loaded again before the restart delay";
 
     const int loadsBefore = loads;
     ASSERT_TRUE(session->startPanel());
@@ -146,7 +143,7 @@ TEST_F(X11ClockTest, ComesBackAboutHalfASecondAfterThePanelRestarts) {
     const qint64 stoppedAfter = sinceChange.elapsed();
     ASSERT_TRUE(QTest::qWaitFor([&] { return loads > loadsBefore && clock->isLoaded; }, 10000));
     const qint64 back = sinceChange.elapsed();
-    EXPECT_GE(back, 450) << "restarted before the delay";
+    EXPECT_GE(loadedAfter, 450) << "restarted before the delay";
     EXPECT_LT(back - stoppedAfter, 5000);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window(), 10000));
     QRect g;
@@ -170,69 +167,6 @@ TEST_F(X11ClockTest, TheTrayIconTakesOverWhenTheClockCannotStart) {
     EXPECT_FALSE(clock->isLoaded);
     EXPECT_TRUE(QTest::qWaitFor([&] { return icon.geometry().width() > 0; }, 30000))
         << "the icon never got into the panel";
-}
-
-TEST_F(X11ClockTest, Screenshots) {
-    const QString out = qEnvironmentVariable("TIKVANE_SCREENSHOT_DIR");
-    if (out.isEmpty())
-        return;   // only on request
-    QDir().mkpath(out);
-    TSkinCatalog catalog(skinsFolder());
-    catalog.ScanSkins();
-    settings.ShowZone1 = true;
-    settings.Prefix1 = "LONDON";
-    settings.ShowZDate1 = false;
-    ASSERT_TRUE(clock->RunTrayClock(true));
-    auto shoot = [&](const QString &name) {
-        clock->SendClockOptions();
-        QTest::qWait(700);
-        QRect g;
-        QTest::qWaitFor([&] { g = serverGeometry(); return g.width() > 10; }, 5000);
-        const QRect area = g.adjusted(-60, -20, 0, 32);   // with a bit of the panel
-        XSession::run({"/usr/bin/import", "-window", "root", "-crop",
-                       QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y()),
-                       out + "/" + name + ".png"});
-    };
-    for (const QString &skin : catalog.slSkins) {
-        settings.sCurrentSkinName = skin;
-        shoot("clock-" + skin);
-    }
-    settings.sCurrentSkinName = "new10";
-    settings.ShowSeconds = true;
-    settings.EnglishTime = true;
-    settings.UpTime = true;
-    settings.ShowMem = true;
-    settings.TypeBackground = 2;
-    settings.BackgroundColor = 0x00803010;
-    settings.BackgroundTransparent = 70;
-    settings.ShowBorder = true;
-    shoot("clock-new10-all-options");
-    settings.TypeBackground = 1;
-    shoot("clock-new10-transparent");
-    clock->RunTrayClock(false);
-
-    // The two pages as the main window will hold them.
-    catalog.BuildSkinPreviews(true);
-    settings = TSettings{};
-    TSkinsPage skinsPage(settings, catalog, *clock);
-    skinsPage.FillSkinList();
-    skinsPage.LoadFromSettings();
-    skinsPage.UpdateCaption();
-    skinsPage.SelectCurrentSkin();
-    skinsPage.cbTypeBackground->setCurrentIndex(2);
-    skinsPage.resize(440, 420);
-    skinsPage.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&skinsPage, 10000));
-    QTest::qWait(300);
-    skinsPage.grab().save(out + "/page-skins.png");
-    TTimeZonesPage zonesPage(settings, *clock);
-    zonesPage.FillTimeZoneLists(TZoneList::Build().displayNames());
-    zonesPage.LoadFromSettings();
-    zonesPage.resize(440, 420);
-    zonesPage.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&zonesPage, 10000));
-    QTest::qWait(300);
-    zonesPage.grab().save(out + "/page-timezones.png");
 }
 
 } // namespace

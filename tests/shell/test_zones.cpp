@@ -82,9 +82,9 @@ TEST_F(ZonesPageTest, FreshSettingsShowBothClocksOffOnTheFirstZone) {
     EXPECT_EQ(page->edPrefix[0]->text(), "Clock1");
     EXPECT_EQ(page->edPrefix[1]->text(), "Clock2");
     EXPECT_EQ(page->objectName(), "pnTimeZone");
-    for (const char *name : {"gradientPanelTimeZones", "chbShowTimeZone1", "gbTimeZone1", "lbSelectZone1",
-                             "cbTimeZone1", "edPrefix1", "chbShowZDate1", "chbShowTimeZone2", "gbTimeZone2",
-                             "lbSelectZone2", "cbTimeZone2", "edPrefix2", "chbShowZDate2"})
+    // The controls without a text of their own; the shipped language files
+    // reach the others by name (tests/language).
+    for (const char *name : {"gbTimeZone1", "cbTimeZone1", "gbTimeZone2", "cbTimeZone2"})
         EXPECT_NE(page->findChild<QWidget *>(name), nullptr) << name;
 }
 

@@ -136,7 +136,10 @@ bool XSession::startServer(int width, int height) {
 bool XSession::startWindowManager() {
     m_wm = spawn({QStringLiteral("openbox"), QStringLiteral("--sm-disable")});
     // The manager announces itself on the root window.
-    for (int i = 0; i < 150; ++i) {
+    // Generous: on a loaded two-core machine openbox can take long to start.
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 120000) {
         int code = 0;
         const QString out = run({QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, 5, &code);
         if (code == 0 && out.contains(QLatin1String("window id")))
@@ -159,12 +162,12 @@ bool XSession::startPanel() {
     // on a loaded machine.
     int code = 0;
     run({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--sync"),
-         QStringLiteral("--classname"), QStringLiteral("panel")}, 60, &code);
+         QStringLiteral("--classname"), QStringLiteral("panel")}, 120, &code);
     if (code != 0)
         return false;
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 60000) {
+    while (t.elapsed() < 120000) {
         // "_NET_WORKAREA(CARDINAL) = 0, 0, 1280, 768, ..."
         const QStringList v = run({QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")}, 5)
                                   .section(QLatin1Char('='), 1).split(QLatin1Char(','));

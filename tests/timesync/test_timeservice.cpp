@@ -550,31 +550,35 @@ TEST(InstallMode, StopsARunningServiceOrElseStartsTheInstaller) {
         int stopCode;
         const char *active;
         bool stopped;
+        bool installerThere;
     };
     const Case cases[] = {
-        {"loaded", 0, "inactive", true},
-        {"not-found", 0, "inactive", false},
-        {"loaded", 1, "active", false},
-        {"loaded", 0, "active", false},
+        {"loaded", 0, "inactive", true, true},
+        {"not-found", 0, "inactive", false, true},
+        {"loaded", 1, "active", false, true},
+        {"loaded", 0, "active", false, true},
+        // Not installed and no time-service program beside the program.
+        {"not-found", 0, "inactive", false, false},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.load << " " << c.stopCode << " " << c.active << " "
+                                        << (c.installerThere ? "with" : "without") << " the installer");
         QTemporaryDir folder;
-        writeFile(folder.filePath(QStringLiteral("veltrahost")), "#!/bin/sh\n", 0755);
+        const QString installer = folder.filePath(QStringLiteral("veltrahost"));
+        if (c.installerThere)
+            writeFile(installer, "#!/bin/sh\n", 0755);
         SystemdServiceControl services(fakeSystemctl(folder.path(), c.load, c.stopCode, c.active));
         RecordingLauncher launcher;
         RunInstallMode(folder.path(), services, launcher);
         QFile calls(folder.filePath(QStringLiteral("calls")));
         calls.open(QIODevice::ReadOnly);
         const QByteArray log = calls.readAll();
-        EXPECT_TRUE(log.contains("tikvane.service")) << c.load;
-        EXPECT_EQ(log.contains("stop tikvane.service"), QByteArray(c.load) == "loaded") << c.load;
-        if (c.stopped) {
-            EXPECT_TRUE(launcher.started.isEmpty()) << c.load << c.stopCode << c.active;
-        } else {
-            EXPECT_EQ(launcher.started, QStringList{folder.filePath(QStringLiteral("veltrahost"))
-                                                    + QStringLiteral("|/INSTALL /SILENT|") + folder.path()})
-                << c.load << c.stopCode << c.active;
-        }
+        EXPECT_TRUE(log.contains("tikvane.service"));
+        EXPECT_EQ(log.contains("stop tikvane.service"), QByteArray(c.load) == "loaded");
+        if (c.stopped || !c.installerThere)
+            EXPECT_TRUE(launcher.started.isEmpty());
+        else
+            EXPECT_EQ(launcher.started, QStringList{installer + QStringLiteral("|/INSTALL /SILENT|") + folder.path()});
     }
 }
 

@@ -3,6 +3,7 @@
 // clock, the server list and the synchronisation records.
 
 #include "app/appcore.h"
+#include "app/language.h"
 #include "app/runtimestrings.h"
 #include "common/inifile.h"
 #include "platform/systemclock.h"
@@ -17,6 +18,7 @@
 #include "timesync/wiretimesync.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileSystemWatcher>
 #include <QLabel>
@@ -568,6 +570,35 @@ TEST_F(TimeSyncTest, AddAndDelEditTheListAndRewriteTheFile) {
     EXPECT_EQ(query.hosts[0], QString()) << "Get Time asks with no server and fails";
 }
 
+TEST_F(TimeSyncTest, TheRemoveQuestionFollowsTheLanguagesWordOrder) {
+    ScriptedQuery query;
+    settings.Servers = {QStringLiteral("pool.ntp.org")};
+    make(query, clock);
+    makePage();
+    QString asked;
+    page->askYesNo = [&](const QString &, const QString &question) {
+        asked = question;
+        return false;
+    };
+    const auto askIn = [&](const char *file) {
+        RuntimeStrings::resetToEnglish();
+        if (file)
+            LoadRuntimeStrings(QCoreApplication::applicationDirPath() + QStringLiteral("/Language/") + QLatin1String(file));
+        page->bDelServClick();
+        return asked;
+    };
+    EXPECT_EQ(askIn(nullptr), QStringLiteral("Remove pool.ntp.org ?"));
+    EXPECT_EQ(askIn("English.lng"), QStringLiteral("Remove pool.ntp.org ?"));
+    EXPECT_EQ(askIn("German.lng"), QStringLiteral("Server pool.ntp.org entfernen?"));
+    EXPECT_EQ(askIn("Russian.lng"), QString::fromUtf8("Удалить сервер pool.ntp.org?"));
+    // A file of today without the phrase keeps its own word, in today's order.
+    RuntimeStrings::resetToEnglish();
+    RuntimeStrings::setText(lng_Remove, QStringLiteral("Entfernen"));
+    page->bDelServClick();
+    EXPECT_EQ(asked, QStringLiteral("Entfernen pool.ntp.org ?"));
+    RuntimeStrings::resetToEnglish();
+}
+
 TEST_F(TimeSyncTest, AServerIndexBeyondTheListSelectsNothing) {
     ScriptedQuery query;
     settings.Servers = {QStringLiteral("a"), QStringLiteral("b")};
@@ -588,15 +619,21 @@ TEST_F(TimeSyncTest, LastSyncIsShownFromTheSettingsFile) {
     makePage();
     const QString prefix = QStringLiteral("Time was successfully adjusted: ");
 
+    EXPECT_EQ(text("lbLastSync"), QStringLiteral("Last successful synchronization:")) << "before the settings";
     sync->SettingsLoaded();
-    EXPECT_EQ(text("lbLastSync"), prefix + DateTimeToLocaleText(0)) << "never synchronised";
+    EXPECT_EQ(text("lbLastSync"), QString()) << "never synchronised: no date of the zero day";
 
     IniFile ini(paths.FileNameSettings);
     ini.setText("Options", "LastSync", QStringLiteral("not a date"));
     ini.setText("Options", "Other", QStringLiteral("kept"));
     ASSERT_TRUE(ini.flush());
     sync->ShowLastSync();
-    EXPECT_EQ(text("lbLastSync"), prefix + DateTimeToLocaleText(0));
+    EXPECT_EQ(text("lbLastSync"), QString());
+    // The zero day written out, as an older version stored it.
+    ini.setText("Options", "LastSync", DateTimeToLocaleText(0));
+    ASSERT_TRUE(ini.flush());
+    sync->ShowLastSync();
+    EXPECT_EQ(text("lbLastSync"), QString());
 
     sync->SaveLastSync();
     EXPECT_EQ(text("lbLastSync"), prefix + DateTimeToLocaleText(clock.now()));
@@ -639,14 +676,17 @@ TEST(TimeSyncWiring, HooksTheCoreAndMakesThePage) {
     core.settings.Servers = {QStringLiteral("x.example"), QStringLiteral("y.example")};
     core.settings.Server = 1;
     core.settings.Every = 3;
+    QDir().mkpath(QFileInfo(core.paths.FileNameSettings).path());
+    IniFile ini(core.paths.FileNameSettings);
+    ini.setText("Options", "LastSync", DateTimeToLocaleText(EncodeDateTime(2026, 3, 7, 9, 5)));
+    ASSERT_TRUE(ini.flush());
     core.hooks.ShowLastSync();
     auto *cbServer = pageWidget->findChild<QComboBox *>(QStringLiteral("cbServer"));
     auto *cbEvery = pageWidget->findChild<QComboBox *>(QStringLiteral("cbEvery"));
     EXPECT_EQ(cbServer->currentText(), QStringLiteral("y.example"));
     EXPECT_EQ(cbEvery->currentIndex(), 3);
-    EXPECT_TRUE(pageWidget->findChild<QLabel *>(QStringLiteral("lbLastSync"))
-                    ->text()
-                    .startsWith(QStringLiteral("Time was successfully adjusted: ")));
+    EXPECT_EQ(pageWidget->findChild<QLabel *>(QStringLiteral("lbLastSync"))->text(),
+              QStringLiteral("Time was successfully adjusted: ") + DateTimeToLocaleText(EncodeDateTime(2026, 3, 7, 9, 5)));
     cbEvery->setCurrentIndex(0);
     EXPECT_EQ(core.settings.Every, 0) << "the control is the option";
 }
