@@ -1,81 +1,96 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang's libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs each for a bounded time (FUZZ_SECONDS,
-# default 60):
+# Builds the fuzz targets (tests/fuzz/fuzz_<name>.cpp) with clang's
+# libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer, from the
+# project's own CMake libraries (option TIKVANE_FUZZ), and runs each for a
+# bounded time:
 #   fuzz_language      the language file parser and the localiser on a widget tree
 #   fuzz_inifile       the INI reader and writer
 #   fuzz_calendarskin  a calendar skin's settings.ini and background, loaded and drawn
 #   fuzz_clockskin     a clock skin's settings.ini and bitmaps, loaded and drawn
 #   fuzz_alarmstore    the alarm store loaded by the collection; written back unchanged
 #   fuzz_sntpreply     an SNTP reply judged, and the times taken from it
-# Usage: scripts/fuzz.sh [seconds] [target...]   Exit status is non-zero on any
-# crash, leak, hang or sanitizer report; the reproducer is left in the work folder.
+# Each target starts from tests/fuzz/seeds/<name>/ and the reproducers kept
+# in tests/fuzz/crashes/<name>/ (every one of them is run first), with
+# tests/fuzz/<name>.dict when there is one. What it finds goes to a working
+# corpus in the work folder, never into tests/fuzz.
+#
+# Usage: scripts/fuzz.sh [seconds] [target...]   (default 60 s, every target)
+#   FUZZ_BUILD_DIR  build folder (default build/fuzz)
+#   FUZZ_WORK       work folder: corpus/, crashes/, logs/ (default <build folder>/work)
+# Exit status is non-zero when a target does not build, or on any crash,
+# leak, timeout, out-of-memory or sanitizer report; the reproducer is left
+# in <work>/crashes/<target>/ and the script says where.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/install-deps.sh" fuzz
 seconds=${1:-${FUZZ_SECONDS:-60}}
 shift || true
+build=${FUZZ_BUILD_DIR:-$root/build/fuzz}
+work=${FUZZ_WORK:-$build/work}
+fuzz=$root/tests/fuzz
+
+bash "$root/scripts/install-deps.sh" fuzz
+
 targets=("$@")
-work=${FUZZ_WORK:-$root/build/fuzz}
-cxx=${FUZZ_CXX:-clang++-14}
-mkdir -p "$work"
-
-qt_flags=$(pkg-config --cflags Qt6Core Qt6Gui Qt6Widgets)
-qt_libs=$(pkg-config --libs Qt6Core Qt6Gui Qt6Widgets)
-flags=(-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-       -I"$root/src" -I"$root/src/app" $qt_flags)
-
-wanted() {
-  [ ${#targets[@]} -eq 0 ] && return 0
-  local t
-  for t in "${targets[@]}"; do [ "$t" = "$1" ] && return 0; done
-  return 1
-}
-
-build() {
-  local name=$1; shift
-  wanted "$name" || return 0
-  if [ ! -x "$work/$name" ] || [ -n "$(find "$root/src" "$root/tests/fuzz" "$root/tests/support" -newer "$work/$name" -name '*.[ch]*' -print -quit)" ]; then
-    echo "fuzz: building $name"
-    "$cxx" "${flags[@]}" "$@" -o "$work/$name" $qt_libs
+if [ ${#targets[@]} -eq 0 ]; then
+  for source in "$fuzz"/fuzz_*.cpp; do targets+=("$(basename "$source" .cpp)"); done
+fi
+for target in "${targets[@]}"; do
+  if [ ! -f "$fuzz/$target.cpp" ]; then
+    echo "fuzz: no target $target (tests/fuzz/$target.cpp)" >&2
+    exit 2
   fi
-}
+done
 
-# The alarm collection is a QObject: its meta-object code comes from moc.
-moc=$(pkg-config --variable=libexecdir Qt6Core)/moc
-"$moc" "$root/src/alarms/alarms.h" -o "$work/moc_alarms.cpp"
+launcher=()
+command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER="${FUZZ_CXX:-clang++-14}" "${launcher[@]}" \
+  -DTIKVANE_FUZZ=ON -DTIKVANE_BUILD_TESTS=OFF -DTIKVANE_BUILD_BENCH=OFF >/dev/null
+echo "fuzz: building ${targets[*]} in $build"
+if ! cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"; then
+  echo "fuzz: the fuzz targets do not build (above)" >&2
+  exit 1
+fi
 
-common=("$root/src/common/inifile.cpp" "$root/src/common/valuetext.cpp" "$root/src/common/atomicfile.cpp")
-build fuzz_language "$root/tests/fuzz/fuzz_language.cpp" "$root/src/app/localizer.cpp" \
-  "$root/src/app/languagefile.cpp" "$root/src/app/languagetargets.cpp"
-build fuzz_inifile "$root/tests/fuzz/fuzz_inifile.cpp" "${common[@]}"
-build fuzz_calendarskin "$root/tests/fuzz/fuzz_calendarskin.cpp" "$root/src/calendar/calendarskin.cpp" \
-  "$root/src/calendar/calendarstyle.cpp" "$root/src/calendar/calendarpainter.cpp" \
-  "$root/src/calendar/calendartext.cpp" "$root/src/calendar/monthgrid.cpp" "$root/src/app/skinpicture.cpp" "${common[@]}"
-build fuzz_clockskin "$root/tests/fuzz/fuzz_clockskin.cpp" "$root/src/shell/clockskin.cpp" \
-  "$root/src/shell/clockface.cpp" "$root/src/app/skinpicture.cpp" "${common[@]}"
-build fuzz_alarmstore "$root/tests/fuzz/fuzz_alarmstore.cpp" "$root/src/alarms/alarms.cpp" \
-  "$root/src/alarms/alarmstore.cpp" "$root/src/alarms/schedule.cpp" "$root/src/alarms/monitor.cpp" \
-  "$work/moc_alarms.cpp" "$root/src/platform/waketimer_linux.cpp" "$root/src/common/datetime.cpp" \
-  "${common[@]}"
-build fuzz_sntpreply "$root/tests/fuzz/fuzz_sntpreply.cpp" "$root/src/timesync/sntppacket.cpp"
-
-run() {
-  local name=$1 seeds=$2; shift 2
-  wanted "$name" || return 0
-  local corpus="$work/corpus_$name"
-  mkdir -p "$corpus"
-  echo "fuzz: running $name for ${seconds}s"
-  (cd "$work" && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
-    "./$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=262144 \
-    -print_final_stats=1 "$@" "$corpus" "$seeds") 2>&1 | tail -n 12
-}
+# The clock skin target takes its real pictures from the shipped skins.
+export FUZZ_SKINS=$root/data/Skins
+export QT_QPA_PLATFORM=offscreen
+export LSAN_OPTIONS=suppressions=$fuzz/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1
+# Reports name functions and lines.
+[ -x /usr/lib/llvm-14/bin/llvm-symbolizer ] && export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 
 status=0
-run fuzz_language "$root/tests/fuzz/seeds/language" -dict="$root/tests/fuzz/language.dict" || status=1
-run fuzz_inifile "$root/tests/fuzz/seeds/inifile" || status=1
-run fuzz_calendarskin "$root/tests/fuzz/seeds/calendarskin" -dict="$root/tests/fuzz/calendarskin.dict" || status=1
-FUZZ_SKINS="$root/data/Skins" run fuzz_clockskin "$root/tests/fuzz/seeds/clockskin" || status=1
-run fuzz_alarmstore "$root/tests/fuzz/seeds/alarmstore" || status=1
-run fuzz_sntpreply "$root/tests/fuzz/seeds/sntpreply" || status=1
+failed=()
+for target in "${targets[@]}"; do
+  name=${target#fuzz_}
+  corpus=$work/corpus/$target
+  found=$work/crashes/$target
+  log=$work/logs/$target.log
+  mkdir -p "$corpus" "$found" "$(dirname "$log")"
+  options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=262144
+           -print_final_stats=1 -artifact_prefix="$found/")
+  [ -f "$fuzz/$name.dict" ] && options+=(-dict="$fuzz/$name.dict")
+  # New inputs land in the first folder only: the seeds and kept
+  # reproducers are read, never written.
+  inputs=("$corpus")
+  for folder in "$fuzz/seeds/$name" "$fuzz/crashes/$name"; do
+    [ -d "$folder" ] && inputs+=("$folder")
+  done
+  echo "fuzz: running $target for ${seconds}s"
+  if (cd "$work" && "$build/bin/$target" "${options[@]}" "${inputs[@]}") >"$log" 2>&1; then
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+    speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+    echo "fuzz: $target clean: ${runs:-?} runs, ${speed:-?} exec/s"
+  else
+    status=1
+    failed+=("$target")
+    tail -n 40 "$log"
+    echo "fuzz: $target FAILED; full log $log, reproducer in $found/" >&2
+  fi
+done
+if [ $status -ne 0 ]; then
+  echo "fuzz: failed: ${failed[*]}" >&2
+  echo "fuzz: replay one with: $build/bin/<target> <reproducer>; keep it in tests/fuzz/crashes/<name>/ once fixed" >&2
+fi
 exit $status

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages one job needs, and nothing more:
 #   run   build and run the program                 (scripts/run.sh)
-#   test  run, plus every peer and tool of the tests (scripts/test.sh)
+#   test  run and fuzz, plus every peer and tool of the tests (scripts/test.sh)
 #   fuzz  run, plus clang with libFuzzer             (scripts/fuzz.sh)
 #   trial debootstrap, for a clean Debian 12 system (scripts/try-package.sh)
 # Usage: scripts/install-deps.sh run|test|fuzz|trial   (no argument: test)
@@ -46,14 +46,16 @@ TEST_PACKAGES=(
   systemd
 )
 
-FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+# clang with libFuzzer and the sanitizer runtimes; llvm-symbolizer names
+# the functions in a report
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev llvm-14)
 
 TRIAL_PACKAGES=(debootstrap)
 
 set_name=${1:-test}
 case "$set_name" in
   run)  wanted=("${RUN_PACKAGES[@]}") ;;
-  test) wanted=("${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+  test) wanted=("${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}") ;;
   fuzz) wanted=("${RUN_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}") ;;
   trial) wanted=("${TRIAL_PACKAGES[@]}") ;;
   *) echo "usage: $0 run|test|fuzz|trial" >&2; exit 2 ;;

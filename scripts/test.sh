@@ -11,6 +11,10 @@ bash "$root/scripts/install-deps.sh" test
 bash "$root/scripts/build.sh" -DTIKVANE_BUILD_TESTS=ON -DTIKVANE_BUILD_BENCH=ON
 # The time-server tests run this chronyd (see tests/timesync/CMakeLists.txt).
 bash "$root/scripts/fetch-chronyd.sh" "$build/peers/chrony"
+# Every fuzz target builds and runs a few seconds on its seeds and kept
+# reproducers (scripts/fuzz.sh for long runs); a failure stops here.
+rm -rf "$build/fuzz-smoke"
+FUZZ_BUILD_DIR="$build/fuzz" FUZZ_WORK="$build/fuzz-smoke" bash "$root/scripts/fuzz.sh" "${FUZZ_SMOKE_SECONDS:-4}"
 cd "$build"
 # The tests never reach the real system bus or session services.
 export DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/tikvane-no-system-bus

@@ -57,7 +57,8 @@ void buildTree() {
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
+    // Lives as long as the process: tearing Qt down at exit only adds noise.
+    new QApplication(*argc, *argv);
     buildTree();
     return 0;
 }
