@@ -29,6 +29,8 @@ struct CheckCase {
     int tab = kActionsTab;         // the tab in front afterwards (the test starts on Actions)
     std::function<void(const TAlarmRecord &)> saved = {};
 };
+// Names the case in test lists: the default would dump its bytes, pointers included.
+void PrintTo(const CheckCase &c, std::ostream *os) { *os << c.name; }
 
 void noChange(AlarmFormValues &) {}
 auto at(int h, int m) {

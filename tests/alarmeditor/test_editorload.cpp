@@ -251,6 +251,8 @@ struct SoundName {
     const char *stored;
     bool ownFile;
 };
+// Names the case in test lists: the default would dump its bytes, pointers included.
+void PrintTo(const SoundName &c, std::ostream *os) { *os << c.stored; }
 
 class StoredSoundNames : public EditorLoad, public ::testing::WithParamInterface<SoundName> {};
 

@@ -32,6 +32,8 @@ struct GoldenCase {
     qreal ratio;
     ItemBackground background;
 };
+// Names the case in test lists: the default would dump its bytes, pointers included.
+void PrintTo(const GoldenCase &c, std::ostream *os) { *os << c.name; }
 
 class ItemGolden : public ::testing::TestWithParam<GoldenCase> {};
 

@@ -23,6 +23,8 @@ struct TimeLeftCase {
     double secondsAhead;
     const char *expected;
 };
+// Names the case in test lists: the default would dump its bytes, pointers included.
+void PrintTo(const TimeLeftCase &c, std::ostream *os) { *os << c.name; }
 
 class TimeLeft : public ::testing::TestWithParam<TimeLeftCase> {};
 
@@ -231,6 +233,7 @@ struct ScheduleCase {
     const char *mondayFirst;
     const char *sundayFirst;
 };
+void PrintTo(const ScheduleCase &c, std::ostream *os) { *os << c.name; }
 
 class Schedule : public ::testing::TestWithParam<ScheduleCase> {};
 
@@ -271,6 +274,7 @@ struct OffsetCase {
     TDateTime due;
     int expected;
 };
+void PrintTo(const OffsetCase &c, std::ostream *os) { *os << c.name; }
 
 class DayOffsetOf : public ::testing::TestWithParam<OffsetCase> {};
 
@@ -294,6 +298,7 @@ struct SortKeyCase {
     const char *name;
     TDateTime due, remind, expected;
 };
+void PrintTo(const SortKeyCase &c, std::ostream *os) { *os << c.name; }
 
 class SortKeyOf : public ::testing::TestWithParam<SortKeyCase> {};
 
@@ -331,6 +336,7 @@ struct LookCase {
     ItemBackground background;
     const char *line1, *line2, *line3;
 };
+void PrintTo(const LookCase &c, std::ostream *os) { *os << c.name; }
 
 class LookOf : public ::testing::TestWithParam<LookCase> {};
 

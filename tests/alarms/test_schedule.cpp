@@ -11,6 +11,8 @@ struct DueCase {
     TDateTime now;
     TDateTime expected;
 };
+// Names the case in test lists: the default would dump its bytes, pointers included.
+void PrintTo(const DueCase &c, std::ostream *os) { *os << c.name; }
 
 class Schedule : public AlarmFixture, public ::testing::WithParamInterface<DueCase> {};
 

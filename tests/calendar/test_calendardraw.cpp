@@ -58,6 +58,8 @@ struct GoldenCase {
     QDate today;
     bool mondayFirst;
 };
+// Names the case in test lists: the default would dump its bytes, pointers included.
+void PrintTo(const GoldenCase &c, std::ostream *os) { *os << c.name; }
 
 class CalendarGolden : public ::testing::TestWithParam<GoldenCase> {};
 

@@ -84,6 +84,8 @@ struct StyleLetters {
     const char *text;
     bool b, i, u, s;
 };
+// Names the case in test lists: the default would dump its bytes, pointers included.
+void PrintTo(const StyleLetters &c, std::ostream *os) { *os << c.text; }
 
 class FontStyleLetters : public ::testing::TestWithParam<StyleLetters> {};
 
@@ -111,6 +113,7 @@ struct ColorKey {
     const char *key;
     bool strict;
 };
+void PrintTo(const ColorKey &c, std::ostream *os) { *os << c.key; }
 
 class ColorKeyClass : public ::testing::TestWithParam<ColorKey> {};
 

@@ -84,6 +84,8 @@ TEST_F(CalendarWindow, HiddenAtStartUnlessItWasOpen) {
 struct PositionCase {
     int x, y, wantX, wantY;
 };
+// Names the case in test lists: the default would dump its bytes, pointers included.
+void PrintTo(const PositionCase &c, std::ostream *os) { *os << c.x << ',' << c.y; }
 
 class CalendarPosition : public CalendarWindow, public ::testing::WithParamInterface<PositionCase> {};
 
