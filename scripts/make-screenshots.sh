@@ -9,6 +9,8 @@
 # as a user fills it in and the calendar window on private X servers with a
 # window manager, a panel and a compositor. Needs the test peers
 # (bash scripts/install-deps.sh test). Ends only the processes it started.
+# Then the alarm list, the Atomic Clock page and the editor's Actions tab in
+# German and Russian (scripts/make-language-screenshots.sh).
 # Pictures made by hand (the tray menu with its quick reminders, the
 # cascaded popups, the alarm list's harness, ...) are left as they are.
 set -euo pipefail
@@ -62,4 +64,6 @@ done
 rm -f "$shots"/editor-x11-*.png "$shots/tray-menu.png" "$shots/middle-menu.png"
 cp "$shots"/*.png "$out/"
 ls "$shots"
+# The German and Russian windows, from the real program.
+bash "$root/scripts/make-language-screenshots.sh" "$out"
 echo "screenshots in $out"
