@@ -143,9 +143,10 @@ TEST_F(EditorKeys, TabReachesEveryControlOfEveryTab) {
             QTest::keyClick(now, Qt::Key_Tab);
         }
         for (QWidget *w : editor->findChildren<QWidget *>()) {
-            if (isControl(w, editor.get()))
+            if (isControl(w, editor.get())) {
                 EXPECT_TRUE(reached.contains(groupOf(w))) << w->objectName().toStdString() << " "
                                                           << w->metaObject()->className();
+            }
         }
     }
 }

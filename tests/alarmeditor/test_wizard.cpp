@@ -110,8 +110,9 @@ TEST_F(Wizard, ThirtyFourPresetsEachOpenANewAlarmAsTheirRowSays) {
         EXPECT_EQ(v.regularUnit, row.unit);
         EXPECT_EQ(v.days, QLatin1String(row.days));
         EXPECT_EQ(v.isEditedFromTime, row.startConfirmed);
-        if (row.startConfirmed)
+        if (row.startConfirmed) {
             EXPECT_EQ(v.regularFromTime, QTime(12, 0));
+        }
         EXPECT_FALSE(v.soundEnable);
         editor->reject();
     }
