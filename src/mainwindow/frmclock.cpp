@@ -32,11 +32,11 @@ namespace {
 
 constexpr int kWheelStep = 8;
 
-struct AlarmPageSpec {
+struct AlarmPageLook {
     const char *header;
     AlarmView view;
 };
-const AlarmPageSpec kAlarmPages[3] = {
+const AlarmPageLook kAlarmPages[3] = {
     {lng_All_Alarms, AlarmView::All},
     {lng_Active_Alarms, AlarmView::OnlyActive},
     {lng_Inactive_Alarms, AlarmView::OnlyExpired},
@@ -254,10 +254,10 @@ void TfrmClock::SwitchPanels(int iPanel) {
 }
 
 void TfrmClock::showAlarmPage(int page) {
-    const AlarmPageSpec &spec = kAlarmPages[page - 1];
-    lbViewAlarms->setText(RuntimeStrings::text(spec.header));
+    const AlarmPageLook &look = kAlarmPages[page - 1];
+    lbViewAlarms->setText(RuntimeStrings::text(look.header));
     if (m_list.setViewMode)
-        m_list.setViewMode(spec.view);
+        m_list.setViewMode(look.view);
     for (QWidget *w : std::initializer_list<QWidget *>{imgAlarmTop, m_list.view, imgAlarmDown, lbViewAlarms, imgNewAlarm,
                                                        imgEditAlarm, imgRemoveAlarm, pnAlarmLineLeft, pnAlarmLineRight,
                                                        bAlarmWizard})

@@ -19,14 +19,14 @@ using namespace mainlook;
 
 namespace {
 
-struct ItemSpec {
+struct NavigationEntry {
     const char *image;
     const char *label;
     const char *caption;
     const char *icon;
 };
 
-constexpr ItemSpec kItemSpecs[NavigationPane::kPages] = {
+constexpr NavigationEntry kNavigationEntries[NavigationPane::kPages] = {
     {"imgAllAlarms", "lbAllAlarm", "All alarms", "nav-all"},
     {"imgActiveAlarms", "lbActiveAlarm", "Only active", "nav-active"},
     {"imgInactiveAlarms", "lbInactiveAlarm", "Only inactive", "nav-inactive"},
@@ -153,9 +153,9 @@ NavigationPane::NavigationPane(QWidget *parent) : QWidget(parent) {
 
 void NavigationPane::buildItems() {
     for (int page = 1; page <= kPages; ++page) {
-        const ItemSpec &spec = kItemSpecs[page - 1];
-        QLabel *caption = NamedLabel(QLatin1String(spec.label), QLatin1String(spec.caption), nullptr);
-        auto *item = new NavigationItem(QLatin1String(spec.image), Picture(spec.icon), caption, this);
+        const NavigationEntry &entry = kNavigationEntries[page - 1];
+        QLabel *caption = NamedLabel(QLatin1String(entry.label), QLatin1String(entry.caption), nullptr);
+        auto *item = new NavigationItem(QLatin1String(entry.image), Picture(entry.icon), caption, this);
         item->setGeometry(itemRect(page));
         const int captionWidth = kItemSize.width() - kCaptionLeft - (page <= 3 ? kBadgeSize.width() + kBadgeRight + 2 : 4);
         caption->setGeometry(kCaptionLeft, 0, captionWidth, kItemSize.height());
