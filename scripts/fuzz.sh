@@ -41,13 +41,10 @@ for target in "${targets[@]}"; do
   fi
 done
 
-launcher=()
-command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER="${FUZZ_CXX:-clang++-14}" "${launcher[@]}" \
-  -DTIKVANE_FUZZ=ON -DTIKVANE_BUILD_TESTS=OFF -DTIKVANE_BUILD_BENCH=OFF >/dev/null
 echo "fuzz: building ${targets[*]} in $build"
-if ! cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"; then
+if ! TIKVANE_BUILD_DIR=$build TIKVANE_BUILD_TARGETS="${targets[*]}" bash "$root/scripts/build.sh" \
+     -DCMAKE_CXX_COMPILER="${FUZZ_CXX:-clang++-14}" -DTIKVANE_FUZZ=ON \
+     -DTIKVANE_BUILD_TESTS=OFF -DTIKVANE_BUILD_BENCH=OFF; then
   echo "fuzz: the fuzz targets do not build (above)" >&2
   exit 1
 fi
