@@ -9,6 +9,7 @@
 #include "common/datetime.h"
 #include "common/inifile.h"
 #include "shell/xsession.h"
+#include "support/privateprogram.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -60,35 +61,6 @@ void click(const QPoint &p, int button = 1) {
 }
 
 // The program in its own folders.
-class Program {
-public:
-    explicit Program(const QTemporaryDir &dir, const QByteArray &scale = {}) {
-        for (const char *sub : {"config/Tikvane 6", "run", "common", "home"})
-            QDir(dir.path()).mkpath(sub);
-        QFile::setPermissions(dir.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        m_env = QProcessEnvironment::systemEnvironment();
-        m_env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-        m_env.insert("XDG_RUNTIME_DIR", dir.filePath("run"));
-        m_env.insert("TIKVANE_COMMON_DIR", dir.filePath("common"));
-        m_env.insert("HOME", dir.filePath("home"));
-        m_env.insert("QT_QPA_PLATFORM", "xcb");
-        if (!scale.isEmpty())
-            m_env.insert("QT_SCALE_FACTOR", QString::fromLatin1(scale));
-        settingsFile = dir.filePath("config/Tikvane 6/settings.ini");
-    }
-    std::unique_ptr<QProcess> start() const {
-        auto p = std::make_unique<QProcess>();
-        p->setProcessEnvironment(m_env);
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(QStringLiteral(TIKVANE_EXE), {});
-        p->waitForStarted(10000);
-        return p;
-    }
-    QString settingsFile;
-
-private:
-    QProcessEnvironment m_env;
-};
 
 // A few alarms of every kind, some of them off, as a user's list looks.
 void seedAlarms(const QString &storePath) {
@@ -150,7 +122,7 @@ class MainWindowX11 : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir = new QTemporaryDir;
-        program = new Program(*dir);
+        program = new PrivateProgram(*dir);
         // No wizard offer in the way of the clicks; the first run's page.
         QFile seed(program->settingsFile);
         ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
@@ -230,12 +202,12 @@ protected:
     static QRect framed(const QRect &client) { return client.adjusted(-1, -20, 1, 1); }
 
     static QTemporaryDir *dir;
-    static Program *program;
+    static PrivateProgram *program;
     static QProcess *running;
 };
 
 QTemporaryDir *MainWindowX11::dir = nullptr;
-Program *MainWindowX11::program = nullptr;
+PrivateProgram *MainWindowX11::program = nullptr;
 QProcess *MainWindowX11::running = nullptr;
 
 TEST_F(MainWindowX11, RightClickOnTheClockOpensTheTrayMenuAtThePointer) {

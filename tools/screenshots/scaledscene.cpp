@@ -4,6 +4,7 @@
 
 #include "scenes.h"
 #include "shell/xsession.h"
+#include "support/privateprogram.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,18 +17,10 @@ namespace tikvane::shots {
 
 namespace {
 
+using test::PrivateProgram;
 using test::XSession;
 
 constexpr int kMainWindowWidth = 663;
-
-std::unique_ptr<QProcess> StartProgram(const QProcessEnvironment &env) {
-    auto p = std::make_unique<QProcess>();
-    p->setProcessEnvironment(env);
-    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p->start(QStringLiteral(TIKVANE_EXE), {});
-    p->waitForStarted(10000);
-    return p;
-}
 
 } // namespace
 
@@ -40,25 +33,16 @@ bool ScaledScene(Shots &shots) {
         return false;
     }
     QTemporaryDir dir;
-    for (const char *sub : {"config/Tikvane 6", "run", "common", "home"})
-        QDir(dir.path()).mkpath(QLatin1String(sub));
-    QFile::setPermissions(dir.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile seed(dir.filePath(QStringLiteral("config/Tikvane 6/settings.ini")));
+    PrivateProgram program(dir, "2");
+    QFile seed(program.settingsFile);
     if (!seed.open(QIODevice::WriteOnly))
         return false;
     seed.write("[Options]\nisShowAlarmWizardMessage=0\nActivePage=4\nEnableTrayClock=0\n");
     seed.close();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("run")));
-    env.insert(QStringLiteral("TIKVANE_COMMON_DIR"), dir.filePath(QStringLiteral("common")));
-    env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
 
-    auto first = StartProgram(env);
+    auto first = program.start();
     Settle(3000);
-    auto second = StartProgram(env);   // shows the first one's window
+    auto second = program.start();   // shows the first one's window
     const bool secondEnded = second->waitForFinished(30000) && second->exitCode() == 255;
     QString id;
     SettleUntil([&] {
