@@ -14,6 +14,8 @@ set -euo pipefail
 
 RUN_PACKAGES=(
   cmake ninja-build g++ pkg-config
+  # a compiler cache: rebuilds of other checkouts and branches are cheap
+  ccache
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev libqt6svg6
   # plural rules (the CLDR data Qt itself uses)
   libicu-dev
