@@ -18,6 +18,8 @@ done
 launcher=()
 # A compiler cache, when the machine has one, makes rebuilds of other checkouts cheap.
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# Paths relative to the checkout, so that another clone or worktree hits the same cache.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" >/dev/null
 targets=()
 for target in ${TIKVANE_BUILD_TARGETS:-}; do targets+=(--target "$target"); done
