@@ -1,7 +1,7 @@
 // Opening the alarm editor on an existing alarm: the alarm loaded into all
 // three tabs, the icon picker built, the window shown and painted.
 
-#include "alarms/alarms.h"
+#include "alarms/alarmengine.h"
 #include "alarmui/alarmdialog.h"
 #include "alarmui/iconpicker.h"
 #include "app/appcore.h"
@@ -14,21 +14,12 @@ using namespace tikvane;
 
 namespace {
 
-class NoWakeTimers final : public IWakeTimers {
-public:
-    quint32 create(const QDateTime &) override { return 0; }
-    void cancel(quint32) override {}
-};
-
 // A core on private folders with one alarm that uses every tab.
 struct EditorBench {
     EditorBench() {
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         qputenv("TIKVANE_COMMON_DIR", config.path().toUtf8());
-        core = std::make_unique<AppCore>(QCoreApplication::applicationDirPath());
-        core->makeAlarms = [this](const QString &store) {
-            return std::make_unique<TAlarms>(store, SystemClock::instance(), wake);
-        };
+        core = std::make_unique<AppCore>(QCoreApplication::applicationDirPath(), AlarmPlatform{&SystemClock::instance(), &wake, nullptr});
         editor = std::make_unique<TfrmAlarmDialog>(*core, AlarmSoundPreview{});
         core->hooks.InitEditorAndCalendar = [this] { editor->InitForControls(); };
         core->InitForControls();
@@ -48,7 +39,7 @@ struct EditorBench {
         r->isActions = true;
         r->isOpenFile = true;
         r->FileForOpen = QStringLiteral("/usr/bin/true");
-        core->Alarms->AddAlarm(std::move(r));
+        core->alarms().AddAlarm(*r);
     }
     ~EditorBench() {
         editor.reset();

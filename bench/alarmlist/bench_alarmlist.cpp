@@ -5,7 +5,7 @@
 //   build/bin/bench_alarmlist
 
 #include "alarmui/alarmlistcontroller.h"
-#include "alarms/alarmstore.h"
+#include "alarms/alarmsection.h"
 #include "app/appcore.h"
 #include "common/inifile.h"
 #include "resources/alarmicons.h"
@@ -67,7 +67,7 @@ struct Bench {
 
     Bench() {
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        core = std::make_unique<AppCore>(config.path());
+        core = std::make_unique<AppCore>(config.path(), AlarmPlatform{&clock, nullptr, nullptr});
         view = std::make_unique<TmmAlarmListView>();
         view->setClock(clock);
         view->resize(455, 340);
@@ -75,10 +75,11 @@ struct Bench {
     }
     // As the collection's load does: one added event per alarm, bracketed.
     void load() {
-        emit core->alarmsLoading();
+        AlarmService &alarms = core->alarms();
+        emit alarms.alarmsLoading();
         for (int i = 0; i < kAlarms; ++i)
-            emit core->alarmAdded(Alarm(i, clock.now()));
-        emit core->alarmsLoaded();
+            emit alarms.alarmAdded(Alarm(i, clock.now()));
+        emit alarms.alarmsLoaded();
     }
     void showAndPaint() {
         view->show();
@@ -132,13 +133,10 @@ void BM_FillFromTheStore(benchmark::State &state) {
         }
         store.flush();
     }
-    b.core->makeAlarms = [&b](const QString &path) {
-        return std::make_unique<TAlarms>(path, b.clock);
-    };
     b.core->InitForControls();
     b.showAndPaint();
     for (auto _ : state) {
-        b.core->Alarms->LoadAlarmsFromIniFile(b.core->paths.FileNameAlarms);
+        b.core->alarms().LoadAlarms();
         b.view->viewport()->repaint();
     }
     if (b.view->count() != kAlarms)

@@ -1,7 +1,7 @@
 // The alarm engine with stores of 10,000 and 100,000 alarms.
 
-#include "alarms/alarms.h"
-#include "alarms/alarmstore.h"
+#include "alarms/alarmengine.h"
+#include "alarms/alarmsection.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,12 +23,6 @@ public:
     TDateTime t = EncodeDateTime(2024, 6, 10, 12, 0);
 };
 
-class NoWakeTimers final : public IWakeTimers {
-public:
-    quint32 create(const QDateTime &) override { return 0; }
-    void cancel(quint32) override {}
-};
-
 FixedClock g_clock;
 NoWakeTimers g_wake;
 NoClockSteps g_steps;
@@ -42,10 +36,8 @@ QString BenchFolder() {
     return dir.path();
 }
 
-std::unique_ptr<TAlarms> MakeCollection(const QString &path) {
-    auto alarms = std::make_unique<TAlarms>(path, g_clock, g_wake);
-    alarms->SetClockSteps(g_steps);
-    return alarms;
+std::shared_ptr<AlarmService> MakeCollection(const QString &path) {
+    return MakeAlarmService(path, AlarmPlatform{&g_clock, &g_wake, &g_steps});
 }
 
 // The process's peak resident memory in MB.
@@ -81,25 +73,33 @@ std::unique_ptr<TAlarmRecord> MakeAlarm(int i) {
     return r;
 }
 
-// A store of `count` alarms, written once per process and size.
-QString StorePath(int count) {
-    static QHash<int, QString> paths;
-    if (!paths.contains(count)) {
-        const QString p = BenchFolder() + QStringLiteral("/alarms%1.ini").arg(count);
+// A store of `count` alarms, written once per process and size; `future`
+// makes every alarm wait, due one second after the other from now.
+QString StorePath(int count, bool future = false) {
+    static QHash<QPair<int, bool>, QString> paths;
+    const QPair<int, bool> key(count, future);
+    if (!paths.contains(key)) {
+        const QString p = BenchFolder() + QStringLiteral("/alarms%1%2.ini").arg(count).arg(future ? "f" : "");
         // Written by a child, so that the memory it takes is not counted
         // in this process's peak.
         const pid_t child = ::fork();
         if (child == 0) {
             IniFile store(p);
-            for (int i = 0; i < count; ++i)
-                WriteAlarmSection(store, *MakeAlarm(i));
+            for (int i = 0; i < count; ++i) {
+                const auto r = MakeAlarm(i);
+                if (future) {
+                    r->isUsed = false;   // read as stored, not computed again
+                    r->DateTimeReal = g_clock.t + 1 + i * kSecond;
+                }
+                WriteAlarmSection(store, *r);
+            }
             ::_exit(store.flush() ? 0 : 1);
         }
         int status = 0;
         ::waitpid(child, &status, 0);
-        paths.insert(count, p);
+        paths.insert(key, p);
     }
-    return paths.value(count);
+    return paths.value(key);
 }
 
 void BM_LoadAlarmsFromIniFile(benchmark::State &state) {
@@ -108,7 +108,7 @@ void BM_LoadAlarmsFromIniFile(benchmark::State &state) {
     for (auto _ : state) {
         // The collection a program starts with: made, loaded (and freed).
         auto alarms = MakeCollection(path);
-        alarms->LoadAlarmsFromIniFile(path);
+        alarms->LoadAlarms();
         count = alarms->Count();
     }
     state.counters["alarms"] = count;
@@ -119,34 +119,28 @@ BENCHMARK(BM_LoadAlarmsFromIniFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kM
 void BM_SaveAlarm(benchmark::State &state) {
     const QString path = StorePath(int(state.range(0)));
     auto owner = MakeCollection(path);
-    TAlarms &alarms = *owner;
-    alarms.LoadAlarmsFromIniFile(path);
+    AlarmService &alarms = *owner;
+    alarms.LoadAlarms();
     if (alarms.Count() == 0) {
         state.SkipWithError("the store was not read");
         return;
     }
     int i = 0;
     for (auto _ : state) {
-        const QString id = alarms.At(i++ % alarms.Count()).id;
-        alarms.ReadAlarm(id)->SoundVolume = quint8(i);
-        alarms.SaveAlarm(id);
+        TAlarmRecord changed = alarms.At(i++ % alarms.Count());
+        changed.SoundVolume = quint8(i);
+        alarms.EditAlarm(changed);
     }
     state.counters["store_mb"] = double(QFileInfo(path).size()) / 1e6;
 }
 BENCHMARK(BM_SaveAlarm)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // A collection whose alarms are all in the future.
-std::unique_ptr<TAlarms> NothingDue(int count) {
-    const QString path = StorePath(count);
-    auto alarms = MakeCollection(path);
-    alarms->LoadAlarmsFromIniFile(path);
-    alarms->Timer()->stop();
-    alarms->DueTimer()->stop();
-    for (int i = 0; i < alarms->Count(); ++i) {
-        TAlarmRecord *r = alarms->ReadAlarm(alarms->At(i).id);
-        r->DateTimeReal = g_clock.t + 1 + i * kSecond;
-        r->DateTimeAlarmRemind = 0;
-    }
+std::shared_ptr<AlarmService> NothingDue(int count) {
+    auto alarms = MakeCollection(StorePath(count, true));
+    alarms->LoadAlarms();
+    alarms->monitor().Timer()->stop();
+    alarms->monitor().DueTimer()->stop();
     return alarms;
 }
 
@@ -159,14 +153,13 @@ void BM_CheckAlarmsNothingDue(benchmark::State &state) {
 }
 BENCHMARK(BM_CheckAlarmsNothingDue)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// The tick after a record was lent out (the firing reads its alarm): it
-// walks every alarm once more.
+// The tick after an alarm was switched off: it walks every alarm once more.
 void BM_CheckAlarmsWalkAll(benchmark::State &state) {
     auto alarms = NothingDue(int(state.range(0)));
     const QString first = alarms->At(0).id;
     for (auto _ : state) {
         state.PauseTiming();
-        alarms->ReadAlarm(first);
+        alarms->SwitchAlarm(first, false);
         state.ResumeTiming();
         alarms->CheckAlarms();
     }
@@ -194,8 +187,8 @@ void BM_MissedFloodTick(benchmark::State &state) {
             store.flush();
         }
         auto alarms = MakeCollection(path);
-        alarms->FOnAlarm = [&](TAlarms *, const QString &) { ++fired; };
-        alarms->LoadAlarmsFromIniFile(path);
+        alarms->FOnAlarm = [&](const QString &) { ++fired; };
+        alarms->LoadAlarms();
         state.ResumeTiming();
         alarms->CheckAlarms();
     }
@@ -206,8 +199,9 @@ BENCHMARK(BM_MissedFloodTick)->Arg(5000)->Unit(benchmark::kMillisecond);
 // Regular every second inside a one-minute window late in the day: the
 // search crosses most of a day of one-second candidates.
 void BM_ComputeDueTimeWorstCase(benchmark::State &state) {
-    auto owner = MakeCollection(BenchFolder() + QStringLiteral("/a.ini"));
-    TAlarms &alarms = *owner;
+    NoWakeTimers none;
+    AlarmWakeTimers wakeTimers(none, g_clock);
+    AlarmSchedule schedule(g_clock, wakeTimers);
     auto r = std::make_unique<TAlarmRecord>();
     r->id = QStringLiteral("1");
     r->isEnable = true;
@@ -218,9 +212,8 @@ void BM_ComputeDueTimeWorstCase(benchmark::State &state) {
     r->isEnableAfterBefore = true;
     r->DateTimeAfter = EncodeDateTime(1899, 12, 30, 11, 58);
     r->DateTimeBefore = EncodeDateTime(1899, 12, 30, 11, 59);
-    alarms.AddAlarm(std::move(r));
     for (auto _ : state)
-        benchmark::DoNotOptimize(alarms.ComputeDueTime(QStringLiteral("1")));
+        benchmark::DoNotOptimize(schedule.ComputeDueTime(*r));
 }
 BENCHMARK(BM_ComputeDueTimeWorstCase)->Unit(benchmark::kMicrosecond);
 

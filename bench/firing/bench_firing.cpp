@@ -1,7 +1,7 @@
 // Cost of the firing path up to the sound library: a popup made and shown,
 // and a whole HandleAlarm with a silent player.
 
-#include "alarms/alarms.h"
+#include "alarms/alarmengine.h"
 #include "firing/alarmfiring.h"
 #include "firing/onalarm.h"
 #include "platform/audio.h"
@@ -29,12 +29,6 @@ public:
     double level = 1;
 };
 
-class NoWakeTimers final : public IWakeTimers {
-public:
-    quint32 create(const QDateTime &) override { return 0; }
-    void cancel(quint32) override {}
-};
-
 void BM_PopupShown(benchmark::State &state) {
     for (auto _ : state) {
         auto *popup = new TfrmOnAlarm();
@@ -53,19 +47,20 @@ void BM_HandleAlarm(benchmark::State &state) {
     sound.write("x");
     sound.close();
     NoWakeTimers wake;
-    TAlarms alarms(dir.filePath(QStringLiteral("alarms.ini")), SystemClock::instance(), wake);
+    const auto alarmsOwner = MakeAlarmService(dir.filePath(QStringLiteral("alarms.ini")), AlarmPlatform{&SystemClock::instance(), &wake, nullptr});
+    AlarmService &alarms = *alarmsOwner;
     auto r = std::make_unique<TAlarmRecord>();
     r->id = QStringLiteral("1");
     r->isEnable = true;
     r->DateTimeAlarm = 200000;
     r->isEnableSound = true;
     r->SoundFileName = QStringLiteral("a.wav");
-    alarms.AddAlarm(std::move(r));
+    alarms.AddAlarm(*r);
     SilentPlayer audio;
     quint32 oldVolume = kNoVolumeMark;
     AlarmFiring firing(FiringServices{&audio, nullptr, nullptr, {}}, oldVolume, dir.path() + QLatin1Char('/'));
     for (auto _ : state) {
-        firing.HandleAlarm(&alarms, QStringLiteral("1"));
+        firing.HandleAlarm(QStringLiteral("1"));
         QCoreApplication::processEvents();
         for (const auto &p : firing.openPopups())
             delete p.data();

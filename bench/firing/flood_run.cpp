@@ -6,8 +6,8 @@
 // comes, as a user clears them).
 //   flood_run [count]            (DISPLAY set; a sound server is optional)
 
-#include "alarms/alarms.h"
-#include "alarms/alarmstore.h"
+#include "alarms/alarmengine.h"
+#include "alarms/alarmsection.h"
 #include "firing/alarmfiring.h"
 #include "firing/audio_qt.h"
 #include "firing/onalarm.h"
@@ -82,17 +82,18 @@ int main(int argc, char **argv) {
     quint32 oldVolume = kNoVolumeMark;
     AlarmFiring firing(FiringServices{&audio, nullptr, nullptr, {}}, oldVolume,
                        QCoreApplication::applicationDirPath() + QStringLiteral("/Sounds/"));
-    TAlarms alarms(path);
-    firing.alarms = [&] { return &alarms; };
+    const auto alarmsOwner = MakeAlarmService(path);
+    AlarmService &alarms = *alarmsOwner;
+    firing.alarms = &alarms;
     int fired = 0;
-    alarms.FOnAlarm = [&](TAlarms *sender, const QString &id) {
+    alarms.FOnAlarm = [&](const QString &id) {
         ++fired;
-        firing.HandleAlarm(sender, id);
+        firing.HandleAlarm(id);
     };
 
     QElapsedTimer t;
     t.start();
-    alarms.LoadAlarmsFromIniFile(path);
+    alarms.LoadAlarms();
     Report("load (ms)", double(t.nsecsElapsed()) / 1e6, "");
     t.restart();
     alarms.CheckAlarms();   // the first tick after the load

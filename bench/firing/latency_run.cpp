@@ -8,7 +8,7 @@
 // 900 ms tick alone would do it.
 //   latency_run          (DISPLAY and a sound server set)
 
-#include "alarms/alarms.h"
+#include "alarms/alarmengine.h"
 #include "firing/alarmfiring.h"
 #include "firing/audio_qt.h"
 #include "firing/onalarm.h"
@@ -103,14 +103,15 @@ void RunPhase(const char *title, bool precise, QtAudioPlayer &audio, const QStri
     const QString path = dir.filePath(QStringLiteral("alarms.ini"));
     quint32 oldVolume = kNoVolumeMark;
     AlarmFiring firing(FiringServices{&audio, nullptr, nullptr, {}}, oldVolume, sounds);
-    TAlarms alarms(path);
-    firing.alarms = [&] { return &alarms; };
+    const auto alarmsOwner = MakeAlarmService(path);
+    AlarmService &alarms = *alarmsOwner;
+    firing.alarms = &alarms;
     QList<Sample> samples;
     Sample *current = nullptr;
-    alarms.FOnAlarm = [&](TAlarms *sender, const QString &id) {
+    alarms.FOnAlarm = [&](const QString &id) {
         current = &samples[id.toInt()];
         current->fired = NowMs();
-        firing.HandleAlarm(sender, id);
+        firing.HandleAlarm(id);
     };
     firing.PopupShown = [&](TfrmOnAlarm *popup) {
         current->shown = NowMs();
@@ -120,8 +121,8 @@ void RunPhase(const char *title, bool precise, QtAudioPlayer &audio, const QStri
         if (current)
             current->heard = NowMs();
     };
-    alarms.LoadAlarmsFromIniFile(path);
-    alarms.DueTimer()->blockSignals(!precise);
+    alarms.LoadAlarms();
+    alarms.monitor().DueTimer()->blockSignals(!precise);
 
     const qint64 first = (NowMs() / 1000 + 3) * 1000;
     for (int i = 0; i < 6; ++i) {
@@ -135,7 +136,7 @@ void RunPhase(const char *title, bool precise, QtAudioPlayer &audio, const QStri
         r->SoundFileName = QStringLiteral("Beep.mp3");
         r->SoundSetting = 0;
         r->SoundTimes = 1;
-        alarms.AddAlarm(std::move(r));
+        alarms.AddAlarm(*r);
     }
     std::printf("\n%s\n  alarm  fired  popup shown  popup painted  sound started  sound on the sink"
                 "   (ms after the due second)\n",

@@ -1,7 +1,7 @@
 #pragma once
 // A store of many varied alarms for the main window's measured runs.
 
-#include "alarms/alarmstore.h"
+#include "alarms/alarmsection.h"
 #include "common/inifile.h"
 
 namespace tikvane::bench {

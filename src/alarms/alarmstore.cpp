@@ -1,198 +1,20 @@
 #include "alarmstore.h"
 
-#include "common/valuetext.h"
-
-#include <variant>
-
 namespace tikvane {
 
-namespace {
-
-using Field = std::variant<bool TAlarmRecord::*, quint8 TAlarmRecord::*, qint32 TAlarmRecord::*,
-                           TDateTime TAlarmRecord::*, QString TAlarmRecord::*>;
-
-struct StoreKey {
-    const char *name;
-    Field field;
-};
-
-// The order is the file format: do not sort.
-const StoreKey kKeys[] = {
-    {"isEnable", &TAlarmRecord::isEnable},
-    {"isUsed", &TAlarmRecord::isUsed},
-    {"isAutoDelete", &TAlarmRecord::isAutoDelete},
-    {"isWakeUp", &TAlarmRecord::isWakeUp},
-    {"isMissed", &TAlarmRecord::isMissed},
-    {"DateTimeAlarm", &TAlarmRecord::DateTimeAlarm},
-    {"DateTimeReal", &TAlarmRecord::DateTimeReal},
-    {"DateTimeAlarmRemind", &TAlarmRecord::DateTimeAlarmRemind},
-    {"isEnableAfterBefore", &TAlarmRecord::isEnableAfterBefore},
-    {"DateTimeAfter", &TAlarmRecord::DateTimeAfter},
-    {"DateTimeBefore", &TAlarmRecord::DateTimeBefore},
-    {"TypeAlarm", &TAlarmRecord::TypeAlarm},
-    {"tHourlyMin", &TAlarmRecord::tHourlyMin},
-    {"tDaily", &TAlarmRecord::tDaily},
-    {"tDayofMonth", &TAlarmRecord::tDayofMonth},
-    {"tAnnualyDay", &TAlarmRecord::tAnnualyDay},
-    {"tAnnualyMonth", &TAlarmRecord::tAnnualyMonth},
-    {"tRegular", &TAlarmRecord::tRegular},
-    {"tRegualarFromTime", &TAlarmRecord::tRegualarFromTime},
-    {"tRegularUnits", &TAlarmRecord::tRegularUnits},
-    {"MessageEnable", &TAlarmRecord::MessageEnable},
-    {"MessageAlarm", &TAlarmRecord::MessageAlarm},
-    {"MessageIcon", &TAlarmRecord::MessageIcon},
-    {"ShowCountdown", &TAlarmRecord::ShowCountdown},
-    {"CountdownX", &TAlarmRecord::CountdownX},
-    {"CountdownY", &TAlarmRecord::CountdownY},
-    {"CountdownL", &TAlarmRecord::CountdownL},
-    {"CountdownR", &TAlarmRecord::CountdownR},
-    {"isEnableSound", &TAlarmRecord::isEnableSound},
-    {"SoundFileName", &TAlarmRecord::SoundFileName},
-    {"SoundTimes", &TAlarmRecord::SoundTimes},
-    {"SoundPause", &TAlarmRecord::SoundPause},
-    {"SoundSetting", &TAlarmRecord::SoundSetting},
-    {"isSoundVolume", &TAlarmRecord::isSoundVolume},
-    {"SoundVolume", &TAlarmRecord::SoundVolume},
-    {"SoundFade", &TAlarmRecord::SoundFade},
-    {"isActions", &TAlarmRecord::isActions},
-    {"isOpenFile", &TAlarmRecord::isOpenFile},
-    {"FileForOpen", &TAlarmRecord::FileForOpen},
-    {"FileParam", &TAlarmRecord::FileParam},
-    {"FileWindowStyle", &TAlarmRecord::FileWindowStyle},
-    {"isShutdown", &TAlarmRecord::isShutdown},
-    {"ShutdownAction", &TAlarmRecord::ShutdownAction},
-    {"isShutdownForce", &TAlarmRecord::isShutdownForce},
-};
-static_assert(std::size(kKeys) == 44);
-
-const QString kEscapedBreak = QStringLiteral("\\r\\n");
-
-// A line break inside any other text would split the INI line.
-QString singleLine(const QString &text) {
-    QString out = text;
-    out.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return out;
+void AlarmStore::Queue(const QString &id, Op op) {
+    QueueOp(id, op);
+    if (m_batchDepth == 0)
+        Flush();
 }
 
-} // namespace
-
-QByteArrayList AlarmStoreKeys() {
-    QByteArrayList keys;
-    for (const StoreKey &k : kKeys)
-        keys.append(k.name);
-    return keys;
+AlarmStore::Batch::Batch(AlarmStore &store) : m_store(store) {
+    ++m_store.m_batchDepth;
 }
 
-bool IsAlarmSectionName(QByteArrayView name) {
-    const auto number = ParseInteger(name);
-    return number && *number != -1;
-}
-
-QString UnescapeMessage(const QString &stored) {
-    QString out = stored;
-    return out.replace(kEscapedBreak, QStringLiteral("\r\n"));
-}
-
-QString EscapeMessage(const QString &message) {
-    // Lone CR or LF (from editors of this platform) are line breaks too.
-    QString out = message;
-    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return out.replace(QLatin1Char('\n'), kEscapedBreak);
-}
-
-namespace {
-
-bool SameKey(QByteArrayView a, const char *b) {
-    const qsizetype n = a.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        char x = a[i], y = b[i];
-        if (y == 0)
-            return false;
-        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return b[n] == 0;
-}
-
-// Position of a key in the format table, or -1. Stores list the keys in
-// the table's order, so the one after the last match is tried first.
-int KeyIndex(QByteArrayView key, int expected) {
-    constexpr int count = int(std::size(kKeys));
-    for (int k = 0; k < count; ++k) {
-        const int i = (expected + k) % count;
-        if (SameKey(key, kKeys[i].name))
-            return i;
-    }
-    return -1;
-}
-
-void ReadValue(TAlarmRecord &record, const StoreKey &key, QByteArrayView value) {
-    static const TAlarmRecord defaults;
-    std::visit([&](auto member) {
-        using T = std::remove_cvref_t<decltype(record.*member)>;
-        if constexpr (std::is_same_v<T, bool>)
-            record.*member = ParseIntegerOr(value, defaults.*member ? 1 : 0) != 0;
-        else if constexpr (std::is_same_v<T, quint8>)
-            record.*member = quint8(ParseIntegerOr(value, defaults.*member) & 0xFF);
-        else if constexpr (std::is_same_v<T, qint32>)
-            record.*member = ParseIntegerOr(value, defaults.*member);
-        else if constexpr (std::is_same_v<T, TDateTime>)
-            record.*member = ParseFloat(value).value_or(defaults.*member);
-        else
-            record.*member = QString::fromUtf8(value);
-    }, key.field);
-}
-
-} // namespace
-
-TAlarmRecord ReadAlarmSection(const IniFile &file, const QByteArray &id) {
-    TAlarmRecord record;   // every key that is absent keeps its default
-    record.id = QString::fromUtf8(id);
-    bool seen[std::size(kKeys)] = {};
-    int expected = 0;
-    // One pass over the section's lines; the first of repeated keys wins.
-    file.section(id).forEachValue([&](QByteArrayView key, QByteArrayView value) {
-        const int i = KeyIndex(key, expected);
-        if (i < 0)
-            return;
-        expected = i + 1;
-        if (seen[i])
-            return;
-        seen[i] = true;
-        ReadValue(record, kKeys[i], value);
-    });
-    record.hTimerWakeup = 0;
-    record.MessageAlarm = UnescapeMessage(record.MessageAlarm);
-    record.LimitTexts();
-    return record;
-}
-
-void WriteAlarmSection(IniFile &file, const TAlarmRecord &record) {
-    const QByteArray section = record.id.toUtf8();
-    for (const StoreKey &key : kKeys) {
-        std::visit([&](auto member) {
-            using T = std::remove_cvref_t<decltype(record.*member)>;
-            if constexpr (std::is_same_v<T, bool>)
-                file.setBool(section, key.name, record.*member);
-            else if constexpr (std::is_same_v<T, quint8> || std::is_same_v<T, qint32>)
-                file.setInteger(section, key.name, record.*member);
-            else if constexpr (std::is_same_v<T, TDateTime>)
-                file.setValue(section, key.name, FormatFloatGeneral(record.*member));
-            else if constexpr (!std::is_same_v<T, QString>)
-                static_assert(sizeof(T) == 0, "unhandled field type");
-            else if (member == &TAlarmRecord::MessageAlarm)
-                file.setText(section, key.name, EscapeMessage(record.*member));
-            else
-                file.setText(section, key.name, singleLine(record.*member));
-        }, key.field);
-    }
-}
-
-void TAlarmRecord::LimitTexts() {
-    for (QString *text : {&id, &tDaily, &MessageAlarm, &MessageIcon, &SoundFileName, &FileForOpen, &FileParam})
-        *text = CutToLength(*text, kShortTextLimit);
+AlarmStore::Batch::~Batch() {
+    if (--m_store.m_batchDepth == 0 && m_store.HasUnsavedChanges())
+        m_store.Flush();
 }
 
 } // namespace tikvane

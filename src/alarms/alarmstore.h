@@ -1,27 +1,67 @@
 #pragma once
-// The alarm store's section format: one section per alarm, 44 keys in a
-// fixed order. Also the format of alarm export and import files.
+// Where the alarms are kept between runs. Changes wait in a queue and go
+// out together: one write per batch (a monitor tick, a load), otherwise
+// one per change. The store reads the records it writes from the
+// collection, so a write always carries the alarm as it is now.
 
 #include "alarmrecord.h"
-#include "common/inifile.h"
 
-#include <QByteArrayList>
+#include <QObject>
+#include <QSet>
+#include <vector>
 
 namespace tikvane {
 
-// Key names in the order they are written.
-QByteArrayList AlarmStoreKeys();
+// Why the store could not be kept in step with the collection.
+enum class StoreFault {
+    Unreadable,   // the file exists but cannot be read: it is left alone
+    NotSaved,     // a write failed: the change is kept and written later
+};
 
-// Section names that name alarms: 32-bit integers other than -1.
-bool IsAlarmSectionName(QByteArrayView name);
+class AlarmStore : public QObject {
+    Q_OBJECT
+public:
+    // Write: the section in place; Rewrite: at the end; Erase: gone.
+    enum class Op { Write, Rewrite, Erase };
 
-// Reads the section `id`; missing keys take their defaults.
-TAlarmRecord ReadAlarmSection(const IniFile &file, const QByteArray &id);
-// Writes every key of the record into its section (in memory; flush to save).
-void WriteAlarmSection(IniFile &file, const TAlarmRecord &record);
+    using QObject::QObject;
 
-// The message's line breaks as stored: CR LF <-> the four characters \r\n.
-QString UnescapeMessage(const QString &stored);
-QString EscapeMessage(const QString &message);
+    // The stored alarms in store order, each identifier once.
+    virtual std::vector<TAlarmRecord> Load() = 0;
+    // Writes every change not written yet; false when the store still
+    // cannot be written (or read: what could not be read is never replaced).
+    virtual bool Flush() = 0;
+    virtual bool HasUnsavedChanges() const = 0;
+    // Identifiers the store holds, loaded or not, in lower case.
+    virtual QSet<QString> StoredIds() = 0;
+    // The program ends: what waits is written once more, and nobody is
+    // left to tell of a fault.
+    virtual void Close() = 0;
+
+    // Queues the change; written at once unless a batch is open.
+    void Queue(const QString &id, Op op);
+
+    // Changes queued while one lives go out as one write at its end.
+    class Batch {
+    public:
+        explicit Batch(AlarmStore &store);
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        AlarmStore &m_store;
+    };
+
+signals:
+    // Told once per trouble, with the system's reason; the program runs on.
+    void storeFault(tikvane::StoreFault fault, const QString &reason);
+
+protected:
+    virtual void QueueOp(const QString &id, Op op) = 0;
+
+private:
+    int m_batchDepth = 0;
+};
 
 } // namespace tikvane

@@ -3,7 +3,7 @@
 // and a window style, or one of the six power actions; "Close all programs
 // immediately" only for shutting down and restarting.
 
-#include "alarmform.h"
+#include "alarms/alarmform.h"
 #include "editorenvironment.h"
 
 #include <QWidget>

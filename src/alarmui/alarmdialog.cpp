@@ -1,7 +1,8 @@
 #include "alarmdialog.h"
 
-#include "alarmids.h"
+#include "alarms/alarmids.h"
 #include "app/appcore.h"
+#include "app/refusaltext.h"
 #include "app/runtimestrings.h"
 #include "iconpicker.h"
 #include "resources/alarmicons.h"
@@ -140,7 +141,7 @@ bool TfrmAlarmDialog::openAlarm(const QString &id, bool switchOn) {
         return false;
     }
     m_sound->showPlayPicture();
-    const TAlarmRecord *record = m_core.Alarms ? m_core.Alarms->ReadAlarm(id) : nullptr;
+    const std::optional<TAlarmRecord> record = m_core.alarms().Find(id);
     if (!record)
         return false;
     PageControl->setCurrentIndex(0);
@@ -168,10 +169,7 @@ void TfrmAlarmDialog::showWindow(bool isModal) {
 }
 
 void TfrmAlarmDialog::AddQuickReminder(TDateTime dt, const QString &sMessage, bool isSound) {
-    if (!m_core.Alarms)
-        return;
-    const QString id = DrawUnusedAlarmId(*m_core.Alarms, m_core.paths.FileNameAlarms, m_env.drawId);
-    m_core.Alarms->AddAlarm(std::make_unique<TAlarmRecord>(QuickReminderRecord(id, dt, sMessage, isSound)));
+    m_core.alarms().AddAlarm(QuickReminderRecord(QString(), dt, sMessage, isSound));
 }
 
 void TfrmAlarmDialog::SetAlarmIcon(const QString &resname) { m_alarm->SetAlarmIcon(resname); }
@@ -181,30 +179,25 @@ void TfrmAlarmDialog::SwitchAlarmTypePanels(int id) { m_alarm->SwitchAlarmTypePa
 void TfrmAlarmDialog::bOKClick() {
     if (!isVisible())
         return;
-    const std::optional<AlarmFormFault> fault = FirstFormFault(formValues(), now(), m_env.fileExists);
-    if (fault) {
-        if (fault->tab != EditorTab::None)
-            PageControl->setCurrentIndex(int(fault->tab));
-        if (m_env.showError)
-            m_env.showError(this, RuntimeStrings::text(fault->caption), fault->text);
-        return;
-    }
-    CommitAlarm();
-    accept();
+    if (CommitAlarm())
+        accept();
 }
 
-void TfrmAlarmDialog::CommitAlarm() {
-    if (!m_core.Alarms)
-        return;
-    TAlarms &alarms = *m_core.Alarms;
-    const QString id = isEditAlarm ? idEditAlarm : DrawUnusedAlarmId(alarms, m_core.paths.FileNameAlarms, m_env.drawId);
-    auto record = std::make_unique<TAlarmRecord>(RecordFromForm(formValues(), id, now(), m_env.fileExists));
-    // An alarm deleted while it was being edited (fired and removed itself,
-    // deleted from the list) comes back rather than losing the user's work.
-    if (isEditAlarm && alarms.IdToIndex(id) >= 0)
-        alarms.EditAlarm(std::move(record));
-    else
-        alarms.AddAlarm(std::move(record));
+// An alarm deleted while it was being edited (fired and removed itself,
+// deleted from the list) comes back rather than losing the user's work.
+bool TfrmAlarmDialog::CommitAlarm() {
+    AlarmService &alarms = m_core.alarms();
+    const AlarmFormValues values = formValues();
+    const AlarmResult result = isEditAlarm ? alarms.SaveFromForm(idEditAlarm, values, m_env.fileExists)
+                                           : alarms.AddFromForm(values, m_env.fileExists);
+    if (result.status != AlarmStatus::Refused)
+        return true;
+    const AlarmRefusal &why = *result.refusal;
+    if (why.tab != EditorTab::None)
+        PageControl->setCurrentIndex(int(why.tab));
+    if (m_env.showError)
+        m_env.showError(this, RefusalCaption(why), RefusalText(why));
+    return false;
 }
 
 void TfrmAlarmDialog::soundEnded() {

@@ -9,7 +9,7 @@
 //   editor.NewAlarmShow(true);        // or EditAlarmShow(id)
 
 #include "actionstab.h"
-#include "alarmform.h"
+#include "alarms/alarmform.h"
 #include "alarmtab.h"
 #include "editorenvironment.h"
 #include "soundtab.h"
@@ -66,7 +66,8 @@ public:
 
     void bOKClick();
     // Builds the record from the controls and hands it to the collection.
-    void CommitAlarm();
+    // False when the alarm is refused (the reason is shown).
+    bool CommitAlarm();
 
     AlarmTab *alarmTab() const { return m_alarm; }
     SoundTab *soundTab() const { return m_sound; }

@@ -13,11 +13,12 @@ AlarmListController::AlarmListController(AppCore &core, TmmAlarmListView &view, 
     TimerUpdateList->setInterval(kUpdateListIntervalMs);
     connect(TimerUpdateList, &QTimer::timeout, this, &AlarmListController::TimerUpdateListTimer);
 
-    connect(&core, &AppCore::alarmAdded, this, &AlarmListController::AlarmAdded);
-    connect(&core, &AppCore::alarmEdited, this, &AlarmListController::AlarmEdited);
-    connect(&core, &AppCore::alarmDeleted, this, &AlarmListController::AlarmDeleted);
-    connect(&core, &AppCore::alarmsLoading, this, &AlarmListController::AlarmsLoading);
-    connect(&core, &AppCore::alarmsLoaded, this, &AlarmListController::AlarmsLoaded);
+    AlarmService &alarms = core.alarms();
+    connect(&alarms, &AlarmService::alarmAdded, this, &AlarmListController::AlarmAdded);
+    connect(&alarms, &AlarmService::alarmEdited, this, &AlarmListController::AlarmEdited);
+    connect(&alarms, &AlarmService::alarmDeleted, this, &AlarmListController::AlarmDeleted);
+    connect(&alarms, &AlarmService::alarmsLoading, this, &AlarmListController::AlarmsLoading);
+    connect(&alarms, &AlarmService::alarmsLoaded, this, &AlarmListController::AlarmsLoaded);
     connect(&core, &AppCore::languageApplied, &view, &TmmAlarmListView::ApplyLanguageStrings);
 
     connect(&view, &TmmAlarmListView::OnDblClickAlarmItem, this, &AlarmListController::lvAlarmListDblClickAlarmItem);
@@ -27,9 +28,9 @@ AlarmListController::AlarmListController(AppCore &core, TmmAlarmListView &view, 
     connect(&view, &TmmAlarmListView::removeRequested, this, &AlarmListController::removeAlarm);
 
     // A list made after the alarms were loaded starts with them.
-    if (const TAlarms *alarms = core.Alarms.get()) {
-        for (int i = 0; i < alarms->Count(); ++i)
-            view.AddItem(TItemData::FromRecord(alarms->At(i)), false);
+    if (alarms.Count() > 0) {
+        for (int i = 0; i < alarms.Count(); ++i)
+            view.AddItem(TItemData::FromRecord(alarms.At(i)), false);
         view.SortAlarmItems();
     }
 }
@@ -73,8 +74,8 @@ void AlarmListController::UpdateAlarmCounters() {
 void AlarmListController::lvAlarmListDblClickAlarmItem(const QString &id) { editAlarm(id); }
 
 void AlarmListController::lvAlarmListChangeSwitchItem(const QString &id, bool Switch) {
-    TAlarms *alarms = m_core.Alarms.get();
-    const TAlarmRecord *record = alarms ? alarms->ReadAlarm(id) : nullptr;
+    AlarmService &alarms = m_core.alarms();
+    const std::optional<TAlarmRecord> record = alarms.Find(id);
     if (!record) {
         m_view.DeleteItem(id);   // an item of an alarm that is gone
         UpdateAlarmCounters();
@@ -89,10 +90,10 @@ void AlarmListController::lvAlarmListChangeSwitchItem(const QString &id, bool Sw
         else if (EditAlarmShow)
             EditAlarmShow(id);
     } else {
-        alarms->SwitchAlarm(id, Switch);
-        // The list shows what the collection made of it (an alarm that
-        // cannot be scheduled stays off).
-        if (const TAlarmRecord *now = alarms->ReadAlarm(id))
+        alarms.SwitchAlarm(id, Switch);
+        // The list shows what the engine made of it (an alarm that cannot
+        // be scheduled stays off).
+        if (const TAlarmRecord *now = alarms.ReadAlarm(id))
             m_view.EditItem(TItemData::FromRecord(*now), false);
         m_view.SortAlarmItems();
     }
@@ -139,8 +140,8 @@ void AlarmListController::editAlarm(const QString &id) {
 }
 
 void AlarmListController::removeAlarm(const QString &id) {
-    if (m_view.isShown(id) && m_core.Alarms)
-        m_core.Alarms->DeleteAlarm(id);
+    if (m_view.isShown(id))
+        m_core.alarms().DeleteAlarm(id);
 }
 
 } // namespace tikvane

@@ -2,7 +2,7 @@
 // What the alarm list holds and shows for one alarm: the record the caller
 // hands in, the item the view keeps, and the texts drawn from it.
 
-#include "alarms/alarms.h"
+#include "alarms/alarmservice.h"
 #include "app/wordforms.h"
 #include "common/datetime.h"
 

@@ -3,7 +3,7 @@
 // active-time window, the start panel of regular alarms, the message with
 // its icon and the icon picker, and the time picker's Add/In/At menu.
 
-#include "alarmform.h"
+#include "alarms/alarmform.h"
 #include "editorenvironment.h"
 
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "alarmtransfer.h"
 
-#include "alarms/alarmstore.h"
+#include "alarms/alarmsection.h"
 #include "app/appcore.h"
 #include "app/runtimestrings.h"
 #include "common/atomicfile.h"
@@ -143,8 +143,7 @@ AlarmTransfer::AlarmTransfer(AppCore &core, QObject *parent)
 
 void AlarmTransfer::pmiExportAlarmsClick(QWidget *parent) {
     // Changes still waiting in memory (a failed save) go out first.
-    if (m_core.Alarms)
-        m_core.Alarms->FlushStore();
+    m_core.alarms().FlushStore();
     const QString store = m_core.paths.FileNameAlarms;
     if (!QFileInfo::exists(store)) {
         // Fixed texts, not language texts.
@@ -178,7 +177,7 @@ void AlarmTransfer::pmiImportAlarmsClick(QWidget *parent) {
     source.refresh();
     const QString storePath = m_core.paths.FileNameAlarms;
     // The reload below reads the file: what waits in memory goes there first.
-    if (m_core.Alarms && !m_core.Alarms->FlushStore()) {
+    if (!m_core.alarms().FlushStore()) {
         dialogs.error(parent, FileProblem(lng_File_Not_Written, storePath));
         return;
     }
@@ -197,8 +196,7 @@ void AlarmTransfer::pmiImportAlarmsClick(QWidget *parent) {
         dialogs.error(parent, FileProblem(lng_File_Not_Written, storePath));
         return;
     }
-    if (m_core.Alarms)
-        m_core.Alarms->LoadAlarmsFromIniFile(storePath);
+    m_core.alarms().LoadAlarms();
 }
 
 AlarmTransfer::Dialogs AlarmTransfer::DesktopDialogs() {

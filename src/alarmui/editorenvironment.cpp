@@ -21,7 +21,6 @@ EditorEnvironment DefaultEditorEnvironment() {
     env.openFile = [](QWidget *parent, const QString &filter) {
         return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
     };
-    env.drawId = RandomAlarmIds();
     env.fileExists = [](const QString &path) { return QFileInfo(path).isFile(); };
     return env;
 }

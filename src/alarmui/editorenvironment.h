@@ -1,11 +1,10 @@
 #pragma once
 // What the alarm editor, the wizard and the quick reminders need from
-// outside the window: the clock, message boxes, file dialogs, the random
-// source of new identifiers. The program uses the real ones; tests hand in
-// their own so that nothing waits for a click.
+// outside the window: the clock, message boxes, file dialogs. The program
+// uses the real ones; tests hand in their own so that nothing waits for a
+// click.
 
-#include "alarmform.h"
-#include "alarmids.h"
+#include "alarms/alarmform.h"
 #include "common/clock.h"
 
 #include <QString>
@@ -24,7 +23,6 @@ struct EditorEnvironment {
     // An open-file dialog with a Qt name filter (empty: every file); the
     // chosen path, empty when cancelled.
     std::function<QString(QWidget *parent, const QString &filter)> openFile;
-    AlarmIdSource drawId;
     FileExists fileExists;
 };
 

@@ -4,7 +4,7 @@
 // through the program's one player, repetitions, pause, custom volume and
 // fade-in.
 
-#include "alarmform.h"
+#include "alarms/alarmform.h"
 #include "editorenvironment.h"
 
 #include <QWidget>

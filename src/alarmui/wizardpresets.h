@@ -2,7 +2,7 @@
 // The wizard's 34 ready-made reminders in five categories, as one table.
 // A preset's code is its category's position × 100 + its position there.
 
-#include "alarmform.h"
+#include "alarms/alarmform.h"
 
 #include <span>
 

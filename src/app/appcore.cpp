@@ -20,9 +20,9 @@ void run(const F &hook) {
 }
 } // namespace
 
-AppCore::AppCore(const QString &programFolder, QObject *parent)
-    : QObject(parent), paths(ProgramPaths::Build(programFolder)) {
-    makeAlarms = [](const QString &storePath) { return std::make_unique<TAlarms>(storePath); };
+AppCore::AppCore(const QString &programFolder, const AlarmPlatform &platform, QObject *parent)
+    : QObject(parent), paths(ProgramPaths::Build(programFolder)), m_engine(platform) {
+    connect(&alarms(), &AlarmService::storeFault, this, &AppCore::ReportStoreFault);
 }
 
 AppCore::~AppCore() = default;
@@ -39,10 +39,10 @@ void AppCore::InitForControls() {
     run(hooks.ShowLastSync);
     run(hooks.ApplyLanguage);
     run(hooks.ListSkins);
-    CreateAlarms();
     // The load raises an added event per alarm and starts the monitor at
     // its end: nothing fires before every alarm is in.
-    Alarms->LoadAlarmsFromIniFile(paths.FileNameAlarms);
+    m_engine.store().SetPath(paths.FileNameAlarms);
+    alarms().LoadAlarms();
     OldVolume = kNoSavedVolume;
     run(hooks.LayoutWindows);
     run(hooks.InitEditorAndCalendar);
@@ -55,21 +55,6 @@ void AppCore::InitForControls() {
     if (hooks.InitAudio && !isAudioReady)
         run(hooks.AudioFailed);
     isClockStarted = true;
-}
-
-void AppCore::CreateAlarms() {
-    Alarms = makeAlarms(paths.FileNameAlarms);
-    // Late binding: a handler set after the collection exists is still called.
-    Alarms->FOnAlarm = [this](TAlarms *sender, const QString &id) {
-        if (alarmHandlers.HandleAlarm)
-            alarmHandlers.HandleAlarm(sender, id);
-    };
-    connect(Alarms.get(), &TAlarms::alarmAdded, this, &AppCore::alarmAdded);
-    connect(Alarms.get(), &TAlarms::alarmEdited, this, &AppCore::alarmEdited);
-    connect(Alarms.get(), &TAlarms::alarmDeleted, this, &AppCore::alarmDeleted);
-    connect(Alarms.get(), &TAlarms::alarmsLoading, this, &AppCore::alarmsLoading);
-    connect(Alarms.get(), &TAlarms::alarmsLoaded, this, &AppCore::alarmsLoaded);
-    connect(Alarms.get(), &TAlarms::storeFault, this, &AppCore::ReportStoreFault);
 }
 
 QString AppCore::StoreFaultText(StoreFault fault, const QString &path, const QString &reason) {
@@ -102,7 +87,7 @@ void AppCore::Exit() {
     run(hooks.ReleaseSkinPreviews);
     run(hooks.SaveSettings);
     run(hooks.StopTrayClock);
-    Alarms.reset();
+    alarms().Shutdown();
     run(hooks.ReleaseAudio);
     emit exited();
     QCoreApplication::exit(0);

@@ -1,10 +1,10 @@
 #pragma once
-// The program's resident core: folders, settings, the alarm collection and
+// The program's resident core: folders, settings, the alarm engine and
 // the fixed order in which every subsystem starts and ends. Windows bind to
 // it and to its signals; the subsystems plug their steps in as hooks so
 // that this file keeps the order and nothing else.
 
-#include "alarms/alarms.h"
+#include "alarms/alarmengine.h"
 #include "programpaths.h"
 #include "settings.h"
 
@@ -47,61 +47,47 @@ struct StartupHooks {
     std::function<void()> ReleaseAudio;
 };
 
-// The one handler of a due alarm (the firing). The added, edited and
-// deleted events reach any number of listeners as the core's signals.
-struct AlarmHandlers {
-    TAlarmEvent HandleAlarm;
-};
-
 class AppCore : public QObject {
     Q_OBJECT
 public:
-    explicit AppCore(const QString &programFolder, QObject *parent = nullptr);
+    // The alarm engine runs on the platform's clock, wake timers and clock
+    // steps; the program hands in the system's, tests their own.
+    explicit AppCore(const QString &programFolder, const AlarmPlatform &platform = {}, QObject *parent = nullptr);
     ~AppCore() override;
 
     StartupHooks hooks;
-    AlarmHandlers alarmHandlers;
 
     // The loading sequence, once, before the event loop runs.
     void InitForControls();
     // Ends the program in order: settings saved, clock stopped, alarms
-    // freed, audio released; then the event loop quits with 0.
+    // stopped and written, audio released; then the event loop quits with 0.
     void Exit();
     bool hasExited() const { return m_exited; }
 
     ProgramPaths paths;
     TSettings settings;
-    std::unique_ptr<TAlarms> Alarms;
     quint32 OldVolume = kNoSavedVolume;
     bool isClockStarted = false;
     bool isLoaded = false;
     bool isAudioReady = false;
 
-    // Makes the collection; tests hand in their own clock and wake timers.
-    std::function<std::unique_ptr<TAlarms>(const QString &storePath)> makeAlarms;
+    // Every caller's way to the alarms. It exists from the start; the
+    // alarms are loaded by InitForControls.
+    AlarmService &alarms() { return m_engine.service(); }
 
     // The message for a trouble with the alarm store.
     static QString StoreFaultText(StoreFault fault, const QString &path, const QString &reason);
 
 signals:
     void exited();
-    // The collection's events, raised again here so that listeners can
-    // connect before the collection exists.
-    void alarmAdded(const tikvane::TAlarmEventData &data);
-    void alarmEdited(const tikvane::TAlarmEventData &data);
-    void alarmDeleted(const QString &id);
-    // A load of the store begins and ends: the added events in between are
-    // one batch (listeners sort and count once, at the end).
-    void alarmsLoading();
-    void alarmsLoaded();
     // A language file was applied: texts built by code are built again.
     void languageApplied();
     // A trouble with the alarm store, told to the user once.
     void storeFaultReported(const QString &text);
 
 private:
-    void CreateAlarms();
     void ReportStoreFault(StoreFault fault, const QString &reason);
+    AlarmEngine m_engine;
     bool m_exited = false;
 };
 

@@ -1,6 +1,6 @@
 #include "alarmfiring.h"
 
-#include "alarms/alarms.h"
+#include "alarms/alarmservice.h"
 #include "onalarm.h"
 #include "platform/shellopen.h"
 
@@ -51,11 +51,11 @@ AlarmFiring::~AlarmFiring() {
         delete p.data();
 }
 
-void AlarmFiring::HandleAlarm(TAlarms *Sender, const QString &id) {
-    const TAlarmRecord *found = Sender ? Sender->AlarmById(id) : nullptr;
+void AlarmFiring::HandleAlarm(const QString &id) {
+    const std::optional<TAlarmRecord> found = alarms ? alarms->Find(id) : std::nullopt;
     if (!found)
         return;
-    const TAlarmRecord a = *found;   // the handlers below may change the collection
+    const TAlarmRecord &a = *found;   // a copy: the handlers below may change the alarms
 
     if (a.MessageEnable)
         ShowPopup(id, a.MessageAlarm, a.MessageIcon, a.isAutoDelete, a.isMissed);
@@ -252,15 +252,8 @@ void AlarmFiring::SilenceAlarm() {
 void AlarmFiring::AlarmPopupOk(TfrmOnAlarm *, const QString &id, bool isDelete, int RemindMin,
                                std::optional<TDateTime> RemindTime) {
     SilenceAlarm();
-    TAlarms *collection = alarms ? alarms() : nullptr;
-    if (!collection)
-        return;
-    if (isDelete)
-        collection->DeleteAlarm(id);
-    else if (RemindMin != 0)
-        collection->RemindMeLater(id, RemindMin, 0);
-    else if (RemindTime)
-        collection->RemindMeLater(id, 0, *RemindTime);
+    if (alarms)
+        alarms->Dismiss(id, AlarmAnswer{isDelete, RemindMin, RemindTime});
 }
 
 void AlarmFiring::AlarmPopupEdit(TfrmOnAlarm *, const QString &id) {

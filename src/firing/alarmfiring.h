@@ -19,7 +19,7 @@
 namespace tikvane {
 
 class IShellOpener;
-class TAlarms;
+class AlarmService;
 class TfrmOnAlarm;
 
 inline constexpr int kRepeatUntilClosed = -100;
@@ -43,8 +43,8 @@ public:
     AlarmFiring(FiringServices services, quint32 &oldVolume, QString pathSounds, QObject *parent = nullptr);
     ~AlarmFiring() override;
 
-    // The collection the popup's answers go to.
-    std::function<TAlarms *()> alarms;
+    // Where alarms are read and the popup's answers go.
+    AlarmService *alarms = nullptr;
     // Opens the alarm editor on an alarm; set once the editor exists.
     std::function<void(const QString &id)> EditAlarmShow;
     // Run first when a play ends: the editor's preview button shows its
@@ -61,7 +61,7 @@ public:
     static constexpr int kMaxPopupsShown = 5;
     int waitingPopups() const { return int(m_waiting.size()); }
 
-    void HandleAlarm(TAlarms *Sender, const QString &id);
+    void HandleAlarm(const QString &id);
     void PlayAlarmSound(const QString &fileName);
     void StopAlarmSound();
     void AlarmSoundEnded();

@@ -44,9 +44,8 @@ AlarmFiring &WireFiring(AppCore &core) {
     QtAudioPlayer::chooseBackend();
     auto *runtime = new FiringRuntime(core);
     AlarmFiring *firing = runtime->firing;
-    firing->alarms = [&core] { return core.Alarms.get(); };
-
-    core.alarmHandlers.HandleAlarm = [firing](TAlarms *sender, const QString &id) { firing->HandleAlarm(sender, id); };
+    firing->alarms = &core.alarms();
+    core.alarms().FOnAlarm = [firing](const QString &id) { firing->HandleAlarm(id); };
     core.hooks.InitAudio = [runtime, sounds = core.paths.PathSounds] {
         if (!runtime->audio.init())
             return false;

@@ -15,6 +15,13 @@ public:
     virtual void cancel(quint32 handle) = 0;
 };
 
+// Arms nothing: where the computer is not to be woken.
+class NoWakeTimers final : public IWakeTimers {
+public:
+    quint32 create(const QDateTime &) override { return 0; }
+    void cancel(quint32) override {}
+};
+
 // timerfd on CLOCK_REALTIME_ALARM: needs CAP_WAKE_ALARM, otherwise every
 // create() gives 0 and alarms simply do not wake the machine.
 class LinuxWakeTimers final : public IWakeTimers {

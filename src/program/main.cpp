@@ -95,7 +95,8 @@ int main(int argc, char **argv) {
     InstanceChannel channel(lock.filePath());
     channel.listen();
 
-    AppCore core(folder);
+    SystemAlarmPlatform system;
+    AppCore core(folder, system.platform());
     ExitSignals exitSignals;
     QObject::connect(&exitSignals, &ExitSignals::exitRequested, &core, [&core] { core.Exit(); });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &core, [&core] { core.Exit(); });

@@ -123,10 +123,7 @@ void WirePages(AppCore &core, TfrmClock &window, TShell &shell, TimeSync &timeSy
 // clear of the taskbar clock.
 void WireAlarmWatch(AppCore &core, AlarmFiring &firing, TShell &shell) {
     auto *sleep = new SleepWatcher(&core);
-    QObject::connect(sleep, &SleepWatcher::resumed, &core, [&core] {
-        if (core.Alarms)
-            core.Alarms->CheckAlarms();
-    });
+    QObject::connect(sleep, &SleepWatcher::resumed, &core, [&core] { core.alarms().CheckAlarms(); });
     firing.AreaToAvoid = [&shell] { return shell.trayClock.clockArea(); };
 }
 
@@ -159,6 +156,10 @@ AlarmEditor WireAlarmEditor(AppCore &core, AlarmFiring &firing) {
             editor->InitForControls();
     };
     return AlarmEditor{*editor, *runtime->wizard, *runtime->quickReminders};
+}
+
+AlarmPlatform SystemAlarmPlatform::platform() {
+    return AlarmPlatform{&SystemClock::instance(), &LinuxWakeTimers::instance(), &m_clockSteps};
 }
 
 Subsystems WireSubsystems(AppCore &core) {

@@ -3,6 +3,9 @@
 // core, and connects the subsystems with one another. Each is handed on by
 // reference from here; nothing looks another up.
 
+#include "alarms/alarmengine.h"
+#include "platform/clocksteps.h"
+
 namespace tikvane {
 
 class AppCore;
@@ -36,6 +39,16 @@ struct Subsystems {
     TfrmAlarmDialog &editor;
     TfrmAlarmWizard &wizard;
     QuickReminders &quickReminders;
+};
+
+// The system's clock, wake timers and clock-step watch that the alarm
+// engine runs on; made after the application object, alive as long as the core.
+class SystemAlarmPlatform {
+public:
+    AlarmPlatform platform();
+
+private:
+    LinuxClockSteps m_clockSteps;
 };
 
 Subsystems WireSubsystems(AppCore &core);

@@ -42,9 +42,8 @@ protected:
         LanguageTest::SetUp();
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         qputenv("TIKVANE_COMMON_DIR", config.path().toUtf8());
-        core = std::make_unique<AppCore>(program.path());
+        core = std::make_unique<AppCore>(program.path(), AlarmPlatform{&clock, &wake, nullptr});
         core->paths.PathSounds = QCoreApplication::applicationDirPath() + QStringLiteral("/Sounds/");
-        core->makeAlarms = [this](const QString &store) { return std::make_unique<TAlarms>(store, clock, wake); };
         AlarmSoundPreview preview{
             [this](const QString &file) {
                 played << file;
@@ -81,12 +80,12 @@ protected:
             filters << filter;
             return pickedFile;
         };
-        env.drawId = [this] { return draws.isEmpty() ? nextDraw++ : draws.takeFirst(); };
+        core->alarms().SetIdSource([this] { return draws.isEmpty() ? nextDraw++ : draws.takeFirst(); });
         env.fileExists = [](const QString &path) { return QFileInfo(path).isFile(); };
         return env;
     }
 
-    TAlarms &alarms() { return *core->Alarms; }
+    AlarmService &alarms() { return core->alarms(); }
     QString storePath() const { return core->paths.FileNameAlarms; }
     QByteArray store() const { return ReadBytes(storePath()); }
 

@@ -3,7 +3,7 @@
 // alarm keeps its start, and new identifiers never meet an existing alarm
 // or section.
 
-#include "alarms/alarmstore.h"
+#include "alarms/alarmsection.h"
 #include "editorfixture.h"
 
 #include <QCheckBox>
@@ -116,7 +116,7 @@ protected:
     void roundTrip(std::unique_ptr<TAlarmRecord> original, const QMap<QByteArray, QByteArray> &changed) {
         const QString id = original->id;
         const auto before = stored(*original, config.filePath(QStringLiteral("before.ini")));
-        alarms().AddAlarm(std::move(original));
+        alarms().AddAlarm(*original);
         QWidget mainWindow;
         editor->setModalOver(&mainWindow);
         editor->EditAlarmShow(id);
@@ -148,7 +148,7 @@ TEST_F(EditorLoad, EveryFieldOfARegularAlarmMakesTheRoundTripAndItKeepsItsStart)
 }
 
 TEST_F(EditorLoad, TheStartPanelChangesARegularAlarmsStart) {
-    alarms().AddAlarm(regularWithEverything());
+    alarms().AddAlarm(*regularWithEverything());
     editor->EditAlarmShow(QStringLiteral("4711"));
     AlarmTab *tab = editor->alarmTab();
     tab->SetAlarmEnabled(true);
@@ -166,8 +166,8 @@ TEST_F(EditorLoad, TheStartPanelChangesARegularAlarmsStart) {
 TEST_F(EditorLoad, EditingKeepsTheIdentifierAndClearsTheSnooze) {
     auto r = onceWithEverything();
     r->SoundFileName = QStringLiteral("Beep.mp3");
-    alarms().AddAlarm(std::move(r));
-    ASSERT_TRUE(alarms().RemindMeLater(QStringLiteral("31337"), 10, 0));
+    alarms().AddAlarm(*r);
+    ASSERT_TRUE(alarms().RemindMeLater(QStringLiteral("31337"), 10, 0).done());
     ASSERT_NE(alarms().ReadAlarm(QStringLiteral("31337"))->DateTimeAlarmRemind, 0);
     draws = {1, 2, 3};
 
@@ -191,7 +191,7 @@ TEST_F(EditorLoad, EditingKeepsTheIdentifierAndClearsTheSnooze) {
 }
 
 TEST_F(EditorLoad, NewIdentifiersMissEveryAlarmAndEverySectionOfTheStore) {
-    alarms().AddAlarm(onceWithEverything());   // "31337"
+    alarms().AddAlarm(*onceWithEverything());   // "31337"
     // Sections the collection never loaded: written after the load, and one
     // it skips.
     QByteArray text = store();
@@ -211,10 +211,10 @@ TEST_F(EditorLoad, NewIdentifiersMissEveryAlarmAndEverySectionOfTheStore) {
 }
 
 TEST_F(EditorLoad, AnAlarmDeletedWhileBeingEditedIsNotLost) {
-    alarms().AddAlarm(onceWithEverything());
+    alarms().AddAlarm(*onceWithEverything());
     editor->EditAlarmShow(QStringLiteral("31337"));
     edit([](AlarmFormValues &v) { v.message = QStringLiteral("Still wanted"); });
-    ASSERT_EQ(alarms().DeleteAlarm(QStringLiteral("31337")), 0);   // e.g. fired and removed itself
+    ASSERT_TRUE(alarms().DeleteAlarm(QStringLiteral("31337")).done());   // e.g. fired and removed itself
     editor->bOKClick();
     ASSERT_NE(only(), nullptr);
     EXPECT_EQ(only()->id, QStringLiteral("31337"));
@@ -225,7 +225,7 @@ TEST_F(EditorLoad, SwitchedOnFromTheListTheAlarmIsOnOnlyAfterOk) {
     auto r = onceWithEverything();
     r->isEnable = false;
     r->DateTimeAlarm = EncodeDateTime(2024, 6, 9, 8, 0);   // past
-    alarms().AddAlarm(std::move(r));
+    alarms().AddAlarm(*r);
     editor->EditAlarmShowSwitchedOn(QStringLiteral("31337"));
     ASSERT_TRUE(editor->isVisible());
     EXPECT_TRUE(editor->alarmTab()->chbEnableAlarm->isChecked());
@@ -260,7 +260,7 @@ TEST_P(StoredSoundNames, ANameWithADirectorySeparatorIsAnOwnFile) {
     const SoundName &c = GetParam();
     auto r = onceWithEverything();
     r->SoundFileName = QLatin1String(c.stored);
-    alarms().AddAlarm(std::move(r));
+    alarms().AddAlarm(*r);
     editor->EditAlarmShow(QStringLiteral("31337"));
     SoundTab *tab = editor->soundTab();
     EXPECT_EQ(tab->isSoundFromList, !c.ownFile);

@@ -36,7 +36,7 @@ protected:
 };
 
 TEST_F(EditorWindow, AnOpenEditorKeepsWhatTheUserTyped) {
-    alarms().AddAlarm(tea());
+    alarms().AddAlarm(*tea());
     ASSERT_TRUE(editor->NewAlarmShow(true));
     edit([](AlarmFormValues &v) { v.message = QStringLiteral("Half typed"); });
 

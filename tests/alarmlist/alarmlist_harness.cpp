@@ -36,29 +36,29 @@ std::unique_ptr<TAlarmRecord> Sample(const QString &id, quint8 type, TDateTime w
     return r;
 }
 
-void AddSamples(TAlarms &alarms) {
+void AddSamples(AlarmService &alarms) {
     const TDateTime now = SystemClock::instance().now();
     const TDateTime today = DateOf(now);
     auto daily = Sample("101", atDaily, 7 * kHour, "Wake up, stretch, and put the kettle on", "SUN");
     daily->tDaily = "1111100";
-    alarms.AddAlarm(std::move(daily));
-    alarms.AddAlarm(Sample("102", atOnce, now + 2 * kHour + 5 * kMinute, "Call the bank about the card", "PHONE"));
-    alarms.AddAlarm(Sample("103", atOnce, today + 1 + 9.5 * kHour, "Dentist at half past nine, bring the insurance card", "HEALTH"));
+    alarms.AddAlarm(*daily);
+    alarms.AddAlarm(*Sample("102", atOnce, now + 2 * kHour + 5 * kMinute, "Call the bank about the card", "PHONE"));
+    alarms.AddAlarm(*Sample("103", atOnce, today + 1 + 9.5 * kHour, "Dentist at half past nine, bring the insurance card", "HEALTH"));
     auto monthly = Sample("104", atMonthly, 18 * kHour, "Pay the rent", "MONEY");
     monthly->tDayofMonth = 1;
-    alarms.AddAlarm(std::move(monthly));
-    alarms.AddAlarm(Sample("105", atOnce, now - 3 * kHour, "Water the plants", "HOME", false));
+    alarms.AddAlarm(*monthly);
+    alarms.AddAlarm(*Sample("105", atOnce, now - 3 * kHour, "Water the plants", "HOME", false));
     auto hourly = Sample("106", atHourly, 0, "Stand up and walk for five minutes", "RUN");
     hourly->tHourlyMin = 30;
-    alarms.AddAlarm(std::move(hourly));
+    alarms.AddAlarm(*hourly);
     auto gym = Sample("107", atDaily, 18.5 * kHour, "Gym", "GYM", false);
     gym->tDaily = "1010100";
-    alarms.AddAlarm(std::move(gym));
+    alarms.AddAlarm(*gym);
     auto birthday = Sample("108", atAnnualy, 10 * kHour, "Anna's birthday! Order the cake two days ahead", "CAKE");
     const DateTimeParts p = DecodeDateTime(now + 40);
     birthday->tAnnualyDay = quint8(p.day);
     birthday->tAnnualyMonth = quint8(p.month);
-    alarms.AddAlarm(std::move(birthday));
+    alarms.AddAlarm(*birthday);
 }
 
 } // namespace
@@ -68,8 +68,8 @@ int main(int argc, char **argv) {
     AppCore core(QCoreApplication::applicationDirPath());
     core.hooks.ApplyLanguage = [&core] { ApplyLanguage(core); };
     core.InitForControls();
-    if (app.arguments().contains(QStringLiteral("--sample")) && core.Alarms->Count() == 0)
-        AddSamples(*core.Alarms);
+    if (app.arguments().contains(QStringLiteral("--sample")) && core.alarms().Count() == 0)
+        AddSamples(core.alarms());
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("Alarm list"));

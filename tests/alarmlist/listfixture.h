@@ -63,8 +63,7 @@ protected:
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         qputenv("TIKVANE_COMMON_DIR", config.path().toUtf8());
         QDir().mkpath(program.filePath(QStringLiteral("Language")));
-        core = std::make_unique<AppCore>(program.path());
-        core->makeAlarms = [this](const QString &store) { return std::make_unique<TAlarms>(store, clock, wake); };
+        core = std::make_unique<AppCore>(program.path(), AlarmPlatform{&clock, &wake, nullptr});
         QDir().mkpath(core->paths.DataFolder);
     }
     void TearDown() override {

@@ -36,7 +36,7 @@ protected:
         CoreTest::TearDown();
     }
     void start() { core->InitForControls(); }
-    TAlarms &alarms() { return *core->Alarms; }
+    AlarmService &alarms() { return core->alarms(); }
     QStringList shown() const { return view->shownIds(); }
     QPoint switchOf(int row) const { return view->rowRect(row).topLeft() + QPoint(22, 27); }
 };
@@ -57,15 +57,15 @@ TEST_F(ControllerTest, TheStoreFillsTheListSortedAndCountedOnce) {
 TEST_F(ControllerTest, TheListFollowsAddedEditedAndDeletedAlarms) {
     start();
     QSignalSpy counts(controller.get(), &AlarmListController::countsChanged);
-    alarms().AddAlarm(Once("b", ListNow() + 0.2));
-    alarms().AddAlarm(Once("a", ListNow() + 0.1));
+    alarms().AddAlarm(*Once("b", ListNow() + 0.2));
+    alarms().AddAlarm(*Once("a", ListNow() + 0.1));
     EXPECT_EQ(shown(), QStringList({"a", "b"}));
     ASSERT_EQ(counts.count(), 2);
     EXPECT_EQ(counts.last().at(1).toInt(), 2);
 
     auto later = Once("a", ListNow() + 0.3);
     later->MessageAlarm = QStringLiteral("Later");
-    alarms().EditAlarm(std::move(later));
+    alarms().EditAlarm(*later);
     EXPECT_EQ(shown(), QStringList({"b", "a"}));
     EXPECT_EQ(view->shownItem(1).sInfo, "Later");
 
@@ -76,7 +76,7 @@ TEST_F(ControllerTest, TheListFollowsAddedEditedAndDeletedAlarms) {
 
 TEST_F(ControllerTest, SwitchingOnAPastOnceAlarmOpensTheEditorAndLeavesItOff) {
     start();
-    alarms().AddAlarm(Once("past", ListNow() - 0.1, false));
+    alarms().AddAlarm(*Once("past", ListNow() - 0.1, false));
     view->show();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, switchOf(0));
     EXPECT_EQ(editorCalls, QStringList({"switchedOn:past"}));
@@ -84,20 +84,20 @@ TEST_F(ControllerTest, SwitchingOnAPastOnceAlarmOpensTheEditorAndLeavesItOff) {
     EXPECT_FALSE(view->shownItem(0).isOn);
     // Nothing fires while the editor is open.
     bool fired = false;
-    core->alarmHandlers.HandleAlarm = [&](TAlarms *, const QString &) { fired = true; };
+    alarms().FOnAlarm = [&](const QString &) { fired = true; };
     alarms().CheckAlarms();
     EXPECT_FALSE(fired);
 
     // The editor's OK saves it switched on with a new time.
     auto saved = Once("past", ListNow() + 0.1, true);
-    alarms().EditAlarm(std::move(saved));
+    alarms().EditAlarm(*saved);
     EXPECT_TRUE(view->shownItem(0).isOn);
 }
 
 TEST_F(ControllerTest, WithoutTheSwitchedOnEditorThePlainEditorOpens) {
     start();
     controller->EditAlarmShowSwitchedOn = nullptr;
-    alarms().AddAlarm(Once("past", ListNow() - 0.1, false));
+    alarms().AddAlarm(*Once("past", ListNow() - 0.1, false));
     view->SwitchItem("past", true);
     EXPECT_EQ(editorCalls, QStringList({"edit:past"}));
     EXPECT_FALSE(alarms().ReadAlarm("past")->isEnable);
@@ -105,14 +105,14 @@ TEST_F(ControllerTest, WithoutTheSwitchedOnEditorThePlainEditorOpens) {
 
 TEST_F(ControllerTest, SwitchingAnyOtherAlarmTogglesItInTheCollection) {
     start();
-    alarms().AddAlarm(Once("future", ListNow() + 0.1, false));
+    alarms().AddAlarm(*Once("future", ListNow() + 0.1, false));
     auto daily = std::make_unique<TAlarmRecord>();
     daily->id = "daily";
     daily->TypeAlarm = atDaily;
     daily->tDaily = "1111111";
     daily->isEnable = true;
     daily->DateTimeAlarm = EncodeDateTime(1899, 12, 30, 7, 0);
-    alarms().AddAlarm(std::move(daily));
+    alarms().AddAlarm(*daily);
     QSignalSpy counts(controller.get(), &AlarmListController::countsChanged);
 
     view->SwitchItem("future", true);
@@ -134,7 +134,7 @@ TEST_F(ControllerTest, AnAlarmThatCannotBeScheduledStaysOffInTheList) {
     daily->TypeAlarm = atDaily;
     daily->tDaily = "0000000";
     daily->isEnable = false;
-    alarms().AddAlarm(std::move(daily));
+    alarms().AddAlarm(*daily);
     view->SwitchItem("noDays", true);
     EXPECT_FALSE(alarms().ReadAlarm("noDays")->isEnable);
     EXPECT_FALSE(view->shownItem(0).isOn);
@@ -142,8 +142,8 @@ TEST_F(ControllerTest, AnAlarmThatCannotBeScheduledStaysOffInTheList) {
 
 TEST_F(ControllerTest, ButtonsAndKeysActOnlyOnTheSelectedShownAlarm) {
     start();
-    alarms().AddAlarm(Once("active", ListNow() + 0.1));
-    alarms().AddAlarm(Once("passed", ListNow() - 0.1, false));
+    alarms().AddAlarm(*Once("active", ListNow() + 0.1));
+    alarms().AddAlarm(*Once("passed", ListNow() - 0.1, false));
 
     controller->imgEditAlarmClick();
     controller->imgRemoveAlarmClick();
@@ -173,8 +173,8 @@ TEST_F(ControllerTest, ButtonsAndKeysActOnlyOnTheSelectedShownAlarm) {
 
 TEST_F(ControllerTest, TheListsOwnKeysAndDoubleClickReachTheEditorAndTheCollection) {
     start();
-    alarms().AddAlarm(Once("1", ListNow() + 0.1));
-    alarms().AddAlarm(Once("2", ListNow() + 0.2));
+    alarms().AddAlarm(*Once("1", ListNow() + 0.1));
+    alarms().AddAlarm(*Once("2", ListNow() + 0.2));
     view->show();
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->rowRect(1).center());
     EXPECT_EQ(editorCalls, QStringList({"edit:2"}));
@@ -197,8 +197,8 @@ TEST_F(ControllerTest, TheRefreshRunsOnlyWhileTheWindowIsVisible) {
 
 TEST_F(ControllerTest, ShowingTheWindowRefiltersWhatTimeHasChanged) {
     start();
-    alarms().AddAlarm(Once("soon", ListNow() + kMinute));
-    alarms().AddAlarm(Once("later", ListNow() + 0.2));
+    alarms().AddAlarm(*Once("soon", ListNow() + kMinute));
+    alarms().AddAlarm(*Once("later", ListNow() + 0.2));
     controller->setViewMode(vmOnlyActive);
     view->setSelectedId("soon");
     clock.advanceSeconds(120);
@@ -213,11 +213,11 @@ TEST_F(ControllerTest, ShowingTheWindowRefiltersWhatTimeHasChanged) {
 
 TEST_F(ControllerTest, AReloadRefillsTheListFromTheStoreUnselected) {
     start();
-    alarms().AddAlarm(Once("1", ListNow() + 0.1));
-    alarms().AddAlarm(Once("2", ListNow() + 0.2));
+    alarms().AddAlarm(*Once("1", ListNow() + 0.1));
+    alarms().AddAlarm(*Once("2", ListNow() + 0.2));
     view->setSelectedId("2");
     QSignalSpy counts(controller.get(), &AlarmListController::countsChanged);
-    alarms().LoadAlarmsFromIniFile(storePath());
+    alarms().LoadAlarms();
     EXPECT_EQ(shown(), QStringList({"1", "2"}));
     EXPECT_EQ(view->count(), 2);
     EXPECT_EQ(view->SelectedId(), "");
@@ -226,8 +226,8 @@ TEST_F(ControllerTest, AReloadRefillsTheListFromTheStoreUnselected) {
 
 TEST_F(ControllerTest, AListMadeAfterTheLoadStartsWithTheAlarms) {
     start();
-    alarms().AddAlarm(Once("2", ListNow() + 0.2));
-    alarms().AddAlarm(Once("1", ListNow() + 0.1));
+    alarms().AddAlarm(*Once("2", ListNow() + 0.2));
+    alarms().AddAlarm(*Once("1", ListNow() + 0.1));
     TmmAlarmListView late;
     late.setClock(clock);
     AlarmListController lateController(*core, late);
@@ -236,7 +236,7 @@ TEST_F(ControllerTest, AListMadeAfterTheLoadStartsWithTheAlarms) {
 
 TEST_F(ControllerTest, ALanguageAppliedReachesTheListsTexts) {
     start();
-    alarms().AddAlarm(Once("1", ListNow() + 0.1, false));
+    alarms().AddAlarm(*Once("1", ListNow() + 0.1, false));
     RuntimeStrings::setListPhrase(lng_sOff, QStringLiteral("Aus"));
     emit core->languageApplied();
     EXPECT_EQ(view->lookOf(view->shownItem(0)).line3, "Aus");

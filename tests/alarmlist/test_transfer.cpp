@@ -1,7 +1,7 @@
 // Export and import of alarms against the real store and collection, with
 // the file dialogs and message boxes replaced by recorders.
 
-#include "alarms/alarmstore.h"
+#include "alarms/alarmsection.h"
 #include "alarmui/alarmlistcontroller.h"
 #include "alarmui/alarmtransfer.h"
 #include "common/inifile.h"
@@ -55,7 +55,7 @@ protected:
         view.reset();
         CoreTest::TearDown();
     }
-    TAlarms &alarms() { return *core->Alarms; }
+    AlarmService &alarms() { return core->alarms(); }
     QString file(const QString &name) const { return elsewhere.filePath(name); }
     void importBytes(const QByteArray &bytes) {
         chosenFile = file(QStringLiteral("import.ini"));
@@ -96,7 +96,7 @@ TEST_F(TransferTest, AnExportReadsBackByteForByte) {
 
 TEST_F(TransferTest, AnExportReplacesTheChosenFileWhole) {
     core->InitForControls();
-    alarms().AddAlarm(Once("7", ListNow() + 1));
+    alarms().AddAlarm(*Once("7", ListNow() + 1));
     chosenFile = file(QStringLiteral("old.ini"));
     ASSERT_TRUE(WriteBytes(chosenFile, QByteArray(100000, 'x')));
     transfer->pmiExportAlarmsClick(nullptr);
@@ -105,7 +105,7 @@ TEST_F(TransferTest, AnExportReplacesTheChosenFileWhole) {
 
 TEST_F(TransferTest, ACancelledExportWritesNothingAndAFailedOneSaysSo) {
     core->InitForControls();
-    alarms().AddAlarm(Once("7", ListNow() + 1));
+    alarms().AddAlarm(*Once("7", ListNow() + 1));
     chosenFile.clear();
     transfer->pmiExportAlarmsClick(nullptr);
     EXPECT_TRUE(QDir(elsewhere.path()).entryList(QDir::Files).isEmpty());
@@ -140,7 +140,7 @@ TEST_F(TransferTest, ASectionWithOnlyIsEnableChangesOnlyThatKey) {
 
 TEST_F(TransferTest, AnOptionsSectionIsCopiedButAddsNoAlarm) {
     core->InitForControls();
-    alarms().AddAlarm(Once("1", ListNow() + 1));
+    alarms().AddAlarm(*Once("1", ListNow() + 1));
     importBytes("[Options]\nLanguage=3\n[-1]\nisEnable=1\n");
     ASSERT_EQ(plans.size(), 1);
     EXPECT_TRUE(plans[0].added.isEmpty());
@@ -154,10 +154,10 @@ TEST_F(TransferTest, AnOptionsSectionIsCopiedButAddsNoAlarm) {
 
 TEST_F(TransferTest, ImportingOnesOwnExportChangesNothing) {
     core->InitForControls();
-    alarms().AddAlarm(Once("1", ListNow() + 1));
+    alarms().AddAlarm(*Once("1", ListNow() + 1));
     auto message = Once("2", ListNow() + 2, false);
     message->MessageAlarm = QStringLiteral("Two\r\nlines");
-    alarms().AddAlarm(std::move(message));
+    alarms().AddAlarm(*message);
     chosenFile = file(QStringLiteral("mine.ini"));
     transfer->pmiExportAlarmsClick(nullptr);
     const QByteArray storeBefore = ReadBytes(storePath());
@@ -174,7 +174,7 @@ TEST_F(TransferTest, ImportingOnesOwnExportChangesNothing) {
 
 TEST_F(TransferTest, NothingIsMergedUnlessTheUserAgrees) {
     core->InitForControls();
-    alarms().AddAlarm(Once("1", ListNow() + 1));
+    alarms().AddAlarm(*Once("1", ListNow() + 1));
     const QByteArray storeBefore = ReadBytes(storePath());
     confirm = false;
     importBytes("[2]\nisEnable=1\nTypeAlarm=1\nDateTimeAlarm=45460\n");
@@ -229,7 +229,7 @@ TEST_F(TransferTest, ReloadingCancelsTheWakeTimersOfTheAlarmsItReplaces) {
     core->InitForControls();
     auto wakeUp = Once("1", ListNow() + 1);
     wakeUp->isWakeUp = true;
-    alarms().AddAlarm(std::move(wakeUp));
+    alarms().AddAlarm(*wakeUp);
     ASSERT_EQ(wake.armed.size(), 1);
     const quint32 oldHandle = alarms().ReadAlarm("1")->hTimerWakeup;
     ASSERT_NE(oldHandle, 0u);
@@ -245,7 +245,7 @@ TEST_F(TransferTest, ReloadingCancelsTheWakeTimersOfTheAlarmsItReplaces) {
 
 TEST_F(TransferTest, ACancelledOrMissingFileChangesNothing) {
     core->InitForControls();
-    alarms().AddAlarm(Once("1", ListNow() + 1));
+    alarms().AddAlarm(*Once("1", ListNow() + 1));
     const QByteArray storeBefore = ReadBytes(storePath());
     chosenFile.clear();
     transfer->pmiImportAlarmsClick(nullptr);
@@ -260,7 +260,7 @@ TEST_F(TransferTest, ACancelledOrMissingFileChangesNothing) {
 
 TEST_F(TransferTest, AFileThatIsNoIniFileAddsNothing) {
     core->InitForControls();
-    alarms().AddAlarm(Once("1", ListNow() + 1));
+    alarms().AddAlarm(*Once("1", ListNow() + 1));
     importBytes(QByteArray("\x89PNG\r\n\x1a\n\0\0binary", 17));
     ASSERT_EQ(plans.size(), 1);
     EXPECT_TRUE(plans[0].added.isEmpty());

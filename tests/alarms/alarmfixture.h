@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alarms/alarms.h"
+#include "alarms/alarmengine.h"
 #include "support/fakeclock.h"
 #include "support/files.h"
 
@@ -33,7 +33,7 @@ public:
     ClockChange pending;
 };
 
-// A collection on a temporary store with a hand-set clock; every event is
+// An engine on a temporary store with a hand-set clock; every event is
 // logged as "kind:id".
 class AlarmFixture : public ::testing::Test {
 protected:
@@ -41,7 +41,7 @@ protected:
     FakeClock clock{EncodeDateTime(2024, 6, 10, 12, 0)};   // a Monday
     RecordingWakeTimers wake;
     FakeClockSteps steps;
-    std::unique_ptr<TAlarms> alarms;
+    std::shared_ptr<AlarmService> alarms;
     QStringList events;
     QList<TAlarmEventData> edited;
 
@@ -49,16 +49,17 @@ protected:
 
     void SetUp() override { alarms = makeAlarms(); }
 
-    std::unique_ptr<TAlarms> makeAlarms() {
-        auto a = std::make_unique<TAlarms>(storePath(), clock, wake);
-        a->SetClockSteps(steps);
-        a->FOnAlarm = [this](TAlarms *, const QString &id) { events << QStringLiteral("alarm:") + id; };
-        a->FOnAlarmAdded = [this](TAlarms *, const TAlarmEventData &d) { events << QStringLiteral("added:") + d.id; };
-        a->FOnAlarmEdited = [this](TAlarms *, const TAlarmEventData &d) {
+    std::shared_ptr<AlarmService> makeAlarms() {
+        auto a = MakeAlarmService(storePath(), AlarmPlatform{&clock, &wake, &steps});
+        a->FOnAlarm = [this](const QString &id) { events << QStringLiteral("alarm:") + id; };
+        QObject::connect(a.get(), &AlarmService::alarmAdded,
+                         [this](const TAlarmEventData &d) { events << QStringLiteral("added:") + d.id; });
+        QObject::connect(a.get(), &AlarmService::alarmEdited, [this](const TAlarmEventData &d) {
             events << QStringLiteral("edited:") + d.id;
             edited << d;
-        };
-        a->FOnAlarmDeleted = [this](TAlarms *, const QString &id) { events << QStringLiteral("deleted:") + id; };
+        });
+        QObject::connect(a.get(), &AlarmService::alarmDeleted,
+                         [this](const QString &id) { events << QStringLiteral("deleted:") + id; });
         return a;
     }
 

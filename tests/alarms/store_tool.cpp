@@ -7,7 +7,7 @@
 //                                    printing each fault the collection
 //                                    reports and what it loaded
 
-#include "alarms/alarms.h"
+#include "alarms/alarmengine.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -17,9 +17,10 @@ using namespace tikvane;
 namespace {
 
 [[noreturn]] void Rewrite(const QString &path) {
-    TAlarms alarms(path);
-    alarms.LoadAlarmsFromIniFile(path);
-    alarms.Timer()->stop();
+    const auto alarmsOwner = MakeAlarmService(path);
+    AlarmService &alarms = *alarmsOwner;
+    alarms.LoadAlarms();
+    alarms.monitor().Timer()->stop();
     QStringList ids;
     for (int i = 0; i < alarms.Count(); ++i)
         ids << alarms.At(i).id;
@@ -28,7 +29,7 @@ namespace {
         for (const QString &id : ids) {
             TAlarmRecord copy = *alarms.ReadAlarm(id);
             copy.MessageAlarm = text.repeated(200);
-            alarms.EditAlarm(std::make_unique<TAlarmRecord>(copy));
+            alarms.EditAlarm(copy);
         }
         if (round == 0) {
             std::puts("ready");
@@ -38,17 +39,18 @@ namespace {
 }
 
 void Probe(const QString &path) {
-    TAlarms alarms(path);
-    QObject::connect(&alarms, &TAlarms::storeFault, [](StoreFault fault, const QString &reason) {
+    const auto alarmsOwner = MakeAlarmService(path);
+    AlarmService &alarms = *alarmsOwner;
+    QObject::connect(&alarms, &AlarmService::storeFault, [](StoreFault fault, const QString &reason) {
         std::printf("%s: %s\n", fault == StoreFault::Unreadable ? "unreadable" : "not saved", qPrintable(reason));
     });
-    alarms.LoadAlarmsFromIniFile(path);
+    alarms.LoadAlarms();
     std::printf("loaded: %d\n", alarms.Count());
     auto r = std::make_unique<TAlarmRecord>();
     r->id = QStringLiteral("77");
     r->isEnable = true;
     r->DateTimeAlarm = 60000;
-    alarms.AddAlarm(std::move(r));
+    alarms.AddAlarm(*r);
     std::printf("unsaved: %d\n", alarms.HasUnsavedChanges() ? 1 : 0);
 }
 

@@ -21,18 +21,18 @@ protected:
         auto r = record(id, atHourly);
         r->tHourlyMin = quint8(minute);
         r->isWakeUp = wakeUp;
-        alarms->AddAlarm(std::move(r));
+        alarms->AddAlarm(*r);
     }
     void addOnce(const QString &id, TDateTime at) {
         auto r = record(id, atOnce);
         r->DateTimeAlarm = at;
-        alarms->AddAlarm(std::move(r));
+        alarms->AddAlarm(*r);
     }
     void tickAt(int y, int mo, int d, int h, int mi, int s, int ms = 0) {
         clock.set(y, mo, d, h, mi, s, ms);
         alarms->CheckAlarms();
     }
-    const TAlarmRecord &alarm(const QString &id) const { return *alarms->AlarmById(id); }
+    const TAlarmRecord &alarm(const QString &id) const { return *alarms->ReadAlarm(id); }
 };
 
 } // namespace
@@ -89,7 +89,7 @@ TEST_F(ClockChanges, StepBackNeverFiresAnAlarmTwice) {
     }
     EXPECT_EQ(fired().size(), 1);
     EXPECT_DOUBLE_EQ(alarm(QStringLiteral("1")).DateTimeReal, At(2024, 6, 10, 11, 0));
-    EXPECT_GT(alarms->NextDueTime(), At(2024, 6, 10, 10, 1));
+    EXPECT_GT(alarms->monitor().NextDueTime(), At(2024, 6, 10, 10, 1));
 }
 
 // Spring in Berlin: 02:00 becomes 03:00. An Hourly alarm at minute 0
@@ -121,7 +121,7 @@ TEST_F(ClockChanges, DailyAlarmInTheSkippedHour) {
     auto r = record(QStringLiteral("1"), atDaily);
     r->tDaily = QStringLiteral("1111111");
     r->DateTimeAlarm = At(2026, 1, 1, 2, 30);
-    alarms->AddAlarm(std::move(r));
+    alarms->AddAlarm(*r);
     EXPECT_DOUBLE_EQ(alarm(QStringLiteral("1")).DateTimeReal, At(2026, 3, 29, 3, 30));
     tickAt(2026, 3, 29, 3, 30, 0, 300);
     EXPECT_EQ(fired(), QStringList{"alarm:1"});
@@ -180,16 +180,16 @@ TEST_F(ClockChanges, WithoutAResumeAWakeUpAlarmCanBeMissed) {
 TEST_F(ClockChanges, PreciseTimerFollowsTheEarliestTime) {
     clock.set(2024, 6, 10, 12, 0);
     addOnce(QStringLiteral("1"), At(2024, 6, 10, 12, 0, 1, 500));
-    EXPECT_TRUE(alarms->DueTimer()->isActive());
-    EXPECT_DOUBLE_EQ(alarms->NextDueTime(), At(2024, 6, 10, 12, 0, 1, 500));
-    EXPECT_EQ(alarms->DueTimer()->interval(), 1501);   // just past the due second
+    EXPECT_TRUE(alarms->monitor().DueTimer()->isActive());
+    EXPECT_DOUBLE_EQ(alarms->monitor().NextDueTime(), At(2024, 6, 10, 12, 0, 1, 500));
+    EXPECT_EQ(alarms->monitor().DueTimer()->interval(), 1501);   // just past the due second
     addOnce(QStringLiteral("2"), At(2024, 6, 10, 12, 0, 0, 700));
-    EXPECT_DOUBLE_EQ(alarms->NextDueTime(), At(2024, 6, 10, 12, 0, 0, 700));
+    EXPECT_DOUBLE_EQ(alarms->monitor().NextDueTime(), At(2024, 6, 10, 12, 0, 0, 700));
     alarms->RemindMeLater(QStringLiteral("1"), 0, 0.5);   // 12:00 tomorrow: later than both
-    EXPECT_DOUBLE_EQ(alarms->NextDueTime(), At(2024, 6, 10, 12, 0, 0, 700));
+    EXPECT_DOUBLE_EQ(alarms->monitor().NextDueTime(), At(2024, 6, 10, 12, 0, 0, 700));
     tickAt(2024, 6, 10, 12, 0, 0, 701);
     EXPECT_EQ(fired(), QStringList{"alarm:2"});
-    EXPECT_DOUBLE_EQ(alarms->NextDueTime(), At(2024, 6, 10, 12, 0, 1, 500));
+    EXPECT_DOUBLE_EQ(alarms->monitor().NextDueTime(), At(2024, 6, 10, 12, 0, 1, 500));
 }
 
 // With the tick stopped, only the precise timer can fire the alarm: it
@@ -197,19 +197,20 @@ TEST_F(ClockChanges, PreciseTimerFollowsTheEarliestTime) {
 TEST(PreciseTimer, FiresWithoutTheTick) {
     QTemporaryDir dir;
     RecordingWakeTimers wake;
-    TAlarms alarms(dir.filePath(QStringLiteral("alarms.ini")), SystemClock::instance(), wake);
     NoClockSteps steps;
-    alarms.SetClockSteps(steps);
-    alarms.LoadAlarmsFromIniFile(dir.filePath(QStringLiteral("alarms.ini")));
-    alarms.Timer()->stop();
+    const auto owner = MakeAlarmService(dir.filePath(QStringLiteral("alarms.ini")),
+                                        AlarmPlatform{&SystemClock::instance(), &wake, &steps});
+    AlarmService &alarms = *owner;
+    alarms.LoadAlarms();
+    alarms.monitor().Timer()->stop();
     TDateTime firedAt = 0;
-    alarms.FOnAlarm = [&](TAlarms *, const QString &) { firedAt = SystemClock::instance().now(); };
+    alarms.FOnAlarm = [&](const QString &) { firedAt = SystemClock::instance().now(); };
     auto r = std::make_unique<TAlarmRecord>();
     r->id = QStringLiteral("1");
     r->isEnable = true;
     r->DateTimeAlarm = SystemClock::instance().now() + 1.2 * kSecond;
     const TDateTime due = r->DateTimeAlarm;
-    alarms.AddAlarm(std::move(r));
+    alarms.AddAlarm(*r);
     QElapsedTimer t;
     t.start();
     while (firedAt == 0 && t.elapsed() < 10000)

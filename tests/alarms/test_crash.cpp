@@ -14,13 +14,14 @@ TEST(StoreCrash, KilledWriterLeavesAWholeStore) {
     {
         RecordingWakeTimers wake;
         FakeClock clock(EncodeDateTime(2024, 6, 10));
-        TAlarms alarms(path, clock, wake);
+        const auto alarmsOwner = MakeAlarmService(path, AlarmPlatform{&clock, &wake, nullptr});
+        AlarmService &alarms = *alarmsOwner;
         for (int i = 0; i < 200; ++i) {
             auto r = std::make_unique<TAlarmRecord>();
             r->id = QString::number(1000 + i);
             r->TypeAlarm = atOnce;
             r->DateTimeAlarm = EncodeDateTime(2030, 1, 1);
-            alarms.AddAlarm(std::move(r));
+            alarms.AddAlarm(*r);
         }
     }
     for (int run = 0; run < 8; ++run) {
@@ -28,8 +29,9 @@ TEST(StoreCrash, KilledWriterLeavesAWholeStore) {
 
         RecordingWakeTimers wake;
         FakeClock clock(EncodeDateTime(2024, 6, 10));
-        TAlarms alarms(path, clock, wake);
-        alarms.LoadAlarmsFromIniFile(path);
+        const auto alarmsOwner = MakeAlarmService(path, AlarmPlatform{&clock, &wake, nullptr});
+        AlarmService &alarms = *alarmsOwner;
+        alarms.LoadAlarms();
         ASSERT_EQ(alarms.Count(), 200) << "run " << run;
         for (int i = 0; i < alarms.Count(); ++i) {
             const QString m = alarms.At(i).MessageAlarm;

@@ -1,4 +1,5 @@
 #include "alarmfixture.h"
+#include "alarms/alarmsection.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,7 +16,7 @@ protected:
         auto r = record(id, atDaily);
         r->tDaily = QStringLiteral("1111111");
         r->DateTimeAlarm = At(2024, 1, 1, hour, minute);
-        alarms->AddAlarm(std::move(r));
+        alarms->AddAlarm(*r);
     }
     QStringList fired() const { return events.filter(QStringLiteral("alarm:")); }
 };
@@ -34,7 +35,7 @@ TEST_F(Monitor, FiresOnTimeAndMovesOn) {
     EXPECT_DOUBLE_EQ(alarms->At(0).DateTimeReal, At(2024, 6, 11, 12, 10));
     // Saved: a fresh collection reads the new due time.
     auto reloaded = makeAlarms();
-    reloaded->LoadAlarmsFromIniFile(storePath());
+    reloaded->LoadAlarms();
     EXPECT_NEAR(reloaded->At(0).DateTimeReal, At(2024, 6, 11, 12, 10), 1e-9);
     alarms->CheckAlarms();
     EXPECT_EQ(fired().size(), 1);
@@ -59,6 +60,7 @@ TEST_F(Monitor, MissedShortPeriodAlarmsMoveOnSilently) {
         {atRegular, ruHours, false}, {atRegular, ruDays, true}, {atRegular, ruWeeks, true},
         {atDaily, 0, true}, {atOnce, 0, true},
     };
+    IniFile store(storePath());
     int n = 0;
     for (const Case &c : cases) {
         const QString id = QString::number(++n);
@@ -68,9 +70,12 @@ TEST_F(Monitor, MissedShortPeriodAlarmsMoveOnSilently) {
         r->tDaily = QStringLiteral("1111111");
         r->tRegualarFromTime = At(2024, 6, 1, 10, 15);
         r->DateTimeAlarm = At(2024, 6, 10, 10, 15);
-        alarms->AddAlarm(std::move(r));
-        alarms->ReadAlarm(id)->DateTimeReal = At(2024, 6, 10, 10, 15);   // as if stored before a shutdown
+        alarms->AddAlarm(*r);
+        r->DateTimeReal = At(2024, 6, 10, 10, 15);   // as if stored before a shutdown
+        WriteAlarmSection(store, *r);
     }
+    ASSERT_TRUE(store.flush());
+    alarms->LoadAlarms();
     events.clear();
     clock.set(At(2024, 6, 10, 10, 40));
     alarms->CheckAlarms();
@@ -83,7 +88,7 @@ TEST_F(Monitor, MissedShortPeriodAlarmsMoveOnSilently) {
     // The missed hourly alarm moved on to the next hour and was saved so.
     EXPECT_DOUBLE_EQ(alarms->ReadAlarm(QStringLiteral("1"))->DateTimeReal, At(2024, 6, 10, 11, 15));
     auto reloaded = makeAlarms();
-    reloaded->LoadAlarmsFromIniFile(storePath());
+    reloaded->LoadAlarms();
     EXPECT_TRUE(reloaded->ReadAlarm(QStringLiteral("1"))->isMissed);
 }
 
@@ -99,7 +104,7 @@ TEST_F(Monitor, DailyAlarmMissedOnThreeDaysFiresOnce) {
 TEST_F(Monitor, OnceAlarmFiresOnceAndSwitchesOff) {
     auto r = record(QStringLiteral("1"), atOnce);
     r->DateTimeAlarm = At(2024, 6, 10, 12, 5);
-    alarms->AddAlarm(std::move(r));
+    alarms->AddAlarm(*r);
     clock.set(At(2024, 6, 10, 12, 5, 1));
     alarms->CheckAlarms();
     alarms->CheckAlarms();
@@ -111,11 +116,11 @@ TEST_F(Monitor, OnceAlarmFiresOnceAndSwitchesOff) {
 TEST_F(Monitor, SnoozeFiresOnceWhateverTheAlarmState) {
     auto r = record(QStringLiteral("1"), atOnce);
     r->DateTimeAlarm = At(2024, 6, 10, 10, 0);
-    alarms->AddAlarm(std::move(r));
+    alarms->AddAlarm(*r);
     clock.set(At(2024, 6, 10, 10, 0, 30));
     alarms->CheckAlarms();   // fires and switches off
     events.clear();
-    ASSERT_TRUE(alarms->RemindMeLater(QStringLiteral("1"), 10, 0));
+    ASSERT_TRUE(alarms->RemindMeLater(QStringLiteral("1"), 10, 0).done());
     EXPECT_EQ(events, QStringList{QStringLiteral("edited:1")});
     EXPECT_DOUBLE_EQ(alarms->At(0).DateTimeAlarmRemind, At(2024, 6, 10, 10, 10, 30));
     clock.set(At(2024, 6, 10, 10, 10, 30));
@@ -136,7 +141,7 @@ TEST_F(Monitor, SnoozeToAClockHour) {
         {At(2024, 6, 10, 6, 10), At(2024, 6, 10, 7, 0)},
         {At(2024, 6, 10, 7, 0), At(2024, 6, 11, 7, 0)},
     };
-    alarms->AddAlarm(record(QStringLiteral("1"), atOnce));
+    alarms->AddAlarm(*record(QStringLiteral("1"), atOnce));
     for (const Case &c : cases) {
         clock.set(c.now);
         alarms->RemindMeLater(QStringLiteral("1"), 0, EncodeDateTime(1899, 12, 30, 7, 45));
@@ -163,10 +168,11 @@ TEST_F(Monitor, DueAndSnoozeInTheSameTickFireOnce) {
 TEST_F(Monitor, AlarmsDueAtStartWaitForTheEndOfTheLoad) {
     writeStore("[1]\nisEnable=1\nTypeAlarm=1\nDateTimeAlarm=45000\nDateTimeReal=45000\n");
     QList<bool> timerActiveWhenAdded;
-    alarms->FOnAlarmAdded = [&](TAlarms *a, const TAlarmEventData &) { timerActiveWhenAdded << a->Timer()->isActive(); };
-    alarms->LoadAlarmsFromIniFile(storePath());
+    QObject::connect(alarms.get(), &AlarmService::alarmAdded,
+                     [&](const TAlarmEventData &) { timerActiveWhenAdded << alarms->monitor().Timer()->isActive(); });
+    alarms->LoadAlarms();
     EXPECT_EQ(timerActiveWhenAdded, QList<bool>{false});
-    EXPECT_TRUE(alarms->Timer()->isActive());
+    EXPECT_TRUE(alarms->monitor().Timer()->isActive());
     EXPECT_TRUE(fired().isEmpty());
     alarms->CheckAlarms();
     EXPECT_EQ(fired().size(), 1);
@@ -176,9 +182,9 @@ TEST_F(Monitor, AlarmsDueAtStartWaitForTheEndOfTheLoad) {
 TEST_F(Monitor, HandlerDeletingItsAlarmDoesNotCrashTheWalk) {
     addDaily(QStringLiteral("1"), 12, 10);
     addDaily(QStringLiteral("2"), 12, 10);
-    alarms->FOnAlarm = [&](TAlarms *a, const QString &id) {
+    alarms->FOnAlarm = [&](const QString &id) {
         events << QStringLiteral("alarm:") + id;
-        a->DeleteAlarm(id);
+        alarms->DeleteAlarm(id);
     };
     clock.set(At(2024, 6, 10, 12, 10, 1));
     alarms->CheckAlarms();
@@ -191,14 +197,14 @@ TEST_F(Monitor, HandlerDeletingItsAlarmDoesNotCrashTheWalk) {
 // bounds: a timer never runs out much early (a coarse one up to 5 %),
 // but a busy machine can make any tick late.
 TEST_F(Monitor, RealTimerTicksEvery900ms) {
-    alarms->LoadAlarmsFromIniFile(storePath());
+    alarms->LoadAlarms();
     addDaily(QStringLiteral("1"), 12, 10);
     clock.set(At(2024, 6, 10, 12, 10, 1));
     QElapsedTimer t;
     t.start();
     QList<qint64> ticks;
     QObject watch;
-    QObject::connect(alarms->Timer(), &QTimer::timeout, &watch, [&] { ticks << t.elapsed(); });
+    QObject::connect(alarms->monitor().Timer(), &QTimer::timeout, &watch, [&] { ticks << t.elapsed(); });
     while (ticks.size() < 3 && t.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     ASSERT_EQ(ticks.size(), 3) << "the monitor's timer is not running";

@@ -100,7 +100,7 @@ TEST_P(Schedule, NextDueTime) {
     clock.set(c.now);
     auto r = record(QStringLiteral("1"), atOnce);
     c.setup(*r);
-    alarms->AddAlarm(std::move(r));
+    alarms->AddAlarm(*r);
     const TDateTime got = alarms->At(0).DateTimeReal;
     EXPECT_NEAR(got, c.expected, 0.5 / 86400000.0)
         << "got " << ToQDateTime(got).toString(Qt::ISODateWithMs).toStdString() << " expected "
@@ -116,7 +116,7 @@ using ScheduleRules = AlarmFixture;
 TEST_F(ScheduleRules, FutureOnceAlarmRaisesNoEventAndStaysArmed) {
     auto r = record(QStringLiteral("1"), atOnce);
     r->DateTimeAlarm = At(2024, 6, 11, 9, 0);
-    alarms->AddAlarm(std::move(r));
+    alarms->AddAlarm(*r);
     EXPECT_EQ(events, QStringList{QStringLiteral("added:1")});
     EXPECT_DOUBLE_EQ(alarms->At(0).DateTimeReal, At(2024, 6, 11, 9, 0));
 }
@@ -125,7 +125,7 @@ TEST_F(ScheduleRules, FiredOnceAlarmSwitchesOffAndCannotBeRearmedBySwitching) {
     auto r = record(QStringLiteral("1"), atOnce);
     r->DateTimeAlarm = At(2024, 6, 10, 11, 0);
     r->isUsed = true;
-    alarms->AddAlarm(std::move(r));
+    alarms->AddAlarm(*r);
     EXPECT_FALSE(alarms->At(0).isEnable);
     alarms->SwitchAlarm(QStringLiteral("1"), true);
     EXPECT_FALSE(alarms->At(0).isEnable);
@@ -135,7 +135,7 @@ TEST_F(ScheduleRules, DisabledHourlyAlarmIsLeftAlone) {
     auto r = record(QStringLiteral("1"), atHourly);
     r->isEnable = false;
     r->DateTimeReal = 123;
-    alarms->AddAlarm(std::move(r));
+    alarms->AddAlarm(*r);
     EXPECT_EQ(alarms->At(0).DateTimeReal, 123);
     EXPECT_EQ(events, QStringList{QStringLiteral("added:1")});
 }
@@ -162,7 +162,7 @@ TEST_F(ScheduleRules, UnschedulableAlarmsAreSwitchedOff) {
         auto r = record(id, atOnce);
         breakIt(*r);
         r->DateTimeReal = At(2024, 6, 10, 11, 0);   // already past
-        alarms->AddAlarm(std::move(r));
+        alarms->AddAlarm(*r);
         EXPECT_FALSE(alarms->ReadAlarm(id)->isEnable) << "case " << n;
     }
     events.clear();
@@ -177,7 +177,7 @@ TEST_F(ScheduleRules, EditedEventCarriesTheRecord) {
     r->DateTimeAlarm = At(2024, 1, 1, 13, 0);
     r->MessageAlarm = QStringLiteral("Lunch");
     r->MessageIcon = QStringLiteral("HAMBURGER");
-    alarms->AddAlarm(std::move(r));
+    alarms->AddAlarm(*r);
     ASSERT_EQ(edited.size(), 1);
     const TAlarmEventData &d = edited[0];
     EXPECT_EQ(d.id, QStringLiteral("42"));
@@ -195,7 +195,7 @@ TEST_F(ScheduleRules, WakeTimersFollowTheDueTime) {
     r->tDaily = QStringLiteral("1111111");
     r->DateTimeAlarm = At(2024, 1, 1, 13, 0);
     r->isWakeUp = true;
-    alarms->AddAlarm(std::move(r));
+    alarms->AddAlarm(*r);
     ASSERT_EQ(wake.armed.size(), 1);
     EXPECT_EQ(wake.armed[0], ToQDateTime(At(2024, 6, 10, 13, 0)));
     EXPECT_NE(alarms->At(0).hTimerWakeup, 0u);
@@ -206,7 +206,7 @@ TEST_F(ScheduleRules, WakeTimersFollowTheDueTime) {
     EXPECT_EQ(wake.cancelled.size(), 1);
     auto off = std::make_unique<TAlarmRecord>(alarms->At(0));
     off->isWakeUp = false;
-    alarms->EditAlarm(std::move(off));
+    alarms->EditAlarm(*off);
     EXPECT_EQ(alarms->At(0).hTimerWakeup, 0u);
     EXPECT_EQ(wake.cancelled.size(), 2);
 }
@@ -215,7 +215,7 @@ TEST_F(ScheduleRules, PastWakeTimeArmsNothing) {
     auto r = record(QStringLiteral("1"), atOnce);
     r->DateTimeAlarm = At(2024, 6, 10, 11, 0);
     r->isWakeUp = true;
-    alarms->AddAlarm(std::move(r));
+    alarms->AddAlarm(*r);
     EXPECT_TRUE(wake.armed.isEmpty());
     EXPECT_EQ(alarms->At(0).hTimerWakeup, 0u);
 }

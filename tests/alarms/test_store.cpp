@@ -1,12 +1,12 @@
 #include "alarmfixture.h"
-#include "alarms/alarmstore.h"
+#include "alarms/alarmsection.h"
 
 using namespace tikvane;
 using namespace tikvane::test;
 
-using AlarmStore = AlarmFixture;
+using StoreFile = AlarmFixture;
 
-TEST_F(AlarmStore, WritesAllKeysInOrderAndReadsBackIdentically) {
+TEST_F(StoreFile, WritesAllKeysInOrderAndReadsBackIdentically) {
     auto r = record(QStringLiteral("123"), atDaily);
     r->tDaily = QStringLiteral("1111100");
     r->DateTimeAlarm = At(2024, 6, 1, 7, 0);
@@ -15,7 +15,7 @@ TEST_F(AlarmStore, WritesAllKeysInOrderAndReadsBackIdentically) {
     r->SoundVolume = 80;
     r->CountdownX = -5;
     r->isShutdownForce = true;
-    alarms->AddAlarm(std::move(r));
+    alarms->AddAlarm(*r);
 
     const QList<QByteArray> lines = readStore().split('\n');
     ASSERT_GE(lines.size(), 45);
@@ -27,7 +27,7 @@ TEST_F(AlarmStore, WritesAllKeysInOrderAndReadsBackIdentically) {
     EXPECT_TRUE(readStore().contains("MessageAlarm=Line one\\r\\nLine two\n"));
 
     auto reloaded = makeAlarms();
-    reloaded->LoadAlarmsFromIniFile(storePath());
+    reloaded->LoadAlarms();
     ASSERT_EQ(reloaded->Count(), 1);
     const TAlarmRecord &back = reloaded->At(0);
     const TAlarmRecord &orig = alarms->At(0);
@@ -40,13 +40,16 @@ TEST_F(AlarmStore, WritesAllKeysInOrderAndReadsBackIdentically) {
 
     // Saving what was read writes the same bytes.
     const QByteArray before = readStore();
-    reloaded->SaveAlarm(QStringLiteral("123"));
+    IniFile store(storePath());
+    ASSERT_TRUE(store.refresh());
+    WriteAlarmSection(store, *reloaded->ReadAlarm(QStringLiteral("123")));
+    ASSERT_TRUE(store.flush());
     EXPECT_EQ(readStore(), before);
 }
 
-TEST_F(AlarmStore, DefaultsForMissingKeysAndLowBitsOfByteFields) {
+TEST_F(StoreFile, DefaultsForMissingKeysAndLowBitsOfByteFields) {
     writeStore("[7]\nSoundTimes=300\nTypeAlarm=$102\n");
-    alarms->LoadAlarmsFromIniFile(storePath());
+    alarms->LoadAlarms();
     ASSERT_EQ(alarms->Count(), 1);
     const TAlarmRecord &r = alarms->At(0);
     EXPECT_EQ(r.SoundTimes, 44);
@@ -62,33 +65,33 @@ TEST_F(AlarmStore, DefaultsForMissingKeysAndLowBitsOfByteFields) {
     EXPECT_EQ(r.SoundVolume, 1);
 }
 
-TEST_F(AlarmStore, ForeignSectionsAreIgnoredAndSurviveEverySave) {
+TEST_F(StoreFile, ForeignSectionsAreIgnoredAndSurviveEverySave) {
     writeStore("[abc]\nkeep=me\n[-1]\nkeep=too\n[5]\nisEnable=0\nTypeAlarm=1\n");
-    alarms->LoadAlarmsFromIniFile(storePath());
+    alarms->LoadAlarms();
     ASSERT_EQ(alarms->Count(), 1);
     alarms->SwitchAlarm(QStringLiteral("5"), false);
-    alarms->AddAlarm(record(QStringLiteral("6"), atOnce));
+    alarms->AddAlarm(*record(QStringLiteral("6"), atOnce));
     alarms->DeleteAlarm(QStringLiteral("5"));
     const QByteArray store = readStore();
     EXPECT_TRUE(store.startsWith("[abc]\nkeep=me\n[-1]\nkeep=too\n[6]\n")) << store.constData();
 }
 
-TEST_F(AlarmStore, DateTimesAreWrittenInGeneralFormat) {
+TEST_F(StoreFile, DateTimesAreWrittenInGeneralFormat) {
     auto r = record(QStringLiteral("1"), atOnce);
     r->isEnable = false;
     r->DateTimeAlarm = 45000.5;
-    alarms->AddAlarm(std::move(r));
+    alarms->AddAlarm(*r);
     EXPECT_TRUE(readStore().contains("\nDateTimeReal=45000.5\n"));
     EXPECT_TRUE(readStore().contains("\nDateTimeAlarmRemind=0\n"));
 }
 
-TEST_F(AlarmStore, EditMovesTheAlarmAndItsSectionToTheEnd) {
+TEST_F(StoreFile, EditMovesTheAlarmAndItsSectionToTheEnd) {
     for (const char *id : {"1", "2", "3"})
-        alarms->AddAlarm(record(QString::fromLatin1(id), atOnce));
+        alarms->AddAlarm(*record(QString::fromLatin1(id), atOnce));
     auto changed = record(QStringLiteral("1"), atOnce);
     changed->MessageAlarm = QStringLiteral("changed");
     events.clear();
-    alarms->EditAlarm(std::move(changed));
+    alarms->EditAlarm(*changed);
     EXPECT_EQ(alarms->At(2).id, QStringLiteral("1"));
     const QByteArray store = readStore();
     EXPECT_LT(store.indexOf("[2]"), store.indexOf("[1]"));
@@ -97,38 +100,37 @@ TEST_F(AlarmStore, EditMovesTheAlarmAndItsSectionToTheEnd) {
     EXPECT_EQ(events.last(), QStringLiteral("edited:1"));
 }
 
-TEST_F(AlarmStore, UnknownIdentifiersChangeNothing) {
-    alarms->AddAlarm(record(QStringLiteral("1"), atOnce));
+TEST_F(StoreFile, UnknownIdentifiersChangeNothing) {
+    alarms->AddAlarm(*record(QStringLiteral("1"), atOnce));
     const QByteArray before = readStore();
     events.clear();
-    EXPECT_EQ(alarms->DeleteAlarm(QStringLiteral("9")), -1);
-    alarms->EditAlarm(record(QStringLiteral("9"), atOnce));
-    alarms->SwitchAlarm(QStringLiteral("9"), true);
-    alarms->SaveAlarm(QStringLiteral("9"));
-    EXPECT_FALSE(alarms->RemindMeLater(QStringLiteral("9"), 5, 0));
-    EXPECT_FALSE(alarms->ComputeDueTime(QStringLiteral("9")));
+    EXPECT_EQ(alarms->DeleteAlarm(QStringLiteral("9")).status, AlarmStatus::NotFound);
+    EXPECT_EQ(alarms->EditAlarm(*record(QStringLiteral("9"), atOnce)).status, AlarmStatus::NotFound);
+    EXPECT_EQ(alarms->SwitchAlarm(QStringLiteral("9"), true).status, AlarmStatus::NotFound);
+    EXPECT_EQ(alarms->RemindMeLater(QStringLiteral("9"), 5, 0).status, AlarmStatus::NotFound);
+    EXPECT_EQ(alarms->Dismiss(QStringLiteral("9")).status, AlarmStatus::NotFound);
     EXPECT_EQ(alarms->ReadAlarm(QStringLiteral("9")), nullptr);
     EXPECT_EQ(alarms->IdToIndex(QStringLiteral("9")), -1);
     EXPECT_TRUE(events.isEmpty());
     EXPECT_EQ(readStore(), before);
 }
 
-TEST_F(AlarmStore, DeleteRemovesSectionAndRaisesEvent) {
-    alarms->AddAlarm(record(QStringLiteral("1"), atOnce));
-    alarms->AddAlarm(record(QStringLiteral("2"), atOnce));
-    EXPECT_EQ(alarms->DeleteAlarm(QStringLiteral("1")), 0);
+TEST_F(StoreFile, DeleteRemovesSectionAndRaisesEvent) {
+    alarms->AddAlarm(*record(QStringLiteral("1"), atOnce));
+    alarms->AddAlarm(*record(QStringLiteral("2"), atOnce));
+    EXPECT_EQ(alarms->DeleteAlarm(QStringLiteral("1")).status, AlarmStatus::Done);
     EXPECT_EQ(events.last(), QStringLiteral("deleted:1"));
     EXPECT_FALSE(readStore().contains("[1]"));
     EXPECT_TRUE(readStore().contains("[2]"));
 }
 
-TEST_F(AlarmStore, BadStoresLoadEveryWellFormedAlarm) {
+TEST_F(StoreFile, BadStoresLoadEveryWellFormedAlarm) {
     QByteArray data = "\xff\xfe garbage\n[10]\nisEnable=1\nTypeAlarm=1\nDateTimeAlarm=46000,5\n";
     data += "[11]\nTypeAlarm=1\nMessageAlarm=" + QByteArray(2 * 1024 * 1024, 'm') + "\n";
     data += QByteArray("[12]\nMessage\0Alarm=x\nTypeAlarm=3\n", 32);
     data += "[10]\nMessageAlarm=duplicate\n[13]\nDateTimeReal=not a number\n";
     writeStore(data);
-    alarms->LoadAlarmsFromIniFile(storePath());
+    alarms->LoadAlarms();
     ASSERT_EQ(alarms->Count(), 4);
     EXPECT_EQ(alarms->At(0).id, QStringLiteral("10"));
     EXPECT_DOUBLE_EQ(alarms->At(0).DateTimeAlarm, 46000.5);
@@ -143,59 +145,59 @@ TEST_F(AlarmStore, BadStoresLoadEveryWellFormedAlarm) {
     EXPECT_TRUE(after.contains(QByteArray(2 * 1024 * 1024, 'm')));
 }
 
-TEST_F(AlarmStore, MissingStoreGivesEmptyCollectionAndStartsTheMonitor) {
-    alarms->LoadAlarmsFromIniFile(storePath());
+TEST_F(StoreFile, MissingStoreGivesEmptyCollectionAndStartsTheMonitor) {
+    alarms->LoadAlarms();
     EXPECT_EQ(alarms->Count(), 0);
-    EXPECT_TRUE(alarms->Timer()->isActive());
-    EXPECT_EQ(alarms->Timer()->interval(), 900);
+    EXPECT_TRUE(alarms->monitor().Timer()->isActive());
+    EXPECT_EQ(alarms->monitor().Timer()->interval(), 900);
     EXPECT_FALSE(QFile::exists(storePath()));   // the load never writes
 }
 
-TEST_F(AlarmStore, LoadRecomputesFiredOnceAlarms) {
+TEST_F(StoreFile, LoadRecomputesFiredOnceAlarms) {
     // Fired, past, not auto-deleted: switched off, edited event before added.
     writeStore("[1]\nisEnable=1\nisUsed=1\nTypeAlarm=1\nDateTimeAlarm=45000\n"
                "[2]\nisEnable=1\nisUsed=1\nisAutoDelete=1\nTypeAlarm=1\nDateTimeAlarm=45000\n");
-    alarms->LoadAlarmsFromIniFile(storePath());
+    alarms->LoadAlarms();
     EXPECT_EQ(events, (QStringList{"edited:1", "added:1", "added:2"}));
     EXPECT_FALSE(alarms->At(0).isEnable);
     EXPECT_FALSE(alarms->At(1).isEnable);
 }
 
-TEST_F(AlarmStore, LongTextsAreCutAtACharacterBoundary) {
+TEST_F(StoreFile, LongTextsAreCutAtACharacterBoundary) {
     auto r = record(QStringLiteral("1"), atOnce);
     r->MessageAlarm = QString(254, QLatin1Char('x')) + QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral("tail");
     r->FileForOpen = QString(300, QChar(0x0416));
-    alarms->AddAlarm(std::move(r));
+    alarms->AddAlarm(*r);
     auto reloaded = makeAlarms();
-    reloaded->LoadAlarmsFromIniFile(storePath());
+    reloaded->LoadAlarms();
     EXPECT_EQ(reloaded->At(0).MessageAlarm, QString(254, QLatin1Char('x')));
     EXPECT_EQ(reloaded->At(0).FileForOpen, QString(255, QChar(0x0416)));
 }
 
-TEST_F(AlarmStore, LineBreaksInOtherTextsCannotSplitTheStore) {
+TEST_F(StoreFile, LineBreaksInOtherTextsCannotSplitTheStore) {
     auto r = record(QStringLiteral("1"), atOnce);
     r->MessageAlarm = QStringLiteral("a\nb");
     r->FileParam = QStringLiteral("--x\n[2]\nisEnable=1");
-    alarms->AddAlarm(std::move(r));
+    alarms->AddAlarm(*r);
     auto reloaded = makeAlarms();
-    reloaded->LoadAlarmsFromIniFile(storePath());
+    reloaded->LoadAlarms();
     ASSERT_EQ(reloaded->Count(), 1);
     EXPECT_EQ(reloaded->At(0).MessageAlarm, QStringLiteral("a\r\nb"));
 }
 
-TEST_F(AlarmStore, AReloadIsBracketedAndReplacesTheWakeTimersOfItsRecords) {
+TEST_F(StoreFile, AReloadIsBracketedAndReplacesTheWakeTimersOfItsRecords) {
     QStringList order;
-    QObject::connect(alarms.get(), &TAlarms::alarmsLoading, [&] { order << "loading"; });
-    QObject::connect(alarms.get(), &TAlarms::alarmAdded, [&](const TAlarmEventData &d) { order << "added:" + d.id; });
-    QObject::connect(alarms.get(), &TAlarms::alarmsLoaded, [&] { order << "loaded"; });
+    QObject::connect(alarms.get(), &AlarmService::alarmsLoading, [&] { order << "loading"; });
+    QObject::connect(alarms.get(), &AlarmService::alarmAdded, [&](const TAlarmEventData &d) { order << "added:" + d.id; });
+    QObject::connect(alarms.get(), &AlarmService::alarmsLoaded, [&] { order << "loaded"; });
     auto wakeUp = record("1", atOnce);
     wakeUp->isWakeUp = true;
     wakeUp->DateTimeAlarm = At(2024, 6, 11, 7, 0);
-    alarms->AddAlarm(std::move(wakeUp));
+    alarms->AddAlarm(*wakeUp);
     auto off = record("2", atOnce);
     off->isWakeUp = true;
     off->DateTimeAlarm = At(2024, 6, 11, 8, 0);
-    alarms->AddAlarm(std::move(off));
+    alarms->AddAlarm(*off);
     ASSERT_EQ(wake.armed.size(), 2);
     // Switched off in the store behind the collection's back (an import).
     QByteArray store = readStore();
@@ -203,7 +205,7 @@ TEST_F(AlarmStore, AReloadIsBracketedAndReplacesTheWakeTimersOfItsRecords) {
     writeStore(store);
     order.clear();
 
-    alarms->LoadAlarmsFromIniFile(storePath());
+    alarms->LoadAlarms();
     EXPECT_EQ(order, QStringList({"loading", "added:1", "added:2", "loaded"}));
     // Both old timers are gone; only the alarm still on wakes the machine.
     EXPECT_EQ(wake.cancelled, QList<quint32>({101, 102}));

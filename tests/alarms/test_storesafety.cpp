@@ -25,12 +25,12 @@ class StoreSafety : public AlarmFixture {
 protected:
     void SetUp() override {
         AlarmFixture::SetUp();
-        faults = std::make_unique<QSignalSpy>(alarms.get(), &TAlarms::storeFault);
+        faults = std::make_unique<QSignalSpy>(alarms.get(), &AlarmService::storeFault);
     }
     void add(const QString &id) {
         auto r = record(id, atOnce);
         r->DateTimeAlarm = At(2030, 1, 1);
-        alarms->AddAlarm(std::move(r));
+        alarms->AddAlarm(*r);
     }
     QList<StoreFault> faultKinds() const {
         QList<StoreFault> kinds;
@@ -57,7 +57,7 @@ QStringList SectionsOf(const QByteArray &store) {
 // into it, beside the alarms it already had.
 TEST_F(StoreSafety, UnreadableStoreIsNeverReplaced) {
     ASSERT_TRUE(QDir().mkdir(storePath()));
-    alarms->LoadAlarmsFromIniFile(storePath());
+    alarms->LoadAlarms();
     EXPECT_EQ(alarms->Count(), 0);
     ASSERT_EQ(faultKinds(), QList<StoreFault>{StoreFault::Unreadable});
     EXPECT_FALSE(faults->at(0).at(1).toString().isEmpty());
@@ -117,15 +117,14 @@ TEST_F(StoreSafety, FailedSavesAreToldOnceAndTriedAgain) {
     const QString folder = dir.filePath(QStringLiteral("sub"));
     ASSERT_TRUE(QDir().mkdir(folder));
     const QString path = folder + QStringLiteral("/alarms.ini");
-    auto collection = std::make_unique<TAlarms>(path, clock, wake);
-    collection->SetClockSteps(steps);
-    QSignalSpy spy(collection.get(), &TAlarms::storeFault);
-    collection->LoadAlarmsFromIniFile(path);
+    auto collection = MakeAlarmService(path, AlarmPlatform{&clock, &wake, &steps});
+    QSignalSpy spy(collection.get(), &AlarmService::storeFault);
+    collection->LoadAlarms();
     ASSERT_TRUE(QDir(folder).removeRecursively());   // now every write fails
     const auto addTo = [&](const QString &id) {
         auto r = record(id, atOnce);
         r->DateTimeAlarm = At(2030, 1, 1);
-        collection->AddAlarm(std::move(r));
+        collection->AddAlarm(*r);
     };
     addTo(QStringLiteral("1"));
     addTo(QStringLiteral("2"));
@@ -160,15 +159,15 @@ TEST_F(StoreSafety, FullFileSystemLosesNothing) {
     } unmount{QFile::encodeName(mountPoint)};
 
     const QString path = mountPoint + QStringLiteral("/alarms.ini");
-    TAlarms collection(path, clock, wake);
-    collection.SetClockSteps(steps);
-    QSignalSpy spy(&collection, &TAlarms::storeFault);
-    collection.LoadAlarmsFromIniFile(path);
+    const auto collectionOwner = MakeAlarmService(path, AlarmPlatform{&clock, &wake, &steps});
+    AlarmService &collection = *collectionOwner;
+    QSignalSpy spy(&collection, &AlarmService::storeFault);
+    collection.LoadAlarms();
     const auto addTo = [&](const QString &id) {
         auto r = record(id, atOnce);
         r->DateTimeAlarm = At(2030, 1, 1);
         r->MessageAlarm = QString(200, QLatin1Char('m'));
-        collection.AddAlarm(std::move(r));
+        collection.AddAlarm(*r);
     };
     addTo(QStringLiteral("1"));
     const QByteArray saved = ReadBytes(path);
@@ -204,7 +203,7 @@ TEST_F(StoreSafety, LinkedStoreIsWrittenThrough) {
     ASSERT_TRUE(WriteBytes(target, "[5]\nisEnable=0\nTypeAlarm=1\n"));
     ASSERT_EQ(::symlink("dotfiles/alarms.ini", QFile::encodeName(storePath()).constData()), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
-    alarms->LoadAlarmsFromIniFile(storePath());
+    alarms->LoadAlarms();
     ASSERT_EQ(alarms->Count(), 1);
     add(QStringLiteral("1"));
     EXPECT_TRUE(QFileInfo(storePath()).isSymLink());
@@ -234,13 +233,13 @@ TEST(StoreWriters, TwoWritersAtOnceNeverTearTheStore) {
         RecordingWakeTimers wake;
         FakeClock clock(EncodeDateTime(2024, 6, 10));
         NoClockSteps steps;
-        TAlarms alarms(path, clock, wake);
-        alarms.SetClockSteps(steps);
+        const auto alarmsOwner = MakeAlarmService(path, AlarmPlatform{&clock, &wake, &steps});
+        AlarmService &alarms = *alarmsOwner;
         for (int i = 0; i < 100; ++i) {
             auto r = std::make_unique<TAlarmRecord>();
             r->id = QString::number(1000 + i);
             r->DateTimeAlarm = EncodeDateTime(2030, 1, 1);
-            alarms.AddAlarm(std::move(r));
+            alarms.AddAlarm(*r);
         }
     }
     for (int run = 0; run < 4; ++run) {
@@ -257,9 +256,9 @@ TEST(StoreWriters, TwoWritersAtOnceNeverTearTheStore) {
         RecordingWakeTimers wake;
         FakeClock clock(EncodeDateTime(2024, 6, 10));
         NoClockSteps steps;
-        TAlarms alarms(path, clock, wake);
-        alarms.SetClockSteps(steps);
-        alarms.LoadAlarmsFromIniFile(path);
+        const auto alarmsOwner = MakeAlarmService(path, AlarmPlatform{&clock, &wake, &steps});
+        AlarmService &alarms = *alarmsOwner;
+        alarms.LoadAlarms();
         ASSERT_EQ(alarms.Count(), 100) << "run " << run;
         IniFile store(path);
         ASSERT_TRUE(store.refresh());

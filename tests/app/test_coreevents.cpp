@@ -27,8 +27,7 @@ protected:
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         qputenv("TIKVANE_COMMON_DIR", config.path().toUtf8());
         QDir().mkpath(program.filePath(QStringLiteral("Language")));
-        core = std::make_unique<AppCore>(program.path());
-        core->makeAlarms = [this](const QString &store) { return std::make_unique<TAlarms>(store, clock, wake); };
+        core = std::make_unique<AppCore>(program.path(), AlarmPlatform{&clock, &wake, nullptr});
     }
     void TearDown() override {
         core.reset();
@@ -47,25 +46,25 @@ protected:
 
 TEST_F(CoreEvents, TwoListenersBothHearAddedEditedAndDeletedAlarms) {
     // Both connect before start-up has made the collection.
-    QSignalSpy listAdded(core.get(), &AppCore::alarmAdded), countersAdded(core.get(), &AppCore::alarmAdded);
-    QSignalSpy listEdited(core.get(), &AppCore::alarmEdited), countersEdited(core.get(), &AppCore::alarmEdited);
-    QSignalSpy listDeleted(core.get(), &AppCore::alarmDeleted), countersDeleted(core.get(), &AppCore::alarmDeleted);
-    QSignalSpy loaded(core.get(), &AppCore::alarmsLoaded);
+    QSignalSpy listAdded(&core->alarms(), &AlarmService::alarmAdded), countersAdded(&core->alarms(), &AlarmService::alarmAdded);
+    QSignalSpy listEdited(&core->alarms(), &AlarmService::alarmEdited), countersEdited(&core->alarms(), &AlarmService::alarmEdited);
+    QSignalSpy listDeleted(&core->alarms(), &AlarmService::alarmDeleted), countersDeleted(&core->alarms(), &AlarmService::alarmDeleted);
+    QSignalSpy loaded(&core->alarms(), &AlarmService::alarmsLoaded);
     core->InitForControls();
     EXPECT_EQ(loaded.count(), 1);
 
-    core->Alarms->AddAlarm(onceAlarm(QStringLiteral("7")));
+    core->alarms().AddAlarm(*onceAlarm(QStringLiteral("7")));
     for (QSignalSpy *spy : {&listAdded, &countersAdded}) {
         ASSERT_EQ(spy->count(), 1);
         EXPECT_EQ(spy->at(0).at(0).value<TAlarmEventData>().id, QStringLiteral("7"));
     }
     auto changed = onceAlarm(QStringLiteral("7"));
     changed->isEnable = false;
-    core->Alarms->EditAlarm(std::move(changed));
+    core->alarms().EditAlarm(*changed);
     ASSERT_EQ(listEdited.count(), 1);
     ASSERT_EQ(countersEdited.count(), 1);
     EXPECT_FALSE(countersEdited.at(0).at(0).value<TAlarmEventData>().isOn);
-    core->Alarms->DeleteAlarm(QStringLiteral("7"));
+    core->alarms().DeleteAlarm(QStringLiteral("7"));
     EXPECT_EQ(listDeleted.count(), 1);
     ASSERT_EQ(countersDeleted.count(), 1);
     EXPECT_EQ(countersDeleted.at(0).at(0).toString(), QStringLiteral("7"));
@@ -76,10 +75,10 @@ TEST_F(CoreEvents, StoredAlarmsReachEveryListenerBeforeTheLoadEnds) {
     ASSERT_TRUE(WriteBytes(core->paths.FileNameAlarms,
                            "[11]\r\nisUsed=1\r\nisEnable=1\r\n[12]\r\nisUsed=1\r\nisEnable=0\r\n"));
     QStringList first, second;
-    QObject::connect(core.get(), &AppCore::alarmAdded, [&](const TAlarmEventData &d) { first << d.id; });
-    QObject::connect(core.get(), &AppCore::alarmAdded, [&](const TAlarmEventData &d) { second << d.id; });
+    QObject::connect(&core->alarms(), &AlarmService::alarmAdded, [&](const TAlarmEventData &d) { first << d.id; });
+    QObject::connect(&core->alarms(), &AlarmService::alarmAdded, [&](const TAlarmEventData &d) { second << d.id; });
     int addedWhenLoaded = -1;
-    QObject::connect(core.get(), &AppCore::alarmsLoaded, [&] { addedWhenLoaded = int(first.size()); });
+    QObject::connect(&core->alarms(), &AlarmService::alarmsLoaded, [&] { addedWhenLoaded = int(first.size()); });
     core->InitForControls();
     EXPECT_EQ(first, QStringList({"11", "12"}));
     EXPECT_EQ(second, first);

@@ -48,7 +48,7 @@ protected:
         }
         FiringServices services{&audio, &power, &opener, [this] { ++unmutes; }, &timers};
         firing = std::make_unique<AlarmFiring>(services, oldVolume, sounds);
-        firing->alarms = [this] { return alarms.get(); };
+        firing->alarms = alarms.get();
         firing->PopupShown = [this](TfrmOnAlarm *p) { popups << p; };
         firing->EditAlarmShow = [this](const QString &id) { edits << id; };
     }
@@ -61,12 +61,12 @@ protected:
     QString add(const QString &id, const std::function<void(TAlarmRecord &)> &edit) {
         auto r = SoundingOnceAlarm(id, QStringLiteral("Alarm.mp3"));
         edit(*r);
-        alarms->AddAlarm(std::move(r));
+        alarms->AddAlarm(*r);
         return id;
     }
     // One firing on its own (the go of firings it belongs to is over).
     void fire(const QString &id) {
-        firing->HandleAlarm(alarms.get(), id);
+        firing->HandleAlarm(id);
         QCoreApplication::processEvents();
     }
 
@@ -80,9 +80,9 @@ protected:
     void pressOk(TfrmOnAlarm *popup) { control<QPushButton>(popup, "bOK")->click(); }
     // The monitor hands what is due to the firing, as the program wires it.
     void monitorFires() {
-        alarms->FOnAlarm = [this](TAlarms *sender, const QString &id) {
+        alarms->FOnAlarm = [this](const QString &id) {
             events << QStringLiteral("alarm:") + id;
-            firing->HandleAlarm(sender, id);
+            firing->HandleAlarm(id);
         };
     }
     // What the popup shows in its labels, as a user reads it.
@@ -530,7 +530,7 @@ TEST_F(FloodTest, AFewCascadedPopupsAndTheRestWaitInOrder) {
             r.SoundFileName = i == 12 ? QStringLiteral("Other.wav") : QStringLiteral("Alarm.mp3");
         });
     for (int i = 1; i <= 12; ++i)
-        firing->HandleAlarm(alarms.get(), QString::number(i));   // one go, as the monitor fires them
+        firing->HandleAlarm(QString::number(i));   // one go, as the monitor fires them
     QCoreApplication::processEvents();
     ASSERT_EQ(firing->openPopups().size(), AlarmFiring::kMaxPopupsShown);
     EXPECT_EQ(firing->waitingPopups(), 7);

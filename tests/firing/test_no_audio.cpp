@@ -56,10 +56,7 @@ TEST(NoSoundServer, StartUpShowsTheMessageAndTheProgramRunsOn) {
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     qputenv("TIKVANE_COMMON_DIR", config.path().toUtf8());
     RecordingWakeTimers wake;
-    AppCore core(QDir::currentPath());
-    core.makeAlarms = [&wake](const QString &store) {
-        return std::make_unique<TAlarms>(store, SystemClock::instance(), wake);
-    };
+    AppCore core(QDir::currentPath(), AlarmPlatform{&SystemClock::instance(), &wake, nullptr});
     AlarmFiring &firing = WireFiring(core);
     core.InitForControls();
     EXPECT_FALSE(core.isAudioReady);
@@ -80,7 +77,7 @@ TEST(NoSoundServer, StartUpShowsTheMessageAndTheProgramRunsOn) {
     r->isEnableSound = true;
     r->SoundFileName = QStringLiteral("Beep.mp3");
     r->SoundSetting = 1;
-    core.Alarms->AddAlarm(std::move(r));
+    core.alarms().AddAlarm(*r);
     ASSERT_TRUE(waitFor([&] { return !shown.isEmpty(); }, 5000));
     QTest::qWait(500);
     shown[0]->findChild<QPushButton *>(QStringLiteral("bOK"))->click();

@@ -1,7 +1,7 @@
 // Power actions against a fake logind on a private D-Bus bus that stands
 // in for the system bus: the real one is never reached.
 
-#include "alarms/alarms.h"
+#include "alarms/alarmengine.h"
 #include "firing/poweractions.h"
 #include "platform/sleepwatch.h"
 
@@ -165,14 +165,14 @@ TEST_F(PowerPeerTest, WakingUpChecksTheAlarmsAtOnce) {
     f.write("[1]\nisEnable=1\nTypeAlarm=1\nDateTimeAlarm=45000\nDateTimeReal=45000\n");
     f.close();
     NoWakeTimerSource wake;
-    TAlarms alarms(store, SystemClock::instance(), wake);
     NoClockSteps steps;
-    alarms.SetClockSteps(steps);
-    alarms.LoadAlarmsFromIniFile(store);
-    alarms.Timer()->stop();   // only the wake-up can check now
+    const auto alarmsOwner = MakeAlarmService(store, AlarmPlatform{&SystemClock::instance(), &wake, &steps});
+    AlarmService &alarms = *alarmsOwner;
+    alarms.LoadAlarms();
+    alarms.monitor().Timer()->stop();   // only the wake-up can check now
     QStringList fired;
-    alarms.FOnAlarm = [&](TAlarms *, const QString &id) { fired << id; };
-    QObject::connect(&watcher, &SleepWatcher::resumed, &alarms, &TAlarms::CheckAlarms);
+    alarms.FOnAlarm = [&](const QString &id) { fired << id; };
+    QObject::connect(&watcher, &SleepWatcher::resumed, &alarms, &AlarmService::CheckAlarms);
 
     ASSERT_TRUE(system.sleep(SleepState::Suspend, true));
     QElapsedTimer t;

@@ -41,7 +41,7 @@ protected:
         audio.preload(QDir::current().filePath(QStringLiteral("Sounds/Beep.mp3")));
         firing = std::make_unique<AlarmFiring>(FiringServices{&audio, &power, &opener, {}}, oldVolume,
                                                QDir::current().filePath(QStringLiteral("Sounds")) + QLatin1Char('/'));
-        firing->alarms = [this] { return alarms.get(); };
+        firing->alarms = alarms.get();
         firing->PopupShown = [this](TfrmOnAlarm *p) { popups << p; };
         tone = dir.filePath(QStringLiteral("tone.wav"));
         writeTone(tone, 1.0);
@@ -56,10 +56,10 @@ protected:
     QString add(const QString &id, const std::function<void(TAlarmRecord &)> &edit) {
         auto r = SoundingOnceAlarm(id, tone);
         edit(*r);
-        alarms->AddAlarm(std::move(r));
+        alarms->AddAlarm(*r);
         return id;
     }
-    void fire(const QString &id) { firing->HandleAlarm(alarms.get(), id); }
+    void fire(const QString &id) { firing->HandleAlarm(id); }
     bool soundEnded() const { return firing->iAlarmSoundTimes == 0 && !firing->isSoundPlaying(); }
     static QString describe(const std::vector<Burst> &found) {
         QString s;
@@ -146,10 +146,7 @@ TEST_F(SoundPeerTest, RunningProgramFiresOnTimeSnoozesAndStores) {
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     qputenv("TIKVANE_COMMON_DIR", config.path().toUtf8());
-    AppCore core(QDir::currentPath());
-    core.makeAlarms = [this](const QString &store) {
-        return std::make_unique<TAlarms>(store, SystemClock::instance(), wake);
-    };
+    AppCore core(QDir::currentPath(), AlarmPlatform{&SystemClock::instance(), &wake, nullptr});
     AlarmFiring *owner = &WireFiring(core);
     QList<QPointer<TfrmOnAlarm>> shown;
     qint64 popupAtMs = 0;
@@ -169,7 +166,7 @@ TEST_F(SoundPeerTest, RunningProgramFiresOnTimeSnoozesAndStores) {
     r->SoundSetting = 0;
     r->SoundTimes = 2;
     r->SoundPause = 1;
-    core.Alarms->AddAlarm(std::move(r));
+    core.alarms().AddAlarm(*r);
 
     qint64 bytesAtDue = -1;
     QTimer::singleShot(int(QDateTime::currentDateTime().msecsTo(due)), [&] { bytesAtDue = g_server->recordedBytes(); });

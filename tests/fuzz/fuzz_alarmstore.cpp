@@ -3,8 +3,8 @@
 // a store written from what was read reads back to the same store.
 // Built and run by scripts/fuzz.sh.
 
-#include "alarms/alarms.h"
-#include "alarms/alarmstore.h"
+#include "alarms/alarmengine.h"
+#include "alarms/alarmsection.h"
 #include "fuzzfiles.h"
 
 #include <QCoreApplication>
@@ -19,12 +19,6 @@ namespace {
 class FixedClock final : public tikvane::IClock {
 public:
     tikvane::TDateTime now() const override { return 42437.5; }   // 7 March 2016, noon
-};
-
-class NoWakeTimers final : public tikvane::IWakeTimers {
-public:
-    quint32 create(const QDateTime &) override { return 0; }
-    void cancel(quint32) override {}
 };
 
 // Every alarm section of `from`, read and written into a new store.
@@ -54,10 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!fuzz::WriteFile(store, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))))
         return 0;
     static FixedClock clock;
-    static NoWakeTimers wakeTimers;
+    static tikvane::NoWakeTimers wakeTimers;
     {
-        tikvane::TAlarms alarms(store, clock, wakeTimers);
-        alarms.LoadAlarmsFromIniFile(store);
+        const auto owner = tikvane::MakeAlarmService(store, tikvane::AlarmPlatform{&clock, &wakeTimers, nullptr});
+        tikvane::AlarmService &alarms = *owner;
+        alarms.LoadAlarms();
         for (int i = 0; i < alarms.Count(); ++i)
             (void)alarms.At(i).DateTimeReal;
     }

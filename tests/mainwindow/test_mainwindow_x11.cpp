@@ -5,7 +5,7 @@
 // start shows the window and ends with 255, "Exit" saves and ends with 0.
 // With TIKVANE_SCREENSHOT_DIR set it photographs every page.
 
-#include "alarms/alarmstore.h"
+#include "alarms/alarmsection.h"
 #include "common/datetime.h"
 #include "common/inifile.h"
 #include "shell/xsession.h"

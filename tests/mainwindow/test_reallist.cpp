@@ -27,9 +27,9 @@ protected:
         BindAlarmList(*window, *view, *controller);
         window->hooks.askYesNo = [](QWidget *, const QString &, const QString &) { return false; };
         core->InitForControls();
-        core->Alarms->AddAlarm(Once("1", ListNow() + 1));
-        core->Alarms->AddAlarm(Once("2", ListNow() + 2));
-        core->Alarms->AddAlarm(Once("3", ListNow() + 3, false));
+        core->alarms().AddAlarm(*Once("1", ListNow() + 1));
+        core->alarms().AddAlarm(*Once("2", ListNow() + 2));
+        core->alarms().AddAlarm(*Once("3", ListNow() + 3, false));
     }
     void TearDown() override {
         window.reset();
@@ -48,7 +48,7 @@ protected:
 
 TEST_F(RealListTest, TheBadgesCountTheListAndFollowItsChanges) {
     EXPECT_EQ(badges(), (QStringList{"3", "2", "1"}));
-    core->Alarms->AddAlarm(Once("4", ListNow() + 4));
+    core->alarms().AddAlarm(*Once("4", ListNow() + 4));
     EXPECT_EQ(badges(), (QStringList{"4", "3", "1"}));
 }
 
@@ -72,14 +72,14 @@ TEST_F(RealListTest, DeleteOutsideTheListRemovesTheSelectedAlarmAtOnce) {
     view->setSelectedId("2");
     window->imgEditAlarm->setFocus();
     QTest::keyClick(window->imgEditAlarm, Qt::Key_Delete);
-    EXPECT_EQ(core->Alarms->Count(), 2);
+    EXPECT_EQ(core->alarms().Count(), 2);
     EXPECT_EQ(view->IdToIndex("2"), -1);
     EXPECT_EQ(badges(), (QStringList{"2", "1", "1"}));
     // On a settings page the key does nothing.
     window->SwitchPanels(5);
     view->setSelectedId("1");
     QTest::keyClick(window->imgbuttonOk, Qt::Key_Delete);
-    EXPECT_EQ(core->Alarms->Count(), 2);
+    EXPECT_EQ(core->alarms().Count(), 2);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // ("German.lng"), if any. The editor runs on private folders with a
 // hand-set clock, so the pictures do not change with the day they are made.
 
-#include "alarms/alarms.h"
+#include "alarms/alarmengine.h"
 #include "alarmui/alarmdialog.h"
 #include "alarmui/alarmwizard.h"
 #include "app/appcore.h"
@@ -25,15 +25,6 @@ namespace tikvane::shots {
 
 namespace {
 
-class NoWakeTimers final : public IWakeTimers {
-public:
-    quint32 create(const QDateTime &) override { return ++m_last; }
-    void cancel(quint32) override {}
-
-private:
-    quint32 m_last = 0;
-};
-
 void Edit(TfrmAlarmDialog &editor, const std::function<void(AlarmFormValues &)> &change) {
     AlarmFormValues v = editor.formValues();
     change(v);
@@ -50,9 +41,8 @@ bool EditorScene(Shots &shots) {
     RuntimeStrings::resetToEnglish();
     test::FakeClock clock{EncodeDateTime(2024, 6, 10, 10, 57, 30)};   // a Monday
     NoWakeTimers wake;
-    AppCore core(program.path());
+    AppCore core(program.path(), AlarmPlatform{&clock, &wake, nullptr});
     core.paths.PathSounds = QCoreApplication::applicationDirPath() + QStringLiteral("/Sounds/");
-    core.makeAlarms = [&](const QString &store) { return std::make_unique<TAlarms>(store, clock, wake); };
     TfrmAlarmDialog editor(core, AlarmSoundPreview{[](const QString &) {}, [] {}, [] { return false; }});
     quint32 nextId = 424242;
     EditorEnvironment env;
@@ -60,7 +50,7 @@ bool EditorScene(Shots &shots) {
     env.firstDayOfWeek = [] { return 1; };
     env.showError = [](QWidget *, const QString &, const QString &) {};
     env.openFile = [](QWidget *, const QString &) { return QString(); };
-    env.drawId = [&] { return nextId++; };
+    core.alarms().SetIdSource([&] { return nextId++; });
     env.fileExists = [](const QString &path) { return QFileInfo(path).isFile(); };
     editor.setEnvironment(env);
     core.hooks.InitEditorAndCalendar = [&] { editor.InitForControls(); };

@@ -1,10 +1,12 @@
 #pragma once
-// What the alarm editor's controls hold, as plain values: the checks OK
-// makes on them and the alarm record they make. Knows nothing of widgets.
+// An alarm as a form holds it, as plain values: the checks every caller's
+// new or changed alarm goes through and the record it makes. The editor's
+// controls, the command line and the bus fill it; nothing here knows a widget.
 
 #include "alarms/alarmrecord.h"
 
 #include <QDate>
+#include <QList>
 #include <QTime>
 #include <QString>
 #include <functional>
@@ -64,13 +66,15 @@ struct AlarmFormValues {
     bool shutdownForce = false;
 };
 
-// The tab a refused alarm's fault is on; None leaves the tab as it is.
+// The group of fields a refusal is about (the editor's tab); None when it
+// is about no one group.
 enum class EditorTab { None = -1, Alarm = 0, Sound = 1, Actions = 2 };
 
-// Why OK refuses an alarm: runtime-string keys of the message box.
-struct AlarmFormFault {
+// Why an alarm is refused, as runtime-string keys: the caption, and the
+// lines of the text (shown joined by line breaks).
+struct AlarmRefusal {
     const char *caption;
-    QString text;
+    QList<const char *> text;
     EditorTab tab;
 };
 
@@ -78,7 +82,7 @@ using FileExists = std::function<bool(const QString &path)>;
 
 // The first check that fails, in the order OK makes them; none when the
 // alarm can be saved. `now` is local wall-clock time.
-std::optional<AlarmFormFault> FirstFormFault(const AlarmFormValues &v, TDateTime now, const FileExists &exists);
+std::optional<AlarmRefusal> FirstFormFault(const AlarmFormValues &v, TDateTime now, const FileExists &exists);
 
 // The sound name the record stores: the chosen source only, never a name
 // of a file that is gone.

@@ -1,13 +1,13 @@
 #include "alarmform.h"
 
-#include "app/runtimestrings.h"
+#include "common/runtimekeys.h"
 
 namespace tikvane {
 
 namespace {
 
-AlarmFormFault fault(const char *key, EditorTab tab) {
-    return AlarmFormFault{lng_Error, RuntimeStrings::text(key), tab};
+AlarmRefusal fault(const char *key, EditorTab tab) {
+    return AlarmRefusal{lng_Error, {key}, tab};
 }
 
 bool windowIsEmpty(const AlarmFormValues &v) { return v.activeTime && !(v.after < v.before); }
@@ -33,14 +33,12 @@ bool IsOwnSoundFile(const QString &soundFileName) {
     return soundFileName.contains(QLatin1Char('/')) || soundFileName.contains(QLatin1Char('\\'));
 }
 
-std::optional<AlarmFormFault> FirstFormFault(const AlarmFormValues &v, TDateTime now, const FileExists &exists) {
+std::optional<AlarmRefusal> FirstFormFault(const AlarmFormValues &v, TDateTime now, const FileExists &exists) {
     if (!v.messageEnable && v.soundEnable && v.repeat == SoundRepeat::UntilClosed)
         return fault(lng_You_Cant_Disable_Message, EditorTab::None);
     if (v.type == atOnce && now > DateAndTime(v.onceDate, v.time))
-        return AlarmFormFault{lng_Incorrect_Time,
-                              RuntimeStrings::text(lng_This_Alarm_Past) + QLatin1Char('\r')
-                                  + RuntimeStrings::text(lng_Please_Check_Your_Settings),
-                              EditorTab::Alarm};
+        return AlarmRefusal{lng_Incorrect_Time, {lng_This_Alarm_Past, lng_Please_Check_Your_Settings},
+                            EditorTab::Alarm};
     if (v.type == atHourly && windowIsEmpty(v))
         return fault(lng_Error_Before_After, EditorTab::Alarm);
     if (v.type == atDaily && !v.days.contains(QLatin1Char('1')))

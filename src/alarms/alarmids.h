@@ -1,15 +1,12 @@
 #pragma once
 // New alarm identifiers: the decimal text of a random number below
 // 999999999 that names no alarm and no section of the store, so two alarms
-// never share a section (the store may hold sections the collection did
-// not load).
+// never share a section (the store may hold sections that were not loaded).
 
 #include <QString>
 #include <functional>
 
 namespace tikvane {
-
-class TAlarms;
 
 inline constexpr quint32 kAlarmIdLimit = 999999999;
 
@@ -17,7 +14,7 @@ inline constexpr quint32 kAlarmIdLimit = 999999999;
 using AlarmIdSource = std::function<quint32()>;
 AlarmIdSource RandomAlarmIds();
 
-// Draws until the number is free in the collection and in the store file.
-QString DrawUnusedAlarmId(const TAlarms &alarms, const QString &storePath, const AlarmIdSource &draw);
+// Draws until `isTaken` says the number is free.
+QString DrawUnusedAlarmId(const std::function<bool(const QString &id)> &isTaken, const AlarmIdSource &draw);
 
 } // namespace tikvane

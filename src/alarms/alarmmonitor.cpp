@@ -1,6 +1,4 @@
-// The collection's monitor tick, its precise timer and the snooze.
-
-#include "alarms.h"
+#include "alarmmonitor.h"
 
 #include <cmath>
 #include <limits>
@@ -18,27 +16,62 @@ bool FiresWhenMissed(const TAlarmRecord &r) {
         return false;
     return !(r.TypeAlarm == atRegular && r.tRegularUnits <= ruHours);
 }
-} // namespace
 
-TDateTime TAlarms::EarliestOf(const TAlarmRecord &r) {
+// Earliest due or snooze time of one alarm; +inf when it has none.
+TDateTime EarliestOf(const TAlarmRecord &r) {
     TDateTime t = r.isEnable ? r.DateTimeReal : kNever;
     if (r.DateTimeAlarmRemind != 0 && r.DateTimeAlarmRemind < t)
         t = r.DateTimeAlarmRemind;
     return t;
 }
 
-// Seconds of real time the alarm is late, less what a short forward step
-// of the clock or the wake-up of the computer account for.
-double TAlarms::Lateness(const TAlarmRecord &r, TDateTime due, TDateTime now) const {
+// Earliest due or snooze time of the alarm still to come after now.
+TDateTime NextAfter(const TAlarmRecord &r, TDateTime now) {
+    TDateTime t = kNever;
+    if (r.isEnable && r.DateTimeReal > now)
+        t = r.DateTimeReal;
+    if (r.DateTimeAlarmRemind != 0 && r.DateTimeAlarmRemind > now && r.DateTimeAlarmRemind < t)
+        t = r.DateTimeAlarmRemind;
+    return t;
+}
+
+} // namespace
+
+AlarmMonitor::AlarmMonitor(TAlarms &records, AlarmStore &store, const IClock &clock, IClockSteps &steps,
+                           QObject *parent)
+    : QObject(parent), m_records(records), m_store(store), m_clock(clock), m_steps(steps), m_timer(new QTimer(this)),
+      m_dueTimer(new QTimer(this)) {
+    m_timer->setInterval(kMonitorIntervalMs);
+    connect(m_timer, &QTimer::timeout, this, &AlarmMonitor::CheckAlarms);
+    m_dueTimer->setSingleShot(true);
+    m_dueTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_dueTimer, &QTimer::timeout, this, &AlarmMonitor::DueTimerTimeout);
+    m_steps.onClockSet = [this] { CheckAlarms(); };
+}
+
+AlarmMonitor::~AlarmMonitor() { m_steps.onClockSet = nullptr; }
+
+void AlarmMonitor::Start() {
+    m_timer->start();
+    ArmDueTimer(m_clock.now());
+}
+
+void AlarmMonitor::Stop() {
+    m_timer->stop();
+    m_dueTimer->stop();
+    m_nextDue = 0;
+}
+
+double AlarmMonitor::Lateness(const TAlarmRecord &r, TDateTime due, TDateTime now) const {
     double late = m_clock.realSecondsBetween(due, now) - m_stepGrace;
     if (m_afterResume && r.isWakeUp && late <= kWakeGraceSeconds)
         late = 0;
     return late;
 }
 
-void TAlarms::CheckAlarms() {
+void AlarmMonitor::CheckAlarms() {
     const TDateTime now = m_clock.now();
-    const ClockChange change = m_steps->sinceLastLook();
+    const ClockChange change = m_steps.sinceLastLook();
     const bool clockMoved = change.steppedSeconds != 0 || change.resumed;
     // Nothing can be due before the earliest time: the tick looks at no
     // alarm at all.
@@ -53,12 +86,12 @@ void TAlarms::CheckAlarms() {
     TDateTime earliest = kNever;
     TDateTime next = kNever;
     {
-        const Batch batch(*this);
-        const size_t count = AlarmDataBase.size();
-        for (size_t i = 0; i < count && i < AlarmDataBase.size(); ++i) {
+        const AlarmStore::Batch batch(m_store);
+        const int count = m_records.Count();
+        for (int i = 0; i < count && i < m_records.Count(); ++i) {
             CheckAlarm(i, now);
-            if (i < AlarmDataBase.size()) {
-                const TAlarmRecord &r = *AlarmDataBase[i];
+            if (i < m_records.Count()) {
+                const TAlarmRecord &r = m_records.At(i);
                 earliest = std::min(earliest, EarliestOf(r));
                 next = std::min(next, NextAfter(r, now));
             }
@@ -71,28 +104,28 @@ void TAlarms::CheckAlarms() {
 }
 
 // The due-time check, then the snooze check, of the alarm at `index`.
-void TAlarms::CheckAlarm(size_t index, TDateTime now) {
-    TAlarmRecord *r = AlarmDataBase[index].get();
+void AlarmMonitor::CheckAlarm(int index, TDateTime now) {
+    TAlarmRecord *r = &m_records.At(index);
     const bool due = r->isEnable && now > r->DateTimeReal;
     if (!due && !(r->DateTimeAlarmRemind != 0 && now > r->DateTimeAlarmRemind))
         return;
     // The handler must not remove alarms, but a stale pointer would be
     // fatal: make sure the record is still where it was.
-    const auto stillThere = [&] { return index < AlarmDataBase.size() && AlarmDataBase[index].get() == r; };
+    const auto stillThere = [&] { return index < m_records.Count() && &m_records.At(index) == r; };
     const QString id = r->id;
     bool fired = false;
     if (due) {
         const bool late = Lateness(*r, r->DateTimeReal, now) > kLatenessLimitSeconds;
         r->isMissed = late;
         if (!late || FiresWhenMissed(*r)) {
-            DoAlarm(id);
+            fire(id);
             fired = true;
         }
         if (!stillThere())
             return;
         r->isUsed = true;
-        ComputeDueTimeOf(*r);
-        SaveAlarm(id);
+        reschedule(*r);
+        Save(id);
     }
     if (r->DateTimeAlarmRemind != 0 && now > r->DateTimeAlarmRemind) {
         const bool late = Lateness(*r, r->DateTimeAlarmRemind, now) > kLatenessLimitSeconds;
@@ -100,26 +133,16 @@ void TAlarms::CheckAlarm(size_t index, TDateTime now) {
         // Due and snoozed in the same tick: one firing, one popup.
         if (!fired) {
             r->isMissed = late;
-            DoAlarm(id);
+            fire(id);
             if (!stillThere())
                 return;
         }
         r->isUsed = true;
-        SaveAlarm(id);
+        Save(id);
     }
 }
 
-// Earliest due or snooze time of the alarm still to come after now.
-TDateTime TAlarms::NextAfter(const TAlarmRecord &r, TDateTime now) {
-    TDateTime t = kNever;
-    if (r.isEnable && r.DateTimeReal > now)
-        t = r.DateTimeReal;
-    if (r.DateTimeAlarmRemind != 0 && r.DateTimeAlarmRemind > now && r.DateTimeAlarmRemind < t)
-        t = r.DateTimeAlarmRemind;
-    return t;
-}
-
-void TAlarms::NoteDueTime(const TAlarmRecord &r) {
+void AlarmMonitor::NoteDueTime(const TAlarmRecord &r) {
     if (m_earliestKnown)
         m_earliest = std::min(m_earliest, EarliestOf(r));
     const TDateTime now = m_clock.now();
@@ -128,54 +151,37 @@ void TAlarms::NoteDueTime(const TAlarmRecord &r) {
         ArmDueTimerFor(t, now);
 }
 
-void TAlarms::ArmDueTimer(TDateTime now) {
+void AlarmMonitor::ArmDueTimer(TDateTime now) {
     TDateTime next = kNever;
-    for (const auto &r : AlarmDataBase)
-        next = std::min(next, NextAfter(*r, now));
+    for (int i = 0; i < m_records.Count(); ++i)
+        next = std::min(next, NextAfter(m_records.At(i), now));
     ArmDueTimerFor(next, now);
 }
 
 // One precise timer for the earliest time still to come, just past it: an
 // alarm is due once now is later than its time.
-void TAlarms::ArmDueTimerFor(TDateTime next, TDateTime now) {
+void AlarmMonitor::ArmDueTimerFor(TDateTime next, TDateTime now) {
     if (next == kNever) {
         m_dueTimer->stop();
         m_nextDue = 0;
         return;
     }
     m_nextDue = next;
-    // (Whole milliseconds: the date-time value carries rounding dust.)
-    qint64 waitMs = qint64(std::ceil(m_clock.realSecondsBetween(now, next) * 1000.0 - 1e-3)) + 1;
-    if (waitMs > kLongestWaitMs)
-        waitMs -= kLongestWaitMs / 2;   // wake early and look again
-    m_dueTimer->start(int(std::clamp<qint64>(waitMs, 1, std::numeric_limits<int>::max())));
+    // (Whole milliseconds: the date-time value carries rounding dust.) In
+    // floating point until clamped: a hand-edited date centuries away is
+    // beyond any integer.
+    double waitMs = std::ceil(m_clock.realSecondsBetween(now, next) * 1000.0 - 1e-3) + 1;
+    if (waitMs > double(kLongestWaitMs))
+        waitMs -= double(kLongestWaitMs / 2);   // wake early and look again
+    if (!(waitMs >= 1))
+        waitMs = 1;
+    m_dueTimer->start(int(std::min(waitMs, double(std::numeric_limits<int>::max()))));
 }
 
-void TAlarms::DueTimerTimeout() {
+void AlarmMonitor::DueTimerTimeout() {
     m_nextDue = 0;
     m_earliestKnown = false;
     CheckAlarms();
-}
-
-bool TAlarms::RemindMeLater(const QString &id, int minutes, TDateTime timeOfDay) {
-    TAlarmRecord *r = Find(id);
-    if (!r)
-        return false;
-    const TDateTime now = m_clock.now();
-    if (minutes != 0) {
-        r->DateTimeAlarmRemind = now + double(minutes) * kMinute;
-    } else {
-        const int hour = DecodeDateTime(timeOfDay).hour;
-        const DateTimeParts today = DecodeDateTime(now);
-        TDateTime t = m_clock.existingWallTime(EncodeDateTime(today.year, today.month, today.day, hour));
-        if (!(t > now))
-            t = m_clock.existingWallTime(EncodeDateTime(today.year, today.month, today.day, hour) + 1);
-        r->DateTimeAlarmRemind = t;
-    }
-    NoteDueTime(*r);
-    SaveAlarm(id);
-    DoAlarmEdited(*r);
-    return true;
 }
 
 } // namespace tikvane

@@ -1,6 +1,4 @@
-// Due-time computation of the alarm collection.
-
-#include "alarms.h"
+#include "alarmschedule.h"
 
 #include <cmath>
 
@@ -50,15 +48,7 @@ TDateTime WindowSearch(TDateTime start, double step, qint64 steps, TDateTime now
 
 } // namespace
 
-bool TAlarms::ComputeDueTime(const QString &id) {
-    TAlarmRecord *r = Find(id);
-    if (!r)
-        return false;
-    ComputeDueTimeOf(*r);
-    return true;
-}
-
-void TAlarms::ComputeDueTimeOf(TAlarmRecord &r) {
+AlarmSchedule::DueResult AlarmSchedule::ComputeDueTime(TAlarmRecord &r) {
     DueResult result = DueResult::RaiseEvent;
     switch (r.TypeAlarm) {
     case atOnce: result = ComputeOnce(r); break;
@@ -72,27 +62,25 @@ void TAlarms::ComputeDueTimeOf(TAlarmRecord &r) {
         SwitchOffUnschedulable(r);
         break;
     }
-    NoteDueTime(r);
-    if (result == DueResult::RaiseEvent)
-        DoAlarmEdited(r);
+    return result;
 }
 
 // An alarm whose next time cannot be found would otherwise stay due and
 // fire on every tick: it is switched off instead.
-void TAlarms::SwitchOffUnschedulable(TAlarmRecord &r) {
+void AlarmSchedule::SwitchOffUnschedulable(TAlarmRecord &r) {
     r.isEnable = false;
-    UpdateWakeTimer(r);
+    m_wakeTimers.Update(r);
 }
 
 // Due times are wall-clock times; one that the spring change of the
 // clocks skips comes when the clocks show it an hour on (an Hourly alarm
 // due at 02:00 fires at the 03:00 that follows the jump).
-void TAlarms::SettleDueTime(TAlarmRecord &r) {
+void AlarmSchedule::SettleDueTime(TAlarmRecord &r) {
     r.DateTimeReal = m_clock.existingWallTime(r.DateTimeReal);
-    UpdateWakeTimer(r);
+    m_wakeTimers.Update(r);
 }
 
-TAlarms::DueResult TAlarms::ComputeOnce(TAlarmRecord &r) {
+AlarmSchedule::DueResult AlarmSchedule::ComputeOnce(TAlarmRecord &r) {
     r.DateTimeReal = r.DateTimeAlarm;
     SettleDueTime(r);
     if (r.DateTimeReal > m_clock.now() || !r.isUsed)
@@ -101,7 +89,7 @@ TAlarms::DueResult TAlarms::ComputeOnce(TAlarmRecord &r) {
     return r.isAutoDelete ? DueResult::NoEvent : DueResult::RaiseEvent;
 }
 
-TAlarms::DueResult TAlarms::ComputeHourly(TAlarmRecord &r) {
+AlarmSchedule::DueResult AlarmSchedule::ComputeHourly(TAlarmRecord &r) {
     if (!r.isEnable)
         return DueResult::NoEvent;
     r.isUsed = false;
@@ -130,7 +118,7 @@ TAlarms::DueResult TAlarms::ComputeHourly(TAlarmRecord &r) {
     return DueResult::RaiseEvent;
 }
 
-TAlarms::DueResult TAlarms::ComputeDayBased(TAlarmRecord &r) {
+AlarmSchedule::DueResult AlarmSchedule::ComputeDayBased(TAlarmRecord &r) {
     r.isUsed = false;
     const TDateTime now = m_clock.now();
     const TDateTime base = std::fabs(TimeOf(r.DateTimeAlarm)) + DateOf(now);
@@ -162,7 +150,7 @@ TAlarms::DueResult TAlarms::ComputeDayBased(TAlarmRecord &r) {
     return DueResult::RaiseEvent;
 }
 
-TAlarms::DueResult TAlarms::ComputeRegular(TAlarmRecord &r) {
+AlarmSchedule::DueResult AlarmSchedule::ComputeRegular(TAlarmRecord &r) {
     r.isUsed = false;
     const TDateTime now = m_clock.now();
     const TDateTime from = r.tRegualarFromTime;
@@ -209,30 +197,6 @@ TAlarms::DueResult TAlarms::ComputeRegular(TAlarmRecord &r) {
     }
     SettleDueTime(r);
     return DueResult::RaiseEvent;
-}
-
-void TAlarms::UpdateWakeTimer(TAlarmRecord &r) {
-    if (!r.isWakeUp) {
-        if (r.hTimerWakeup != 0)
-            r.hTimerWakeup = ResetWakeTimer(0, r.hTimerWakeup, true);
-        return;
-    }
-    r.hTimerWakeup = r.hTimerWakeup != 0 ? ResetWakeTimer(r.DateTimeReal, r.hTimerWakeup, false)
-                                         : CreateWakeTimer(r.DateTimeReal);
-}
-
-quint32 TAlarms::CreateWakeTimer(TDateTime when) {
-    if (when < m_clock.now())
-        return 0;
-    return m_wakeTimers.create(ToQDateTime(when));
-}
-
-quint32 TAlarms::ResetWakeTimer(TDateTime when, quint32 handle, bool cancelOnly) {
-    if (handle != 0)
-        m_wakeTimers.cancel(handle);
-    if (cancelOnly)
-        return 0;
-    return m_wakeTimers.create(ToQDateTime(when));
 }
 
 } // namespace tikvane

@@ -1,0 +1,27 @@
+#pragma once
+// The alarm store's section format: one section per alarm, 44 keys in a
+// fixed order. Also the format of alarm export and import files.
+
+#include "alarmrecord.h"
+#include "common/inifile.h"
+
+#include <QByteArrayList>
+
+namespace tikvane {
+
+// Key names in the order they are written.
+QByteArrayList AlarmStoreKeys();
+
+// Section names that name alarms: 32-bit integers other than -1.
+bool IsAlarmSectionName(QByteArrayView name);
+
+// Reads the section `id`; missing keys take their defaults.
+TAlarmRecord ReadAlarmSection(const IniFile &file, const QByteArray &id);
+// Writes every key of the record into its section (in memory; flush to save).
+void WriteAlarmSection(IniFile &file, const TAlarmRecord &record);
+
+// The message's line breaks as stored: CR LF <-> the four characters \r\n.
+QString UnescapeMessage(const QString &stored);
+QString EscapeMessage(const QString &message);
+
+} // namespace tikvane

@@ -1,0 +1,198 @@
+#include "alarmservice.h"
+
+#include <QSet>
+
+namespace tikvane {
+
+AlarmService::AlarmService(TAlarms &records, AlarmStore &store, AlarmSchedule &schedule, AlarmMonitor &monitor,
+                           AlarmWakeTimers &wakeTimers, const IClock &clock, QObject *parent)
+    : QObject(parent), m_records(records), m_store(store), m_schedule(schedule), m_monitor(monitor),
+      m_wakeTimers(wakeTimers), m_clock(clock) {
+    m_monitor.fire = [this](const QString &id) { DoAlarm(id); };
+    m_monitor.reschedule = [this](TAlarmRecord &r) { ComputeDueTimeOf(r); };
+    connect(&m_store, &AlarmStore::storeFault, this, &AlarmService::storeFault);
+}
+
+void AlarmService::LoadAlarms() {
+    m_monitor.Stop();
+    emit alarmsLoading();
+    // The records are replaced, and their wake timers with them: an alarm
+    // that had one gets a new one for its reloaded time.
+    QSet<QString> hadWakeTimer;
+    for (int i = 0; i < m_records.Count(); ++i) {
+        TAlarmRecord &r = m_records.At(i);
+        if (r.hTimerWakeup != 0) {
+            hadWakeTimer.insert(r.id);
+            m_wakeTimers.Release(r);
+        }
+    }
+    m_records.Clear();
+    std::vector<TAlarmRecord> loaded = m_store.Load();
+    m_records.Reserve(int(loaded.size()));
+    for (TAlarmRecord &stored : loaded) {
+        TAlarmRecord &r = m_records.Append(std::move(stored));
+        if (r.isUsed)
+            ComputeDueTimeOf(r);
+        else if (r.isEnable && hadWakeTimer.contains(r.id))
+            m_wakeTimers.Update(r);
+        DoAlarmAdded(r);
+    }
+    m_monitor.Forget();
+    emit alarmsLoaded();
+    m_monitor.Start();
+}
+
+void AlarmService::Shutdown() {
+    m_monitor.Stop();
+    m_store.Close();
+}
+
+AlarmResult AlarmService::AddAlarm(TAlarmRecord record) {
+    if (record.id.isEmpty())
+        record.id = DrawUnusedId();
+    record.hTimerWakeup = 0;
+    record.LimitTexts();
+    TAlarmRecord &r = m_records.Append(std::move(record));
+    ComputeDueTimeOf(r);
+    SaveAlarm(r.id);
+    DoAlarmAdded(r);
+    return AlarmResult::Done(r.id);
+}
+
+AlarmResult AlarmService::EditAlarm(TAlarmRecord record) {
+    const int index = m_records.IdToIndex(record.id);
+    if (index < 0)
+        return AlarmResult::NotFound(record.id);
+    record.LimitTexts();
+    record.hTimerWakeup = m_records.At(index).hTimerWakeup;
+    TAlarmRecord &r = m_records.Replace(index, std::move(record));
+    ComputeDueTimeOf(r);
+    // The section moves to the end of the file; one write does both steps.
+    m_store.Queue(r.id, AlarmStore::Op::Rewrite);
+    DoAlarmEdited(r);
+    return AlarmResult::Done(r.id);
+}
+
+AlarmResult AlarmService::DeleteAlarm(const QString &id) {
+    const int index = m_records.IdToIndex(id);
+    if (index < 0)
+        return AlarmResult::NotFound(id);
+    m_wakeTimers.Release(m_records.At(index));
+    m_records.RemoveAt(index);
+    m_store.Queue(id, AlarmStore::Op::Erase);
+    DoAlarmDeleted(id);
+    return AlarmResult::Done(id);
+}
+
+AlarmResult AlarmService::SwitchAlarm(const QString &id, bool on) {
+    TAlarmRecord *r = m_records.Find(id);
+    if (!r)
+        return AlarmResult::NotFound(id);
+    r->isEnable = on;
+    if (on)
+        ComputeDueTimeOf(*r);
+    else
+        m_monitor.Forget();
+    SaveAlarm(id);
+    return AlarmResult::Done(id);
+}
+
+AlarmResult AlarmService::RemindMeLater(const QString &id, int minutes, TDateTime timeOfDay) {
+    TAlarmRecord *r = m_records.Find(id);
+    if (!r)
+        return AlarmResult::NotFound(id);
+    const TDateTime now = m_clock.now();
+    if (minutes != 0) {
+        r->DateTimeAlarmRemind = now + double(minutes) * kMinute;
+    } else {
+        const int hour = DecodeDateTime(timeOfDay).hour;
+        const DateTimeParts today = DecodeDateTime(now);
+        TDateTime t = m_clock.existingWallTime(EncodeDateTime(today.year, today.month, today.day, hour));
+        if (!(t > now))
+            t = m_clock.existingWallTime(EncodeDateTime(today.year, today.month, today.day, hour) + 1);
+        r->DateTimeAlarmRemind = t;
+    }
+    m_monitor.NoteDueTime(*r);
+    SaveAlarm(id);
+    DoAlarmEdited(*r);
+    return AlarmResult::Done(id);
+}
+
+AlarmResult AlarmService::Dismiss(const QString &id, const AlarmAnswer &answer) {
+    AlarmResult result = AlarmResult::Done(id);
+    if (answer.remove)
+        result = DeleteAlarm(id);
+    else if (answer.snoozeMinutes != 0)
+        result = RemindMeLater(id, answer.snoozeMinutes);
+    else if (answer.snoozeUntil)
+        result = RemindMeLater(id, 0, *answer.snoozeUntil);
+    else if (!m_records.ReadAlarm(id))
+        result = AlarmResult::NotFound(id);
+    if (result.done())
+        emit alarmDismissed(id);
+    return result;
+}
+
+AlarmResult AlarmService::AddFromForm(const AlarmFormValues &values, const FileExists &exists) {
+    const TDateTime now = m_clock.now();
+    if (const std::optional<AlarmRefusal> refusal = FirstFormFault(values, now, exists))
+        return AlarmResult::Refused(QString(), *refusal);
+    return AddAlarm(RecordFromForm(values, DrawUnusedId(), now, exists));
+}
+
+AlarmResult AlarmService::SaveFromForm(const QString &id, const AlarmFormValues &values, const FileExists &exists) {
+    const TDateTime now = m_clock.now();
+    if (const std::optional<AlarmRefusal> refusal = FirstFormFault(values, now, exists))
+        return AlarmResult::Refused(id, *refusal);
+    TAlarmRecord record = RecordFromForm(values, id, now, exists);
+    if (m_records.IdToIndex(id) >= 0)
+        return EditAlarm(std::move(record));
+    return AddAlarm(std::move(record));
+}
+
+std::optional<TAlarmRecord> AlarmService::Find(const QString &id) const {
+    if (const TAlarmRecord *r = m_records.ReadAlarm(id))
+        return *r;
+    return std::nullopt;
+}
+
+QList<TAlarmRecord> AlarmService::List() const {
+    QList<TAlarmRecord> all;
+    all.reserve(m_records.Count());
+    for (int i = 0; i < m_records.Count(); ++i)
+        all.append(m_records.At(i));
+    return all;
+}
+
+QString AlarmService::DrawUnusedId() {
+    const QSet<QString> stored = m_store.StoredIds();
+    return DrawUnusedAlarmId(
+        [&](const QString &id) { return m_records.IdToIndex(id) >= 0 || stored.contains(id); }, m_draw);
+}
+
+void AlarmService::ComputeDueTimeOf(TAlarmRecord &r) {
+    const AlarmSchedule::DueResult result = m_schedule.ComputeDueTime(r);
+    m_monitor.NoteDueTime(r);
+    if (result == AlarmSchedule::DueResult::RaiseEvent)
+        DoAlarmEdited(r);
+}
+
+TAlarmEventData AlarmService::EventData(const TAlarmRecord &r) {
+    return TAlarmEventData{r.id, r.DateTimeReal, r.DateTimeAlarmRemind, r.MessageAlarm, r.TypeAlarm,
+                           r.tRegularUnits, r.tDaily, r.isEnable, r.MessageIcon};
+}
+
+void AlarmService::DoAlarm(const QString &id) {
+    const TAlarmRecord *r = m_records.ReadAlarm(id);
+    emit alarmFired(id, r && r->isMissed);
+    if (FOnAlarm)
+        FOnAlarm(id);
+}
+
+void AlarmService::DoAlarmAdded(const TAlarmRecord &record) { emit alarmAdded(EventData(record)); }
+
+void AlarmService::DoAlarmEdited(const TAlarmRecord &record) { emit alarmEdited(EventData(record)); }
+
+void AlarmService::DoAlarmDeleted(const QString &id) { emit alarmDeleted(id); }
+
+} // namespace tikvane

@@ -1,0 +1,126 @@
+#include "inialarmstore.h"
+
+#include "alarmsection.h"
+
+namespace tikvane {
+
+IniAlarmStore::IniAlarmStore(const TAlarms &records, QObject *parent)
+    : AlarmStore(parent), m_records(records), m_file(std::make_unique<IniFile>(QString())) {}
+
+IniAlarmStore::~IniAlarmStore() { Close(); }
+
+void IniAlarmStore::SetPath(const QString &path) {
+    if (path == m_path)
+        return;
+    m_path = path;
+    m_file = std::make_unique<IniFile>(path);
+    m_storeWritten = false;
+}
+
+void IniAlarmStore::Close() {
+    m_notSavedTold = m_unreadableTold = true;   // nobody is left to tell
+    if (HasUnsavedChanges() || m_file->isDirty())
+        Flush();
+}
+
+std::vector<TAlarmRecord> IniAlarmStore::Load() {
+    if (!m_file->refresh())
+        ReportFault(StoreFault::Unreadable, m_file->errorString());
+    m_storeWritten = m_file->existedOnDisk();
+    const QList<QByteArray> names = m_file->sectionNames();
+    std::vector<TAlarmRecord> records;
+    records.reserve(size_t(names.size()));
+    QSet<QByteArray> seen;
+    seen.reserve(names.size());
+    for (const QByteArray &name : names) {
+        if (!IsAlarmSectionName(name))
+            continue;
+        // A repeated section reads as its first copy: load it once.
+        const QByteArray key = name.toLower();
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        records.push_back(ReadAlarmSection(*m_file, name));
+    }
+    return records;
+}
+
+QSet<QString> IniAlarmStore::StoredIds() {
+    // Read afresh: the file may hold sections written since the load.
+    IniFile file(m_path);
+    file.refresh();
+    QSet<QString> ids;
+    for (const QByteArray &name : file.sectionNames())
+        ids.insert(QString::fromLatin1(name.trimmed().toLower()));
+    return ids;
+}
+
+// Later operations on the same alarm fold into one: an erase wins over
+// writes before it; a write after an erase puts the section at the end.
+void IniAlarmStore::QueueOp(const QString &id, Op op) {
+    const auto it = m_pendingOps.find(id);
+    if (it == m_pendingOps.end()) {
+        m_pendingOps.insert(id, op);
+        m_pendingOrder.append(id);
+        return;
+    }
+    Op folded = op;
+    if (op == Op::Write && *it != Op::Write)
+        folded = Op::Rewrite;
+    if (folded != Op::Write) {
+        // Its place in the file is decided by the last move.
+        m_pendingOrder.removeOne(id);
+        m_pendingOrder.append(id);
+    }
+    *it = folded;
+}
+
+bool IniAlarmStore::Flush() {
+    // Never write over a file whose content could not be read: the
+    // changes wait until it can be read (or for the end of the program).
+    if (!m_file->refresh()) {
+        ReportFault(StoreFault::Unreadable, m_file->errorString());
+        return false;
+    }
+    m_unreadableTold = false;
+    // The file went away since it was read or written here (deleted, or
+    // the file behind a link was): every alarm goes back into it, not only
+    // the changed ones.
+    if (m_storeWritten && !m_file->existedOnDisk() && !m_file->isDirty()) {
+        m_pendingOrder.clear();
+        m_pendingOps.clear();
+        for (int i = 0; i < m_records.Count(); ++i)
+            QueueOp(m_records.At(i).id, Op::Write);
+    }
+    for (const QString &id : std::as_const(m_pendingOrder)) {
+        const Op op = m_pendingOps.value(id);
+        const QByteArray section = id.toUtf8();
+        if (op != Op::Write)
+            m_file->removeSection(section);
+        if (op == Op::Erase)
+            continue;
+        if (const TAlarmRecord *r = m_records.ReadAlarm(id))
+            WriteAlarmSection(*m_file, *r);
+    }
+    m_pendingOrder.clear();
+    m_pendingOps.clear();
+    // A failed write leaves the changes in the store's memory; the next
+    // change or the end of the program tries again.
+    if (!m_file->flush()) {
+        ReportFault(StoreFault::NotSaved, m_file->errorString());
+        return false;
+    }
+    m_notSavedTold = false;
+    m_storeWritten = true;
+    return true;
+}
+
+void IniAlarmStore::ReportFault(StoreFault fault, const QString &reason) {
+    bool &told = fault == StoreFault::Unreadable ? m_unreadableTold : m_notSavedTold;
+    if (told)
+        return;
+    told = true;
+    emit storeFault(fault, reason);
+}
+
+} // namespace tikvane
