@@ -1,5 +1,7 @@
 #include "alarmtab.h"
 
+#include "app/countedtexts.h"
+#include "app/displaylocale.h"
 #include "app/runtimestrings.h"
 #include "common/clock.h"
 #include "iconpicker.h"
@@ -35,14 +37,14 @@ QDateTime wall(const QDate &date, const QTime &time) { return QDateTime(date, ti
 QDateTimeEdit *timePicker(const QString &name, QWidget *parent) {
     auto *edit = Named(name, new QDateTimeEdit(parent));
     edit->setTimeSpec(Qt::UTC);
-    edit->setDisplayFormat(QLocale().timeFormat(QLocale::ShortFormat));
+    edit->setDisplayFormat(DisplayTimeFormat());
     edit->setDateTime(wall(QDate::currentDate(), QTime(0, 0)));
     return edit;
 }
 
 QDateEdit *datePicker(const QString &name, QWidget *parent) {
     auto *edit = Named(name, new QDateEdit(parent));
-    edit->setDisplayFormat(QStringLiteral("MMMM dd,  yyyy"));
+    edit->setDisplayFormat(LongDateFormat(QLocale()));
     edit->setCalendarPopup(true);
     return edit;
 }
@@ -134,6 +136,8 @@ AlarmTab::AlarmTab(const EditorEnvironment &env, QWidget *parent) : QWidget(pare
     connect(chbEnableAlarm, &QCheckBox::clicked, this, &AlarmTab::SetAlarmEnabled);
     connect(chbActiveTime, &QCheckBox::clicked, this, &AlarmTab::SetActiveTimeEnabled);
     connect(cbRegularUnits, &QComboBox::currentIndexChanged, this, &AlarmTab::updateWindowControls);
+    connect(sedHourly, &QSpinBox::valueChanged, this, &AlarmTab::UpdateCountedWords);
+    connect(sedRegular, &QSpinBox::valueChanged, this, &AlarmTab::UpdateCountedWords);
     connect(m_types, &QButtonGroup::idClicked, this, &AlarmTab::SwitchAlarmTypePanels);
     connect(bRegularFromTime, &QPushButton::clicked, this, &AlarmTab::bRegularFromTimeClick);
     connect(bOKFromTime, &QPushButton::clicked, this, &AlarmTab::bOKFromTimeClick);
@@ -375,12 +379,30 @@ void AlarmTab::InitForControls(int firstDayOfWeek) {
         dayLabels[size_t(i)]->setText(locale.dayName(i + 1, QLocale::ShortFormat));
     placeDays(firstDayOfWeek == 1);
     FillMonthNames();
+    // The pickers write dates and times as the language does, in the
+    // system's 12- or 24-hour form.
+    for (QDateTimeEdit *date : {static_cast<QDateTimeEdit *>(dtOnceCalendar), static_cast<QDateTimeEdit *>(dtRegularFromDate)}) {
+        date->setLocale(locale);
+        date->setDisplayFormat(LongDateFormat(locale));
+    }
+    for (QDateTimeEdit *time : {dtTime, dtAfter, dtBefore, dtRegularFromTime}) {
+        time->setLocale(locale);
+        time->setDisplayFormat(DisplayTimeFormat());
+    }
+    UpdateCountedWords();
+}
+
+void AlarmTab::UpdateCountedWords() {
+    // The words after the minutes and the units follow the number set.
+    lbHourly->setText(HourlyMinutesText(sedHourly->value(), lbHourly->text()));
+    for (int unit = 0; unit < cbRegularUnits->count(); ++unit)
+        cbRegularUnits->setItemText(unit, RegularUnitText(unit, sedRegular->value(), cbRegularUnits->itemText(unit)));
 }
 
 void AlarmTab::placeDays(bool mondayFirst) {
     auto *days = static_cast<QHBoxLayout *>(m_dayRow->layout());
-    for (QWidget *cell : m_dayColumns)
-        days->removeWidget(cell);
+    while (QLayoutItem *item = days->takeAt(0))
+        delete item;   // the cells stay; their places and the stretch go
     // Monday first, or Sunday first then Monday to Saturday.
     for (int position = 0; position < 7; ++position) {
         const int day = mondayFirst ? position : (position + 6) % 7;
