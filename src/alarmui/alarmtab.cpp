@@ -19,6 +19,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -27,6 +29,7 @@ namespace tikvane {
 namespace {
 
 constexpr int kLeftColumnWidth = 300;
+constexpr int kStartPanelWidth = 330;   // at least; wider for a long date
 const QPoint kStartPanelAt(124, 56);
 const QPoint kIconPickerAt(24, 120);
 
@@ -47,6 +50,20 @@ QDateEdit *datePicker(const QString &name, QWidget *parent) {
     edit->setDisplayFormat(LongDateFormat(QLocale()));
     edit->setCalendarPopup(true);
     return edit;
+}
+
+// Wide enough for the longest date of the year in its language and format.
+void fitLongestDate(QDateEdit *edit) {
+    const QFontMetrics metrics(edit->font());
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month)
+        widest = qMax(widest, metrics.horizontalAdvance(edit->locale().toString(QDate(2026, month, 28), edit->displayFormat())));
+    QStyleOptionSpinBox option;
+    option.initFrom(edit);
+    option.frame = edit->hasFrame();
+    option.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    const QSize text(widest + metrics.horizontalAdvance(QLatin1Char(' ')) + 8, metrics.height());
+    edit->setMinimumWidth(edit->style()->sizeFromContents(QStyle::CT_SpinBox, &option, text, edit).width());
 }
 
 QSpinBox *spin(const QString &name, int min, int max, QWidget *parent) {
@@ -329,7 +346,7 @@ void AlarmTab::buildStartPanel() {
     line->addWidget(dtRegularFromDate, 1);
     line->addWidget(bOKFromTime);
     column->addLayout(line);
-    pnFromTimeRegularAlarm->setFixedWidth(330);
+    pnFromTimeRegularAlarm->setFixedWidth(kStartPanelWidth);
     pnFromTimeRegularAlarm->adjustSize();
     pnFromTimeRegularAlarm->hide();
 }
@@ -384,10 +401,13 @@ void AlarmTab::InitForControls(int firstDayOfWeek) {
     for (QDateTimeEdit *date : {static_cast<QDateTimeEdit *>(dtOnceCalendar), static_cast<QDateTimeEdit *>(dtRegularFromDate)}) {
         date->setLocale(locale);
         date->setDisplayFormat(LongDateFormat(locale));
+        fitLongestDate(static_cast<QDateEdit *>(date));
     }
-    for (QDateTimeEdit *time : {dtTime, dtAfter, dtBefore, dtRegularFromTime}) {
-        time->setLocale(locale);
-        time->setDisplayFormat(DisplayTimeFormat());
+    pnFromTimeRegularAlarm->setFixedWidth(kStartPanelWidth);
+    pnFromTimeRegularAlarm->setFixedWidth(qMax(kStartPanelWidth, pnFromTimeRegularAlarm->sizeHint().width()));
+    for (QDateTimeEdit *picker : {dtTime, dtAfter, dtBefore, dtRegularFromTime}) {
+        picker->setLocale(locale);
+        picker->setDisplayFormat(DisplayTimeFormat());
     }
     UpdateCountedWords();
 }

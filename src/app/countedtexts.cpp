@@ -2,6 +2,8 @@
 
 #include "runtimestrings.h"
 
+#include <iterator>
+
 namespace tikvane {
 
 namespace {

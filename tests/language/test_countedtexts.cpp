@@ -8,10 +8,12 @@
 #include "app/displaylocale.h"
 #include "app/language.h"
 #include "common/clock.h"
+#include "common/datetime.h"
 #include "languagefixture.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <tuple>
 
 using namespace tikvane;
 using namespace tikvane::test;
@@ -92,8 +94,8 @@ const Row kRows[] = {
     {"English.lng", Place::SnoozeMinutes, "After %1", "-|min|min|min|min|min|min|min|min|min|min|min"},
     {"English.lng", Place::SnoozeHours, "After %1", "-|hour|hours|hours|hours|hours|hours|hours|hours|hours|hours|hours"},
     {"English.lng", Place::SnoozeDays, "After %1", "-|day|days|days|days|days|days|days|days|days|days|days"},
-    {"English.lng", Place::ImportMore, "and %1 more", "-||||||||||||"},
-    {"English.lng", Place::UpTimeDays, "Up %1d 00:00", "-||||||||||||"},
+    {"English.lng", Place::ImportMore, "and %1 more", "-|||||||||||"},
+    {"English.lng", Place::UpTimeDays, "Up %1d 00:00", "-|||||||||||"},
 
     {"German.lng", Place::ListDays, "noch %1 0 Std. 0 Min.", "-|Tag|Tage|Tage|Tage|Tage|Tage|Tage|Tage|Tage|Tage|Tage"},
     {"German.lng", Place::ListHours, "noch %1", "-|Std.|Std.|Std.|Std.|Std.|Std.|Std.|Std.|Std.|-|-"},
@@ -112,7 +114,7 @@ const Row kRows[] = {
     {"German.lng", Place::SnoozeHours, "In %1", "-|Stunde|Stunden|Stunden|Stunden|Stunden|Stunden|Stunden|Stunden|Stunden|Stunden|Stunden"},
     {"German.lng", Place::SnoozeDays, "In %1", "-|Tag|Tagen|Tagen|Tagen|Tagen|Tagen|Tagen|Tagen|Tagen|Tagen|Tagen"},
     {"German.lng", Place::ImportMore, "und %1", "-|weiterer|weitere|weitere|weitere|weitere|weitere|weitere|weitere|weitere|weitere|weitere"},
-    {"German.lng", Place::UpTimeDays, "Laufzeit %1 T. 00:00", "-||||||||||||"},
+    {"German.lng", Place::UpTimeDays, "Laufzeit %1 T. 00:00", "-|||||||||||"},
 
     {"Russian.lng", Place::ListDays, "через %1 0 ч 0 мин", "-|день|дня|дня|дня|дней|дней|дней|день|дня|дней|день"},
     {"Russian.lng", Place::ListHours, "через %1", "-|ч|ч|ч|ч|ч|ч|ч|ч|ч|-|-"},
@@ -129,8 +131,8 @@ const Row kRows[] = {
     {"Russian.lng", Place::SnoozeMinutes, "Через %1", "-|мин|мин|мин|мин|мин|мин|мин|мин|мин|мин|мин"},
     {"Russian.lng", Place::SnoozeHours, "Через %1", "-|час|часа|часа|часа|часов|часов|часов|час|часа|часов|час"},
     {"Russian.lng", Place::SnoozeDays, "Через %1", "-|день|дня|дня|дня|дней|дней|дней|день|дня|дней|день"},
-    {"Russian.lng", Place::ImportMore, "и ещё %1", "-||||||||||||"},
-    {"Russian.lng", Place::UpTimeDays, "Работа %1 дн. 00:00", "-||||||||||||"},
+    {"Russian.lng", Place::ImportMore, "и ещё %1", "-|||||||||||"},
+    {"Russian.lng", Place::UpTimeDays, "Работа %1 дн. 00:00", "-|||||||||||"},
 };
 
 void PrintTo(const Row &r, std::ostream *os) { *os << r.file << " place " << int(r.place); }
