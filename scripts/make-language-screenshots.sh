@@ -32,6 +32,8 @@ trap cleanup EXIT
 # shellcheck source=../bench/support/xsession.sh
 source "$root/bench/support/xsession.sh"
 start_x_session "$work"
+install -d -m 700 "$work/rt"
+start_sound_server "$work"   # a popup's sound has somewhere to go
 xcompmgr >/dev/null 2>&1 & pids+=($!)
 dbus-daemon --session --nofork --address="unix:path=$work/bus" >/dev/null 2>&1 & pids+=($!)
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
@@ -206,24 +208,52 @@ shoot_language() {   # tag, language file, alarm messages...
   stop_program
 }
 
+# The popup: neither the main window nor the tray icon.
+popup_window() {
+  local id w h
+  for id in $(xdotool search --onlyvisible --class tikvane 2>/dev/null); do
+    read -r w h < <(size_of "$id")
+    if [ "$w" -ge 250 ] && [ "$w" -le 600 ] && [ "$h" -ge 150 ] && [ "$h" -le 400 ]; then echo "$id"; return; fi
+  done
+}
+
 # A missed alarm's popup, its snooze menu open, then two days picked.
 shoot_popup() {   # tag, language file, message
   local tag=$1 popup="" w h x y
   start_program "$tag-popup" "$2" '' --missed "$3"
   for _ in $(seq 100); do
-    popup=$(xdotool search --onlyvisible --class tikvane 2>/dev/null | tail -1 || true)
+    popup=$(popup_window)
     [ -n "$popup" ] && break
     sleep 0.2
   done
   [ -n "$popup" ] || { echo "no popup appeared" >&2; exit 1; }
-  sleep 2                            # done sliding in
+  local last=""
+  for _ in $(seq 50); do               # until it has slid in
+    sleep 0.5
+    read -r x y < <(origin_of "$popup")
+    [ "$x $y" = "$last" ] && break
+    last="$x $y"
+  done
   read -r w h < <(size_of "$popup")
-  read -r x y < <(origin_of "$popup")
   click_at "$popup" $((w / 2)) $((h - 20))   # "Remind me later"
   sleep 0.5
-  /usr/bin/import -window root -crop "$((w + 420))x$((h + 330))+$((x - 420))+$((y - 330))" "$out/popup-snooze-menu-$tag.png"
+  # The menu opens over the popup and a little above it.
+  local left=$((x - 10)) top=$((y - 50))
+  /usr/bin/import -window root -crop "$((1280 - left))x$((800 - top))+$left+$top" "$out/popup-snooze-menu-$tag.png"
   echo "wrote $out/popup-snooze-menu-$tag.png"
-  xdotool key Escape
+  local menu mx my mw mh
+  for menu in $(xdotool search --onlyvisible --class tikvane 2>/dev/null); do   # neither popup nor main window
+    read -r mw mh < <(size_of "$menu")
+    [ "$menu" != "$popup" ] && [ "$mw" -ge 250 ] && [ "$mh" -ge 150 ] && [ "$mh" -lt 400 ] && break
+  done
+  read -r mx my < <(origin_of "$menu")
+  read -r mw mh < <(size_of "$menu")
+  xdotool mousemove $((mx + mw * 377 / 1000)) $((my + mh * 704 / 1000)) click 1   # two days
+  sleep 0.8
+  xdotool mousemove 2 2
+  sleep 0.5
+  /usr/bin/import -window root -crop "${w}x${h}+$x+$y" "$out/popup-snoozed-$tag.png"
+  echo "wrote $out/popup-snoozed-$tag.png"
   stop_program
 }
 
