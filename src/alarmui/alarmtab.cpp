@@ -57,11 +57,13 @@ void fitLongestDate(QDateEdit *edit) {
     const QFontMetrics metrics(edit->font());
     int widest = 0;
     for (int month = 1; month <= 12; ++month)
-        widest = qMax(widest, metrics.horizontalAdvance(edit->locale().toString(QDate(2026, month, 28), edit->displayFormat())));
+        widest = qMax(widest, metrics.horizontalAdvance(
+                                  edit->locale().toString(QDate(2026, month, 28), edit->displayFormat())));
     QStyleOptionSpinBox option;
     option.initFrom(edit);
     option.frame = edit->hasFrame();
-    option.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    option.subControls =
+        QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
     const QSize text(widest + metrics.horizontalAdvance(QLatin1Char(' ')) + 8, metrics.height());
     edit->setMinimumWidth(edit->style()->sizeFromContents(QStyle::CT_SpinBox, &option, text, edit).width());
 }
@@ -398,12 +400,11 @@ void AlarmTab::InitForControls(int firstDayOfWeek) {
     FillMonthNames();
     // The pickers write dates and times as the language does, in the
     // system's 12- or 24-hour form.
-    for (QDateTimeEdit *date : {static_cast<QDateTimeEdit *>(dtOnceCalendar), static_cast<QDateTimeEdit *>(dtRegularFromDate)}) {
+    for (QDateEdit *date : {dtOnceCalendar, dtRegularFromDate}) {
         date->setLocale(locale);
         date->setDisplayFormat(LongDateFormat(locale));
-        fitLongestDate(static_cast<QDateEdit *>(date));
+        fitLongestDate(date);
     }
-    pnFromTimeRegularAlarm->setFixedWidth(kStartPanelWidth);
     pnFromTimeRegularAlarm->setFixedWidth(qMax(kStartPanelWidth, pnFromTimeRegularAlarm->sizeHint().width()));
     for (QDateTimeEdit *picker : {dtTime, dtAfter, dtBefore, dtRegularFromTime}) {
         picker->setLocale(locale);
