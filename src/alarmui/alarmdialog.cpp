@@ -206,6 +206,7 @@ void TfrmAlarmDialog::soundEnded() {
 }
 
 void TfrmAlarmDialog::UpdateCaptions() {
+    m_alarm->InitForControls(m_env.firstDayOfWeek ? m_env.firstDayOfWeek() : 0);   // names and dates of the language
     m_alarm->UpdateCaptions();
     m_alarm->fitLeftColumn();
     m_sound->UpdateCaptions();

@@ -1,5 +1,6 @@
 #include "alarmlistitem.h"
 
+#include "app/displaylocale.h"
 #include "app/runtimestrings.h"
 
 #include <QRegularExpression>
@@ -117,15 +118,22 @@ QString ItemLook::accessibleText() const {
     return parts.join(QStringLiteral(", "));
 }
 
-AlarmItemTexts::AlarmItemTexts(const TLanguageStrings &labels, const QLocale &locale, int firstDayOfWeek)
+AlarmItemTexts::AlarmItemTexts(const TLanguageStrings &labels, const QLocale &locale, int firstDayOfWeek,
+                               const QString &timeFormat)
     : m_labels(labels.Effective()), m_plural(m_labels.sPluralLanguage), m_locale(locale),
-      m_firstDayOfWeek(firstDayOfWeek), m_timeFormat(ShortTimeFormat(locale)) {}
+      m_firstDayOfWeek(firstDayOfWeek),
+      m_timeFormat(HoursAndMinutes(timeFormat.isEmpty() ? locale.timeFormat(QLocale::ShortFormat) : timeFormat)),
+      m_dayMonthFormat(DayMonthFormat(locale)) {}
 
 QString AlarmItemTexts::ShortTimeFormat(const QLocale &locale) {
+    return HoursAndMinutes(locale.timeFormat(QLocale::ShortFormat));
+}
+
+QString AlarmItemTexts::HoursAndMinutes(QString format) {
     // Hours and minutes: some locales' short format carries seconds and a
     // zone too ("HH:mm:ss" in the C locale), which a due time never needs.
     static const QRegularExpression kSecondsAndZone(QStringLiteral("[.:]?s+|\\s*t+"));
-    return locale.timeFormat(QLocale::ShortFormat).remove(kSecondsAndZone).trimmed();
+    return format.remove(kSecondsAndZone).trimmed();
 }
 
 int AlarmItemTexts::DayOffset(TDateTime t, TDateTime now) {
@@ -219,7 +227,7 @@ QString AlarmItemTexts::DueTimeText(TDateTime t, bool withDate) const {
     const QString time = m_locale.toString(QTime(p.hour, p.minute), m_timeFormat);
     if (!withDate)
         return time;
-    return time + QStringLiteral("  ") + m_locale.toString(QDate(p.year, p.month, p.day), QStringLiteral("d MMMM"));
+    return time + QStringLiteral("  ") + m_locale.toString(QDate(p.year, p.month, p.day), m_dayMonthFormat);
 }
 
 QString AlarmItemTexts::ShortMessage(const QString &message) {

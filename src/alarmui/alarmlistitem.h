@@ -99,7 +99,9 @@ struct ItemLook {
 // The texts of items, in the user's locale and language.
 class AlarmItemTexts {
 public:
-    AlarmItemTexts(const TLanguageStrings &labels, const QLocale &locale, int firstDayOfWeek);
+    // Times in `timeFormat` (the locale's short format when empty).
+    AlarmItemTexts(const TLanguageStrings &labels, const QLocale &locale, int firstDayOfWeek,
+                   const QString &timeFormat = {});
 
     // -1 past, 0 later today, 1 tomorrow, 2 later.
     static int DayOffset(TDateTime t, TDateTime now);
@@ -110,6 +112,8 @@ public:
     static QString ShortMessage(const QString &message);
     // The locale's short time format with hours and minutes only.
     static QString ShortTimeFormat(const QLocale &locale);
+    // A time format without seconds and zone.
+    static QString HoursAndMinutes(QString format);
 
     ItemLook Look(const TAlarmItem &item, bool selected, TDateTime now) const;
 
@@ -125,6 +129,7 @@ private:
     QLocale m_locale;
     int m_firstDayOfWeek;
     QString m_timeFormat;
+    QString m_dayMonthFormat;
 };
 
 inline constexpr int kMessageCharacters = 85;

@@ -1,6 +1,7 @@
 #include "alarmlistview.h"
 
 #include "alarmlistaccessible.h"
+#include "app/displaylocale.h"
 #include "app/localizer.h"
 #include "platform/systemlocale.h"
 
@@ -74,6 +75,7 @@ void TmmAlarmListView::setClock(const IClock &clock) {
 }
 
 void TmmAlarmListView::setFormatSettings(const QLocale &locale, int firstDayOfWeek) {
+    m_formatFixed = true;
     m_locale = locale;
     m_firstDayOfWeek = firstDayOfWeek;
     ApplyLanguageStrings();
@@ -81,7 +83,12 @@ void TmmAlarmListView::setFormatSettings(const QLocale &locale, int firstDayOfWe
 
 void TmmAlarmListView::ApplyLanguageStrings() {
     LanguageStrings = TLanguageStrings::FromRuntimeStrings();
-    m_texts = std::make_unique<AlarmItemTexts>(LanguageStrings, m_locale, m_firstDayOfWeek);
+    if (!m_formatFixed) {   // dates in the language loaded, times in the system's form
+        m_locale = QLocale();
+        m_firstDayOfWeek = DisplayFirstDayOfWeek();
+    }
+    m_texts = std::make_unique<AlarmItemTexts>(LanguageStrings, m_locale, m_firstDayOfWeek,
+                                               m_formatFixed ? QString() : DisplayTimeFormat());
     viewport()->update();
 }
 

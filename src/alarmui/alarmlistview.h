@@ -146,6 +146,7 @@ private:
     const IClock *m_clock;
     QLocale m_locale;
     int m_firstDayOfWeek;
+    bool m_formatFixed = false;   // set by setFormatSettings, kept over language changes
     std::unique_ptr<AlarmItemTexts> m_texts;
     AlarmItemPainter m_painter;
 

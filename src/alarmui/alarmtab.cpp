@@ -1,5 +1,7 @@
 #include "alarmtab.h"
 
+#include "app/countedtexts.h"
+#include "app/displaylocale.h"
 #include "app/runtimestrings.h"
 #include "common/clock.h"
 #include "iconpicker.h"
@@ -17,6 +19,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -25,6 +29,7 @@ namespace tikvane {
 namespace {
 
 constexpr int kLeftColumnWidth = 300;
+constexpr int kStartPanelWidth = 330;   // at least; wider for a long date
 const QPoint kStartPanelAt(124, 56);
 const QPoint kIconPickerAt(24, 120);
 
@@ -35,16 +40,32 @@ QDateTime wall(const QDate &date, const QTime &time) { return QDateTime(date, ti
 QDateTimeEdit *timePicker(const QString &name, QWidget *parent) {
     auto *edit = Named(name, new QDateTimeEdit(parent));
     edit->setTimeSpec(Qt::UTC);
-    edit->setDisplayFormat(QLocale().timeFormat(QLocale::ShortFormat));
+    edit->setDisplayFormat(DisplayTimeFormat());
     edit->setDateTime(wall(QDate::currentDate(), QTime(0, 0)));
     return edit;
 }
 
 QDateEdit *datePicker(const QString &name, QWidget *parent) {
     auto *edit = Named(name, new QDateEdit(parent));
-    edit->setDisplayFormat(QStringLiteral("MMMM dd,  yyyy"));
+    edit->setDisplayFormat(LongDateFormat(QLocale()));
     edit->setCalendarPopup(true);
     return edit;
+}
+
+// Wide enough for the longest date of the year in its language and format.
+void fitLongestDate(QDateEdit *edit) {
+    const QFontMetrics metrics(edit->font());
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month)
+        widest = qMax(widest, metrics.horizontalAdvance(
+                                  edit->locale().toString(QDate(2026, month, 28), edit->displayFormat())));
+    QStyleOptionSpinBox option;
+    option.initFrom(edit);
+    option.frame = edit->hasFrame();
+    option.subControls =
+        QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    const QSize text(widest + metrics.horizontalAdvance(QLatin1Char(' ')) + 8, metrics.height());
+    edit->setMinimumWidth(edit->style()->sizeFromContents(QStyle::CT_SpinBox, &option, text, edit).width());
 }
 
 QSpinBox *spin(const QString &name, int min, int max, QWidget *parent) {
@@ -134,6 +155,8 @@ AlarmTab::AlarmTab(const EditorEnvironment &env, QWidget *parent) : QWidget(pare
     connect(chbEnableAlarm, &QCheckBox::clicked, this, &AlarmTab::SetAlarmEnabled);
     connect(chbActiveTime, &QCheckBox::clicked, this, &AlarmTab::SetActiveTimeEnabled);
     connect(cbRegularUnits, &QComboBox::currentIndexChanged, this, &AlarmTab::updateWindowControls);
+    connect(sedHourly, &QSpinBox::valueChanged, this, &AlarmTab::UpdateCountedWords);
+    connect(sedRegular, &QSpinBox::valueChanged, this, &AlarmTab::UpdateCountedWords);
     connect(m_types, &QButtonGroup::idClicked, this, &AlarmTab::SwitchAlarmTypePanels);
     connect(bRegularFromTime, &QPushButton::clicked, this, &AlarmTab::bRegularFromTimeClick);
     connect(bOKFromTime, &QPushButton::clicked, this, &AlarmTab::bOKFromTimeClick);
@@ -325,7 +348,7 @@ void AlarmTab::buildStartPanel() {
     line->addWidget(dtRegularFromDate, 1);
     line->addWidget(bOKFromTime);
     column->addLayout(line);
-    pnFromTimeRegularAlarm->setFixedWidth(330);
+    pnFromTimeRegularAlarm->setFixedWidth(kStartPanelWidth);
     pnFromTimeRegularAlarm->adjustSize();
     pnFromTimeRegularAlarm->hide();
 }
@@ -375,12 +398,32 @@ void AlarmTab::InitForControls(int firstDayOfWeek) {
         dayLabels[size_t(i)]->setText(locale.dayName(i + 1, QLocale::ShortFormat));
     placeDays(firstDayOfWeek == 1);
     FillMonthNames();
+    // The pickers write dates and times as the language does, in the
+    // system's 12- or 24-hour form.
+    for (QDateEdit *date : {dtOnceCalendar, dtRegularFromDate}) {
+        date->setLocale(locale);
+        date->setDisplayFormat(LongDateFormat(locale));
+        fitLongestDate(date);
+    }
+    pnFromTimeRegularAlarm->setFixedWidth(qMax(kStartPanelWidth, pnFromTimeRegularAlarm->sizeHint().width()));
+    for (QDateTimeEdit *picker : {dtTime, dtAfter, dtBefore, dtRegularFromTime}) {
+        picker->setLocale(locale);
+        picker->setDisplayFormat(DisplayTimeFormat());
+    }
+    UpdateCountedWords();
+}
+
+void AlarmTab::UpdateCountedWords() {
+    // The words after the minutes and the units follow the number set.
+    lbHourly->setText(HourlyMinutesText(sedHourly->value(), lbHourly->text()));
+    for (int unit = 0; unit < cbRegularUnits->count(); ++unit)
+        cbRegularUnits->setItemText(unit, RegularUnitText(unit, sedRegular->value(), cbRegularUnits->itemText(unit)));
 }
 
 void AlarmTab::placeDays(bool mondayFirst) {
     auto *days = static_cast<QHBoxLayout *>(m_dayRow->layout());
-    for (QWidget *cell : m_dayColumns)
-        days->removeWidget(cell);
+    while (QLayoutItem *item = days->takeAt(0))
+        delete item;   // the cells stay; their places and the stretch go
     // Monday first, or Sunday first then Monday to Saturday.
     for (int position = 0; position < 7; ++position) {
         const int day = mondayFirst ? position : (position + 6) % 7;

@@ -43,6 +43,8 @@ public:
     // Day names and order from the locale, month names.
     void InitForControls(int firstDayOfWeek);
     void FillMonthNames();
+    // The hourly label and the regular units in the forms their numbers take.
+    void UpdateCountedWords();
 
     void read(AlarmFormValues &v) const;
     void write(const AlarmFormValues &v);

@@ -2,6 +2,7 @@
 
 #include "alarms/alarmsection.h"
 #include "app/appcore.h"
+#include "app/countedtexts.h"
 #include "app/runtimestrings.h"
 #include "common/atomicfile.h"
 #include "common/inifile.h"
@@ -132,7 +133,7 @@ QString ImportQuestion(const ImportPlan &plan) {
         for (int i = 0; i < plan.actions.size() && i < kListedActions; ++i)
             lines << Described(plan.actions[i]);
         if (plan.actions.size() > kListedActions)
-            lines << RuntimeStrings::text(lng_Import_More).arg(plan.actions.size() - kListedActions);
+            lines << ImportMoreText(plan.actions.size() - kListedActions);
     }
     lines << QString() << RuntimeStrings::text(lng_Import_Question);
     return lines.join(QLatin1Char('\n'));

@@ -1,6 +1,6 @@
 #include "editorenvironment.h"
 
-#include "platform/systemlocale.h"
+#include "app/displaylocale.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -10,7 +10,7 @@ namespace tikvane {
 
 EditorEnvironment DefaultEditorEnvironment() {
     EditorEnvironment env;
-    env.firstDayOfWeek = [] { return FirstDayOfWeek(); };
+    env.firstDayOfWeek = [] { return DisplayFirstDayOfWeek(); };
     env.showError = [](QWidget *parent, const QString &caption, const QString &text) {
         QString shown = text;
         shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));   // Qt breaks lines at LF only

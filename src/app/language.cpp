@@ -3,6 +3,7 @@
 #include "appcore.h"
 #include "common/inifile.h"
 #include "common/valuetext.h"
+#include "displaylocale.h"
 #include "localizer.h"
 #include "platform/systemlocale.h"
 #include "runtimestrings.h"
@@ -89,6 +90,21 @@ QStringList LanguageList(const QString &languageFolder) {
     return list;
 }
 
+QString LanguageOwnName(const QString &file) {
+    IniFile ini(file);
+    ini.refresh();
+    const QString name = ini.readText("text", lng_Language_Name).trimmed();
+    return name.isEmpty() ? QFileInfo(file).completeBaseName() : name;
+}
+
+QStringList LanguageDisplayNames(const QString &languageFolder, const QStringList &languages) {
+    QStringList names;
+    for (qsizetype i = 0; i < languages.size(); ++i)
+        names << (i == 0 ? RuntimeStrings::phraseOr(lng_Automatic, {}, QLatin1String(kAutomaticLanguage))
+                         : LanguageOwnName(QDir(languageFolder).filePath(languages[i] + QStringLiteral(".lng"))));
+    return names;
+}
+
 std::optional<QString> AutomaticLanguageFile(const QString &languageFolder, int languageId) {
     const QDir folder(languageFolder);
     for (const LanguageRule &rule : kRules) {
@@ -114,6 +130,7 @@ void LoadLanguageFile(AppCore &core, const QString &path) {
     // Translated lists keep their selection (the localiser sees to it).
     Localizer::instance().loadFile(path);
     LoadRuntimeStrings(path);
+    ApplyDisplayLocale(RuntimeStrings::phrase(lng_sPluralLanguage));
     emit core.languageApplied();
 }
 

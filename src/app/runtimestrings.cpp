@@ -91,6 +91,22 @@ constexpr OptionalPhraseEntry kOptional[] = {
     {"text", lng_Quick_Reminder_In, PhraseKind::Template, 1},
     {"text", lng_Quick_Reminder_At, PhraseKind::Template, 1},
     {"text", lng_Remove_Server, PhraseKind::Template, 1},
+    {"text", lng_Hourly_MinForms, PhraseKind::WordForms, 0},
+    {"text", lng_Every_SecForms, PhraseKind::WordForms, 0},
+    {"text", lng_Every_MinForms, PhraseKind::WordForms, 0},
+    {"text", lng_Every_HoursForms, PhraseKind::WordForms, 0},
+    {"text", lng_Every_DaysForms, PhraseKind::WordForms, 0},
+    {"text", lng_Every_WeeksForms, PhraseKind::WordForms, 0},
+    {"text", lng_Postpone_After, PhraseKind::Template, 1},
+    {"text", lng_Postpone_MinForms, PhraseKind::WordForms, 0},
+    {"text", lng_Postpone_HoursForms, PhraseKind::WordForms, 0},
+    {"text", lng_Postpone_DaysForms, PhraseKind::WordForms, 0},
+    {"text", lng_Import_More_Forms, PhraseKind::WordForms, 0},
+    {"text", lng_Clock_Up_Time, PhraseKind::Template, 1},
+    {"text", lng_Clock_Up_Days, PhraseKind::Template, 2},
+    {"text", lng_Clock_Memory, PhraseKind::Template, 1},
+    {"text", lng_Automatic, PhraseKind::Template, 0},
+    {"text", lng_Language_Name, PhraseKind::Template, 0},
 };
 
 struct Tables {

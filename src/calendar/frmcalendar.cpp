@@ -1,5 +1,6 @@
 #include "frmcalendar.h"
 
+#include "app/displaylocale.h"
 #include "app/runtimestrings.h"
 #include "app/settings.h"
 #include "calendarskin.h"
@@ -36,7 +37,7 @@ QString MenuCaption(const QString &name) {
 } // namespace
 
 int LocaleFirstDayOfWeek() {
-    return FirstDayOfWeek();   // 1 Monday .. 7 Sunday, from the user's locale
+    return DisplayFirstDayOfWeek();   // 1 Monday .. 7 Sunday, of the language shown
 }
 
 TfrmCalendar::TfrmCalendar(TSettings &settings, QString calendarFolder, CalendarEnvironment env, QWidget *parent)
@@ -324,6 +325,11 @@ void TfrmCalendar::FreeSkin() {
     BTOut = QImage();
     m_painter.clear();
     placeButtonAreas();
+}
+
+void TfrmCalendar::SetLocale(const QLocale &locale) {
+    m_env.locale = locale;
+    Draw_Calendar();
 }
 
 TCalendarView TfrmCalendar::view() const {

@@ -48,6 +48,8 @@ public:
     bool CreateCalendar(const QString &skin);
     void FreeSkin();
     void Draw_Calendar();
+    // Month and day names of this locale from now on (a language change).
+    void SetLocale(const QLocale &locale);
     // -1 previous month, +1 next month, 0 the current month.
     void CalendarDate(int step);
     void StepYear(int step);

@@ -7,6 +7,7 @@ namespace tikvane {
 
 CalendarController::CalendarController(AppCore &core) : QObject(&core) {
     m_window = std::make_unique<TfrmCalendar>(core.settings, core.paths.PathCalendar);
+    connect(&core, &AppCore::languageApplied, this, [this] { m_window->SetLocale(QLocale()); });
 }
 
 CalendarController::~CalendarController() = default;

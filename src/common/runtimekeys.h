@@ -92,5 +92,23 @@ inline constexpr char lng_Missed_Alarm[] = "lng_Missed_Alarm";
 inline constexpr char lng_Quick_Reminder_In[] = "lng_Quick_Reminder_In";   // "%1" = the menu item's caption
 inline constexpr char lng_Quick_Reminder_At[] = "lng_Quick_Reminder_At";   // "%1" = the menu item's caption
 inline constexpr char lng_Remove_Server[] = "lng_Remove_Server";           // "%1" = the server's name
+// Words after a number the user sets or picks, in the language's plural forms:
+inline constexpr char lng_Hourly_MinForms[] = "lng_Hourly_MinForms";       // after the hourly alarm's minutes
+inline constexpr char lng_Every_SecForms[] = "lng_Every_SecForms";         // the regular alarm's units
+inline constexpr char lng_Every_MinForms[] = "lng_Every_MinForms";
+inline constexpr char lng_Every_HoursForms[] = "lng_Every_HoursForms";
+inline constexpr char lng_Every_DaysForms[] = "lng_Every_DaysForms";
+inline constexpr char lng_Every_WeeksForms[] = "lng_Every_WeeksForms";
+inline constexpr char lng_Postpone_After[] = "lng_Postpone_After";         // "%1" = the delay, "2 Tagen"
+inline constexpr char lng_Postpone_MinForms[] = "lng_Postpone_MinForms";   // the popup's delays
+inline constexpr char lng_Postpone_HoursForms[] = "lng_Postpone_HoursForms";
+inline constexpr char lng_Postpone_DaysForms[] = "lng_Postpone_DaysForms";
+inline constexpr char lng_Import_More_Forms[] = "lng_Import_More_Forms";   // forms holding %1
+// Texts added later: a file without them shows the English ones.
+inline constexpr char lng_Clock_Up_Time[] = "lng_Clock_Up_Time";           // "%1" = "04:12"
+inline constexpr char lng_Clock_Up_Days[] = "lng_Clock_Up_Days";           // "%1" = days, "%2" = "04:12"
+inline constexpr char lng_Clock_Memory[] = "lng_Clock_Memory";             // "%1" = the percentage
+inline constexpr char lng_Automatic[] = "lng_Automatic";                   // the language list's first entry
+inline constexpr char lng_Language_Name[] = "lng_Language_Name";           // the language's own name
 
 } // namespace tikvane

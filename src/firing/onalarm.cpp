@@ -1,5 +1,6 @@
 #include "onalarm.h"
 
+#include "app/countedtexts.h"
 #include "app/runtimestrings.h"
 #include "resources/alarmicons.h"
 #include "ui/windowsystem.h"
@@ -228,7 +229,7 @@ void TfrmOnAlarm::chooseDelay(QAction *item, int minutes) {
     iRemindMin = minutes;
     dtRemindTime.reset();
     chbDelete->setChecked(false);
-    bRemindLater->setText(RuntimeStrings::text(lng_After) + QLatin1Char(' ') + item->text());
+    bRemindLater->setText(PostponeText(minutes, item->text()));
     bOK->setText(RuntimeStrings::text(lng_Postpone));
     pmRemindLater->close();
 }

@@ -2,6 +2,7 @@
 
 #include "app/appcore.h"
 #include "app/language.h"
+#include "app/runtimestrings.h"
 #include "mainlook.h"
 #include "mainwindowhooks.h"
 #include "ui/linklabel.h"
@@ -109,6 +110,7 @@ void OptionsPage::connectHandlers() {
     });
     connect(cbLanguage, &QComboBox::currentIndexChanged, this, &OptionsPage::cbLanguageChange);
     connect(lbTranslate, &LinkLabel::clicked, this, &OptionsPage::lbTranslateLinkClick);
+    connect(&m_core, &AppCore::languageApplied, this, &OptionsPage::UpdateLanguageNames);
 }
 
 void OptionsPage::LoadFromSettings() {
@@ -120,12 +122,18 @@ void OptionsPage::LoadFromSettings() {
     chbOnTop->setChecked(s.OnTop);
     chbStartup->setChecked(s.Startup);
     cbLanguage->clear();
-    cbLanguage->addItems(s.Languages);
+    cbLanguage->addItems(LanguageDisplayNames(m_core.paths.PathLanguage, s.Languages));
     cbLanguage->setCurrentIndex(shownIndex(cbLanguage, s.Language));
     // The chooser is hidden where the interface language picks Russian.
     lbLanguage->setVisible(!isRussianUi);
     cbLanguage->setVisible(!isRussianUi);
     m_loading = false;
+}
+
+void OptionsPage::UpdateLanguageNames() {
+    // Only "Automatic" changes with the language; the rest name themselves.
+    if (cbLanguage->count() > 0)
+        cbLanguage->setItemText(0, RuntimeStrings::phraseOr(lng_Automatic, {}, QLatin1String(kAutomaticLanguage)));
 }
 
 void OptionsPage::chbHourlyChimeClick() {

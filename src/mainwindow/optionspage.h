@@ -29,6 +29,8 @@ public:
     // The controls from the settings record (start-up, after the settings
     // and the language list are loaded).
     void LoadFromSettings();
+    // "Automatic" in the language just applied.
+    void UpdateLanguageNames();
 
     void chbHourlyChimeClick();
     void bOpenSoundClick();

@@ -1,5 +1,7 @@
 #include "clockface.h"
 
+#include "app/countedtexts.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QHash>
@@ -18,14 +20,6 @@ QString timeText(const QTime &t, bool hour12, bool seconds) {
         return s;
     }
     return t.toString(seconds ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
-}
-
-QString upTimeText(qint64 seconds) {
-    const qint64 minutes = seconds / 60;
-    const qint64 days = minutes / (24 * 60);
-    const QString hm = QStringLiteral("%1:%2").arg((minutes / 60) % 24, 2, 10, QLatin1Char('0'))
-                           .arg(minutes % 60, 2, 10, QLatin1Char('0'));
-    return days > 0 ? QStringLiteral("Up %1d %2").arg(days).arg(hm) : QStringLiteral("Up %1").arg(hm);
 }
 
 QString zoneLine(const QString &prefix, const QByteArray &zoneId, const QDateTime &now,
@@ -64,9 +58,9 @@ TClockFace ComputeClockFace(const TClockOptions &o, const TClockReadings &r,
     if (o.week)
         face.lines << locale.dayName(r.now.date().dayOfWeek(), QLocale::LongFormat);
     if (o.upTime && r.upTimeSeconds >= 0)
-        face.lines << upTimeText(r.upTimeSeconds);
+        face.lines << UpTimeText(r.upTimeSeconds);
     if (o.memory && r.memoryLoad >= 0)
-        face.lines << QStringLiteral("Mem %1%").arg(r.memoryLoad);
+        face.lines << MemoryLoadText(r.memoryLoad);
     for (int i = 0; i < 2; ++i) {
         if (o.showZone[i] && o.zone[i] >= 0 && o.zone[i] < zoneIds.size())
             face.lines << zoneLine(o.prefix[i], zoneIds[o.zone[i]], r.now, o.hour12,

@@ -34,6 +34,15 @@ QString DateTimeToLocaleText(TDateTime value, const QLocale &locale) {
     return text;
 }
 
+QString DateTimeToDisplayText(TDateTime value) {
+    const QLocale shown;
+    const QDateTime dt = ToQDateTime(value);
+    QString text = shown.toString(dt.date(), LocaleShortDateFormat(shown));
+    if (dt.time() != QTime(0, 0))
+        text += QLatin1Char(' ') + shown.toString(dt.time(), LocaleLongTimeFormat(QLocale::system()));
+    return text;
+}
+
 std::optional<TDateTime> LocaleTextToDateTime(const QString &text, const QLocale &locale) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())

@@ -17,6 +17,9 @@ std::optional<TDateTime> LocaleTextToDateTime(const QString &text, const QLocale
 // The formats used above: the short date with a four-digit year (a
 // two-digit one would not read back), the long time without a zone name.
 QString LocaleShortDateFormat(const QLocale &locale);
+// A date and time as the windows show it: the shown language's date, the
+// system's 12- or 24-hour time (stored values keep the system's text above).
+QString DateTimeToDisplayText(TDateTime value);
 QString LocaleLongTimeFormat(const QLocale &locale);
 
 } // namespace tikvane

@@ -81,8 +81,8 @@ void TimeSync::showGetTime(const SntpResult &result) {
         return;
     }
     ServerTime = result.serverTime;
-    m_localTime = DateTimeToLocaleText(m_deps.clock->now());
-    m_serverTime = DateTimeToLocaleText(ServerTime);
+    m_localTime = DateTimeToDisplayText(m_deps.clock->now());
+    m_serverTime = DateTimeToDisplayText(ServerTime);
     DiffTime = m_deps.clock->now() - ServerTime;
     m_diff = DifferenceText(DiffTime);
     endQuery(true);
@@ -182,7 +182,7 @@ void TimeSync::SaveLastSync() {
 }
 
 QString TimeSync::LastSyncLine(TDateTime when) {
-    return RuntimeStrings::text(lng_Time_Was_Adjusted) + QStringLiteral(": ") + DateTimeToLocaleText(when);
+    return RuntimeStrings::text(lng_Time_Was_Adjusted) + QStringLiteral(": ") + DateTimeToDisplayText(when);
 }
 
 void TimeSync::SaveNextSync(TDateTime value) { writeOption(kNextSync, DateTimeToLocaleText(value)); }

@@ -70,11 +70,14 @@ AlarmItemTexts TextsOf(const QString &path) {
 }
 
 // The time left as the list built it word by word before language files
-// could give phrases; English must come out the same to the byte.
-QString WordByWordTimeLeft(double secondsAhead) {
+// could give phrases; without its file English must come out the same to
+// the byte, and with it the same but for "1 day" and "1 hour".
+QString WordByWordTimeLeft(double secondsAhead, bool singularOfOne = false) {
     const qint64 m = qint64(secondsAhead) / 60, days = m / 1440, hours = (m % 1440) / 60, minutes = m % 60;
-    const QString after = QStringLiteral("left "), d = QStringLiteral("days"), h = QStringLiteral("hours"),
-                  min = QStringLiteral("min");
+    const QString after = QStringLiteral("left ");
+    const QString d = singularOfOne && days == 1 ? QStringLiteral("day") : QStringLiteral("days");
+    const QString h = singularOfOne && hours == 1 ? QStringLiteral("hour") : QStringLiteral("hours");
+    const QString min = QStringLiteral("min");
     if (days > 0)
         return after + QStringLiteral("%1 %2 %3 %4 %5 %6").arg(days).arg(d).arg(hours).arg(h).arg(minutes).arg(min);
     if (hours > 0)
@@ -87,7 +90,7 @@ QString WordByWordTimeLeft(double secondsAhead) {
 
 constexpr qint64 kCounts[] = {1, 2, 5, 11, 21, 22, 25, 111};
 
-TEST(TimeLeftText, EnglishIsUnchangedWithAndWithoutItsFile) {
+TEST(TimeLeftText, EnglishIsUnchangedButForTheSingularWithItsFile) {
     std::vector<double> seconds = {0, 1, 30, 59, 60, 125, 3600, 3660, 5400, 7199, 7200, 86400, 86400 + 300,
                                    2 * 86400 + 3 * 3600, 365 * 86400.0, 1000 * 86400.0 + 23 * 3600 + 59 * 60};
     for (qint64 n : kCounts) {
@@ -101,9 +104,8 @@ TEST(TimeLeftText, EnglishIsUnchangedWithAndWithoutItsFile) {
     const AlarmItemTexts file = TextsOf(ShippedLanguage("English.lng"));
     for (double s : seconds) {
         SCOPED_TRACE(s);
-        const QString expected = WordByWordTimeLeft(s);
-        EXPECT_EQ(builtIn.TimeLeftText(now + s * kSecond, now), expected);
-        EXPECT_EQ(file.TimeLeftText(now + s * kSecond, now), expected);
+        EXPECT_EQ(builtIn.TimeLeftText(now + s * kSecond, now), WordByWordTimeLeft(s));
+        EXPECT_EQ(file.TimeLeftText(now + s * kSecond, now), WordByWordTimeLeft(s, true));
     }
     RuntimeStrings::resetToEnglish();
 }
@@ -393,7 +395,8 @@ TEST(ItemTexts, LabelsComeFromTheLanguageAndFallBackToEnglish) {
     EXPECT_EQ(texts.ScheduleText(false, atHourly, {}, 0, ListNow()), QStringLiteral("Stündlich"));
     // The locale's own day and month names; a name's own dot ends the list.
     EXPECT_EQ(texts.ScheduleText(false, atDaily, QStringLiteral("1010000"), 0, ListNow()), QStringLiteral("Mo., Mi."));
-    EXPECT_EQ(texts.DueTimeText(EncodeDateTime(2024, 3, 7, 18, 5), true), QStringLiteral("18:05  7 März"));
+    // German writes the day as an ordinal: "7. März".
+    EXPECT_EQ(texts.DueTimeText(EncodeDateTime(2024, 3, 7, 18, 5), true), QStringLiteral("18:05  7. März"));
     RuntimeStrings::resetToEnglish();
 }
 

@@ -29,7 +29,7 @@ QSet<QString> windowPaths(const LanguageFileData &d) {
     return out;
 }
 
-// English leaves out the word forms: they would change its "1 days".
+// The optional phrases: a file may hold them or leave them out.
 bool isOptionalPhrase(const QString &path) {
     for (const OptionalPhraseEntry &e : RuntimeStrings::optionalPhrases())
         if (path == QLatin1String(e.section) + QLatin1Char(':') + QLatin1String(e.key))

@@ -1,5 +1,6 @@
 // Every text a shipped language puts on a label, check box, radio button,
-// push button, tool button or title bar fits the control that shows it: the
+// push button, tool button, title bar or date picker fits the control that
+// shows it, words after numbers in each of their forms included: the
 // windows are built offscreen, each language is applied, every page, tab and
 // panel a user can bring up is shown, and each visible control's text is
 // measured with the control's own font and style against the part of the
@@ -14,9 +15,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabWidget>
@@ -112,7 +116,23 @@ std::optional<Need> comboNeed(const QComboBox *c) {
     return Need{c->style()->sizeFromContents(QStyle::CT_ComboBox, &option, widest, c)};
 }
 
+// A date picker shows any day of the year: the longest month's date must fit.
+std::optional<Need> datePickerNeed(const QDateEdit *d) {
+    const auto *edit = d->findChild<QLineEdit *>();
+    if (!edit)
+        return std::nullopt;
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month)
+        widest = qMax(widest, d->fontMetrics().horizontalAdvance(
+                                  d->locale().toString(QDate(2026, month, 28), d->displayFormat())));
+    // What the picker keeps around its text: frame, margins and arrow.
+    const int around = d->width() - edit->contentsRect().width() + 4;
+    return Need{QSize(widest + around, d->fontMetrics().height())};
+}
+
 std::optional<Need> needOf(const QWidget *w) {
+    if (auto *d = qobject_cast<const QDateEdit *>(w))
+        return datePickerNeed(d);
     if (auto *l = qobject_cast<const QLabel *>(w))
         return labelNeed(l);
     if (auto *c = qobject_cast<const QComboBox *>(w))
@@ -129,6 +149,8 @@ QString textOf(const QWidget *w) {
         return b->text();
     if (auto *c = qobject_cast<const QComboBox *>(w))
         return c->currentText();
+    if (auto *d = qobject_cast<const QDateEdit *>(w))
+        return d->text();
     return {};
 }
 
@@ -216,6 +238,19 @@ TEST_P(TextFit, EditorTabsAndPanels) {
         editor->SwitchAlarmTypePanels(type);
         checkWindow(editor, QStringLiteral("alarm type %1").arg(type));
     }
+    // The words after a number take its form: each must fit.
+    editor->SwitchAlarmTypePanels(atHourly);
+    for (int minutes : {0, 1, 2, 5, 21}) {
+        alarm->sedHourly->setValue(minutes);
+        checkWindow(editor, QStringLiteral("hourly at %1").arg(minutes));
+    }
+    editor->SwitchAlarmTypePanels(atRegular);
+    for (int count : {1, 2, 5, 21})
+        for (int unit = 0; unit < alarm->cbRegularUnits->count(); ++unit) {
+            alarm->sedRegular->setValue(count);
+            alarm->cbRegularUnits->setCurrentIndex(unit);
+            checkWindow(editor, QStringLiteral("regular every %1, unit %2").arg(count).arg(unit));
+        }
     alarm->bRegularFromTime->click();
     checkWindow(editor, QStringLiteral("start panel"));
     alarm->SpeedButton1->click();

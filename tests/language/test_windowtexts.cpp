@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
@@ -333,6 +334,41 @@ TEST_F(LanguageSwitch, LiveWindowsFollowAChangeOfLanguage) {
     EXPECT_EQ(child<QAction>(built.alarmList.get(), "pmiEditAlarm")->text(), "Edit");
     EXPECT_EQ(child<QPushButton>(built.atom.get(), "bGet")->text(), "Get Time");
     EXPECT_EQ(built.skins->gradientPanelSelectSkin->text(), "Select skin for clock: new10");
+}
+
+// Texts the windows build around a number follow its form, and the
+// editor's dates and day names are the language's, not the system's.
+TEST_F(LanguageSwitch, WindowsPutNumbersAndDatesInTheLanguage) {
+    BuiltWindows built(core.get());
+    built.popup->ShowOnAlarm(QStringLiteral("id"), QStringLiteral("Tea"), QString(), false, false);
+    QWidget *editor = built.editor.get();
+    auto *hourly = child<QSpinBox>(editor, "sedHourly");
+    auto *every = child<QSpinBox>(editor, "sedRegular");
+    auto *units = child<QComboBox>(editor, "cbRegularUnits");
+    auto *date = child<QDateEdit>(editor, "dtOnceCalendar");
+    date->setDate(QDate(2026, 12, 13));
+    struct Step {
+        const char *file, *twoDays, *oneMinute, *twentyOneDays, *date, *monday;
+    };
+    const Step steps[] = {
+        {"German.lng", "In 2 Tagen", "Minute nach jeder vollen Stunde", "Tage", "13. Dezember 2026", "Mo."},
+        {"Russian.lng", "Через 2 дня", "мин после начала часа", "день", "13 декабря 2026 г.", "пн"},
+        // English dates keep the order of the system's English, whichever.
+        {"English.lng", "After 2 days", "minute after the hour", "days", nullptr, "Mon"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.file);
+        load(step.file);
+        child<QAction>(built.popup.get(), "pmi2days")->trigger();
+        EXPECT_EQ(child<QPushButton>(built.popup.get(), "bRemindLater")->text(), QString::fromUtf8(step.twoDays));
+        hourly->setValue(1);
+        EXPECT_EQ(child<QLabel>(editor, "lbHourly")->text(), QString::fromUtf8(step.oneMinute));
+        every->setValue(21);
+        EXPECT_EQ(units->itemText(3), QString::fromUtf8(step.twentyOneDays));
+        if (step.date)
+            EXPECT_EQ(date->text(), QString::fromUtf8(step.date));
+        EXPECT_EQ(child<QLabel>(editor, "lbMon")->text(), QString::fromUtf8(step.monday));
+    }
 }
 
 TEST_F(LanguageSwitch, WindowsMadeLaterGetThePresentLanguage) {

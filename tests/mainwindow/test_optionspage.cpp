@@ -56,7 +56,7 @@ TEST_F(OptionsPageTest, ControlsShowTheLoadedSettings) {
     EXPECT_EQ(page().cbClick->currentIndex(), 3);
     EXPECT_FALSE(page().chbOnTop->isChecked());
     EXPECT_FALSE(page().chbStartup->isChecked());
-    EXPECT_EQ(page().cbLanguage->currentText(), "German");
+    EXPECT_EQ(page().cbLanguage->currentText(), "Deutsch") << "each language by its own name";
     EXPECT_EQ(page().cbLanguage->itemText(0), "Automatic");
     EXPECT_EQ(hookCalls, 0) << "loading is no change";
     // Nothing was applied by loading either.
@@ -134,12 +134,12 @@ TEST_F(OptionsPageTest, LanguageSwitchReachesNavigationTitleAndTrayMenusAtOnce) 
 
     struct Step {
         const char *language;
-        const char *allAlarms, *customizations, *mainDialog, *exit, *click2;
+        const char *allAlarms, *customizations, *mainDialog, *exit, *click2, *automatic;
     };
     const Step steps[] = {
-        {"German", "Alle Wecker", "Anpassungen", "Hauptfenster...", "Beenden", nullptr},
-        {"Russian", "Все", "Параметры", "Главное окно...", "Выход", nullptr},
-        {"English", "All alarms", "Customizations", "Main Dialog...", "Exit", "Date/Time Properties"},
+        {"German", "Alle Wecker", "Anpassungen", "Hauptfenster...", "Beenden", nullptr, "Automatisch"},
+        {"Russian", "Все", "Параметры", "Главное окно...", "Выход", nullptr, "Автоматически"},
+        {"English", "All alarms", "Customizations", "Main Dialog...", "Exit", "Date and time settings", "Automatic"},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.language);
@@ -153,6 +153,8 @@ TEST_F(OptionsPageTest, LanguageSwitchReachesNavigationTitleAndTrayMenusAtOnce) 
         EXPECT_EQ(page().cbClick->currentIndex(), 2) << "the click action keeps its selection";
         if (step.click2)
             EXPECT_EQ(page().cbClick->itemText(2), QString::fromUtf8(step.click2));
+        EXPECT_EQ(page().cbLanguage->itemText(0), QString::fromUtf8(step.automatic));
+        EXPECT_EQ(page().cbLanguage->currentIndex(), languageIndex(step.language)) << "the choice stays";
     }
     // Back on an alarm page the header comes from the runtime strings.
     page().cbLanguage->setCurrentIndex(languageIndex("German"));
