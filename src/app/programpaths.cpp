@@ -52,6 +52,9 @@ Trust TrustOf(const QString &path, bool followLinks) {
         return Trust::Missing;
     if (st.st_uid != ::geteuid())
         return Trust::OtherOwner;
+    // A link's own mode means nothing.
+    if (S_ISLNK(st.st_mode))
+        return Trust::Trusted;
     if ((st.st_mode & S_IWOTH) || ((st.st_mode & S_IWGRP) && st.st_gid != ::getegid()))
         return Trust::OthersMayWrite;
     return Trust::Trusted;

@@ -529,6 +529,25 @@ std::vector<QByteArrayView> IniFile::pieces(QByteArray &preamble) const {
     return out;
 }
 
+QString IniFile::beyondBounds(const std::vector<QByteArrayView> &parts) const {
+    qsizetype size = 0;
+    for (QByteArrayView part : parts)
+        size += part.size();
+    if (size > kMaxFileBytes)
+        return QStringLiteral("it would be larger than %1 MB").arg(kMaxFileBytes >> 20);
+    if (qsizetype(m_sections.size()) > maxSections(size))
+        return QStringLiteral("it would have more than %1 sections").arg(maxSections(size));
+    // Lines are no more than bytes: only a large file needs them counted.
+    if (size > maxLines(size)) {
+        qsizetype lines = 0;
+        for (QByteArrayView part : parts)
+            lines += std::count(part.cbegin(), part.cend(), '\n');
+        if (lines > maxLines(size))
+            return QStringLiteral("it would have more than %1 lines").arg(maxLines(size));
+    }
+    return {};
+}
+
 bool IniFile::flush() {
     if (!m_readError.isEmpty()) {
         m_error = m_readError;
@@ -538,6 +557,13 @@ bool IniFile::flush() {
         return true;
     QByteArray preamble;
     const std::vector<QByteArrayView> parts = pieces(preamble);
+    // What could not be read back is not written: the store on disk stays
+    // one that the program reads (an import too large for it is refused).
+    if (const QString why = beyondBounds(parts); !why.isEmpty()) {
+        m_error = QStringLiteral("%1 was not written: %2, more than any file of Tikvane reaches. It is left as it was.")
+                      .arg(QDir::toNativeSeparators(m_path), why);
+        return false;
+    }
     if (!WriteFileAtomically(m_path, parts, true, &m_error))
         return false;
     m_dirty = false;

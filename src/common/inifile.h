@@ -56,8 +56,9 @@ public:
     // be read (the content in memory is then left as it was), or when it
     // is beyond the bounds (it then reads as empty, see readError()).
     bool refresh();
-    // Writes pending changes; false when the file could not be written
-    // (the changes stay pending).
+    // Writes pending changes; false when the file could not be written,
+    // or would be beyond the bounds a read allows (the changes stay
+    // pending).
     bool flush();
     bool isDirty() const { return m_dirty; }
     // Whether the file was there when it was last read or written.
@@ -174,6 +175,8 @@ private:
     static qsizetype keyPosition(const Section &section, QByteArrayView key);
     static QByteArray writtenValue(QByteArrayView value);
     std::vector<QByteArrayView> pieces(QByteArray &preamble) const;
+    // Why a file of these pieces would not be read; empty when it would.
+    QString beyondBounds(const std::vector<QByteArrayView> &parts) const;
     bool diskChanged() const;
     void rememberDiskState();
 

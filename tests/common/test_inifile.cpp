@@ -342,3 +342,21 @@ TEST_F(IniFileTest, AFifoIsRefusedWithoutWaiting) {
     IniFile device(QStringLiteral("/dev/zero"));
     EXPECT_FALSE(device.refresh());
 }
+
+// Changes that would make the file one that is not read again (too many
+// sections for its size) are not written: the file stays readable.
+TEST_F(IniFileTest, AFileBeyondTheBoundsIsNeverWritten) {
+    QByteArray text;
+    for (int i = 0; i < 60000; ++i)
+        text += "[" + QByteArray::number(i) + "]\n";
+    write(text);
+    IniFile ini(path());
+    ASSERT_TRUE(ini.refresh());
+    for (int i = 60000; i < IniFile::kMaxSections + 10; ++i)
+        ini.setValue(QByteArray::number(i), "k", "1");
+    EXPECT_FALSE(ini.flush());
+    EXPECT_TRUE(ini.errorString().contains(QLatin1String("more than 65536 sections"))) << qPrintable(ini.errorString());
+    EXPECT_EQ(read(), text);
+    IniFile back(path());
+    EXPECT_TRUE(back.refresh());
+}
