@@ -285,6 +285,7 @@ TEST_F(ProgramSafety, ADataFolderOthersMayChangeIsRefused) {
         auto p = start();
         QString errors;
         EXPECT_TRUE(waitUntil([&] {
+            p->waitForReadyRead(50);
             errors += QString::fromLocal8Bit(p->readAllStandardError());
             return errors.contains(QLatin1String("will not use"));
         }, 30000)) << qPrintable(errors);
