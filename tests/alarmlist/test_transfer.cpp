@@ -287,6 +287,7 @@ TEST_F(TransferTest, ASectionTwiceInTheFileIsTakenOnceAsAReaderSeesIt) {
 // question lists exactly the alarms that run a program or a power action
 // once the store is read back.
 TEST_F(TransferTest, TheQuestionListsEveryActionTheStoreHoldsAfterTheImport) {
+    writeStore("[27]\nisEnable=1\nTypeAlarm=1\nDateTimeAlarm=45460\nMessageAlarm=Mine\n");
     core->InitForControls();
     const QByteArray crlf = "\r\n";
     QByteArray file;
@@ -302,6 +303,8 @@ TEST_F(TransferTest, TheQuestionListsEveryActionTheStoreHoldsAfterTheImport) {
     section(24, {"isActions=$1", "isShutdown=0x1", "ShutdownAction=257"});
     section(25, {"isActions=1", "isOpenFile=1", "FileForOpen=\t \r"});
     section(26, {"isActions=1\r\r", "isOpenFile=1", "FileForOpen=/bin/true", "isActions=1"});
+    // One of the user's own alarms that the file changes.
+    section(27, {"isActions=1\r", "isShutdown=1\r", "ShutdownAction=2"});
     ASSERT_NO_FATAL_FAILURE(importBytes(file));
     ASSERT_EQ(plans.size(), 1);
 
@@ -311,7 +314,7 @@ TEST_F(TransferTest, TheQuestionListsEveryActionTheStoreHoldsAfterTheImport) {
     QStringList held;
     IniFile store(storePath());
     ASSERT_TRUE(store.refresh());
-    for (const QByteArray id : {"21", "22", "23", "24", "25", "26"}) {
+    for (const QByteArray id : {"21", "22", "23", "24", "25", "26", "27"}) {
         const TAlarmRecord loaded = *alarms().ReadAlarm(QString::fromLatin1(id));
         const TAlarmRecord read = ReadAlarmSection(store, id);
         for (const TAlarmRecord &r : {loaded, read}) {
