@@ -2,6 +2,13 @@
 // the user's click runs it (the question answered Yes at once): one
 // section of very many keys, and very many alarms.
 //
+// Measured on the shared 2-core machine under load (CPU time; the old
+// code's merge and reads built the same way, run on the same files):
+//   25,000 keys in one section      before 5.8 s        after 0.04 s
+//   1,000,000 keys in one section   before: no end      after 1.2 s, 47 MB
+//   100,000 alarms (73 MB)          before 17.9 s, 1.7 GB   after 3.6-3.9 s, 210-250 MB
+// (the store is written durably, so wall time also waits for the disk).
+//
 // peak_mb is the import's own peak memory above what the process held
 // before it (the peak is reset first); run one case at a time
 // (--benchmark_filter) for figures that other cases do not disturb.
