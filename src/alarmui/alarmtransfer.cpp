@@ -6,9 +6,9 @@
 #include "app/runtimestrings.h"
 #include "common/atomicfile.h"
 #include "common/inifile.h"
+#include "common/regularfile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -35,23 +35,17 @@ QList<QByteArray> UniqueSections(const IniFile &file) {
     return names;
 }
 
-QList<QByteArray> UniqueKeys(const IniFile &file, const QByteArray &section) {
-    QList<QByteArray> keys;
-    QSet<QByteArray> seen;
-    for (const QByteArray &key : file.keys(section))
-        if (!seen.contains(lower(key))) {
-            seen.insert(lower(key));
-            keys << key;
-        }
-    return keys;
-}
-
 // True when merging the section would change a value of the target.
 bool MergeChanges(const IniFile &target, const IniFile &source, const QByteArray &section) {
-    for (const QByteArray &key : UniqueKeys(source, section))
-        if (target.value(section, key) != source.value(section, key).value_or(QByteArray()))
-            return true;
-    return false;
+    const IniFile::SectionReader stored = target.section(section);
+    bool changes = false;
+    source.section(section).forEachFirstValue([&](QByteArrayView key, QByteArrayView value) {
+        if (!changes) {
+            const std::optional<QByteArray> old = stored.value(key);
+            changes = !old || QByteArrayView(*old) != value;
+        }
+    });
+    return changes;
 }
 
 std::optional<ImportPlan::Action> ActionOf(const TAlarmRecord &r) {
@@ -95,8 +89,7 @@ QString FileProblem(const char *key, const QString &path) {
 
 void MergeAlarmFile(IniFile &target, const IniFile &source) {
     for (const QByteArray &section : UniqueSections(source))
-        for (const QByteArray &key : UniqueKeys(source, section))
-            target.setValue(section, key, source.value(section, key).value_or(QByteArray()));
+        target.mergeSection(section, source.section(section));
 }
 
 ImportPlan PlanImport(IniFile &store, const IniFile &source) {
@@ -117,7 +110,9 @@ ImportPlan PlanImport(IniFile &store, const IniFile &source) {
             plan.unchanged << id;
     }
     MergeAlarmFile(store, source);
-    // What the merged alarms will do, not what the file alone says.
+    // What the merged alarms will do, not what the file alone says. Every
+    // value the merge writes reads back as it was merged, so this is what
+    // the reload after the import finds.
     for (const QByteArray &section : alarms)
         if (const auto action = ActionOf(ReadAlarmSection(store, section)))
             plan.actions << *action;
@@ -151,14 +146,14 @@ void AlarmTransfer::pmiExportAlarmsClick(QWidget *parent) {
         dialogs.information(parent, QStringLiteral("Error"), QStringLiteral("File with alarms not found."));
         return;
     }
-    QFile file(store);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A copy of the store as it is, byte for byte; nothing but a regular
+    // file is read (a FIFO would wait for ever).
+    const RegularFileRead read = ReadRegularFile(store, IniFile::kMaxFileBytes);
+    if (read.status != RegularFileRead::Read) {
         dialogs.error(parent, FileProblem(lng_File_Not_Read, store));
         return;
     }
-    // A copy of the store as it is, byte for byte.
-    const QByteArray bytes = file.readAll();
-    file.close();
+    const QByteArray &bytes = read.data;
     const QString target = dialogs.saveFileName(parent, QLatin1String(kExportFileName));
     if (target.isEmpty())
         return;
@@ -170,30 +165,39 @@ void AlarmTransfer::pmiImportAlarmsClick(QWidget *parent) {
     const QString path = dialogs.openFileName(parent);
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
-    if (QFile probe(path); !probe.open(QIODevice::ReadOnly)) {
-        dialogs.error(parent, FileProblem(lng_File_Not_Read, path));
+    IniFile source(path);
+    if (!source.refresh()) {
+        dialogs.error(parent, FileProblem(lng_File_Not_Read, path) + QLatin1Char('\n') + source.errorString());
         return;
     }
-    IniFile source(path);
-    source.refresh();
     const QString storePath = m_core.paths.FileNameAlarms;
     // The reload below reads the file: what waits in memory goes there first.
     if (!m_core.alarms().FlushStore()) {
         dialogs.error(parent, FileProblem(lng_File_Not_Written, storePath));
         return;
     }
-    {
-        IniFile preview(storePath);
-        preview.refresh();
-        if (!dialogs.confirmImport(parent, PlanImport(preview, source)))
-            return;
-    }
-    // The store may have changed while the user read the question (an alarm
-    // fired): merge into it as it is now.
     IniFile store(storePath);
-    store.refresh();
-    MergeAlarmFile(store, source);
-    if (!store.flush()) {
+    if (!store.refresh()) {
+        dialogs.error(parent, FileProblem(lng_File_Not_Read, storePath));
+        return;
+    }
+    if (!dialogs.confirmImport(parent, PlanImport(store, source)))
+        return;
+    // The store may have changed while the user read the question (an alarm
+    // fired): merge into it as it is now. Otherwise the merge the question
+    // was planned from is the one written.
+    if (store.changedOnDisk()) {
+        IniFile current(storePath);
+        if (!current.refresh()) {
+            dialogs.error(parent, FileProblem(lng_File_Not_Read, storePath));
+            return;
+        }
+        MergeAlarmFile(current, source);
+        if (!current.flush()) {
+            dialogs.error(parent, FileProblem(lng_File_Not_Written, storePath));
+            return;
+        }
+    } else if (!store.flush()) {
         dialogs.error(parent, FileProblem(lng_File_Not_Written, storePath));
         return;
     }

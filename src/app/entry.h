@@ -12,6 +12,7 @@ class IProgramLauncher;
 
 inline constexpr int kExitSecondInstance = 255;
 inline constexpr int kExitInstallMode = 255;
+inline constexpr int kExitUntrustedDataFolder = 1;
 inline constexpr char kInstanceLockName[] = "My_Unique_Tikvane";
 inline constexpr char kServiceName[] = "Tikvane";
 inline constexpr char kTimeServiceProgram[] = "veltrahost";

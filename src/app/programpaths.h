@@ -31,8 +31,15 @@ extern const char *const kDefaultTimeServers[4];
 // the user.
 bool EnsureDataFolder(const ProgramPaths &paths);
 // Makes a folder and every missing one above it, each readable and
-// writable by the user alone (0700).
+// writable by the user alone (0700). False when the folder is missing
+// afterwards, or is there but another user's or writable by others.
 bool MakeOwnerOnlyPath(const QString &path);
+// Why the program must not use its data folder: the folder, or the lock,
+// the store, the settings or the server list in it, belongs to another
+// user or may be changed by others, who could plant an alarm that runs a
+// program as this user. A message for the user; empty when all is well
+// (files not made yet are fine).
+QString DataFolderRefusal(const ProgramPaths &paths, const QString &lockName);
 // Writes servers.ini with the default servers when it does not exist;
 // an existing file is never touched.
 void EnsureServersFile(const ProgramPaths &paths);

@@ -1,11 +1,9 @@
 #include "settingsstore.h"
 
 #include "common/atomicfile.h"
-
 #include "common/inifile.h"
+#include "common/regularfile.h"
 #include "common/valuetext.h"
-
-#include <QFile>
 
 namespace tikvane {
 
@@ -72,10 +70,12 @@ bool WriteServerList(const QString &serversPath, const QStringList &servers) {
 }
 
 std::optional<QStringList> ReadServerList(const QString &serversPath) {
-    QFile file(serversPath);
-    if (!file.open(QIODevice::ReadOnly))
+    // A list of host names; anything near this size is no server list.
+    constexpr qint64 kMaxServerListBytes = 1 << 20;
+    RegularFileRead read = ReadRegularFile(serversPath, kMaxServerListBytes);
+    if (read.status != RegularFileRead::Read)
         return std::nullopt;
-    QByteArray data = file.readAll();
+    QByteArray data = std::move(read.data);
     QStringList lines;
     if (data.isEmpty())
         return lines;

@@ -31,7 +31,7 @@ struct SettingsListSizes {
 int SelectableIndex(int index, int count);
 
 // The items of the server list: the lines of servers.ini; nothing when the
-// file does not exist.
+// file does not exist or cannot be read (no regular file, too large).
 std::optional<QStringList> ReadServerList(const QString &serversPath);
 // Rewrites servers.ini whole: one host name per line, CR LF line ends.
 bool WriteServerList(const QString &serversPath, const QStringList &servers);

@@ -1,6 +1,7 @@
 #include "inifile.h"
 
 #include "atomicfile.h"
+#include "regularfile.h"
 #include "valuetext.h"
 
 #include <QDir>
@@ -54,60 +55,6 @@ bool statFile(const QString &path, struct stat &st) {
     return ::stat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
-// Only a file that is not there reads as empty; any other failure (no
-// permission, an I/O error, a folder in its place) is reported, so that
-// nobody takes an unreadable file for an empty one and writes over it.
-// A file beyond `limit` bytes is not read (tooLarge): its size is looked
-// at first, and one that grows meanwhile stops one block past the bound.
-bool readWholeFile(const QString &path, qint64 limit, QByteArray &data, QString &error, bool &tooLarge) {
-    data.clear();
-    tooLarge = false;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return true;
-        error = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0;
-    if (ok && S_ISDIR(st.st_mode)) {
-        errno = EISDIR;
-        ok = false;
-    }
-    if (ok && st.st_size > limit)
-        tooLarge = true;
-    // Read straight into the buffer; a file that grows meanwhile is read
-    // to its end all the same. One byte more than the size lets the read
-    // that finds the end do so without growing the buffer.
-    qsizetype filled = 0;
-    data.resize(ok && !tooLarge ? std::max<qsizetype>(qsizetype(st.st_size) + 1, 4096) : 0);
-    while (ok && !tooLarge) {
-        if (filled > limit) {
-            tooLarge = true;
-            break;
-        }
-        if (filled == data.size())
-            data.resize(data.size() * 2);
-        const ssize_t n = ::read(fd, data.data() + filled, size_t(data.size() - filled));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            ok = false;
-        else if (n == 0)
-            break;
-        else
-            filled += n;
-    }
-    data.resize(tooLarge ? 0 : filled);
-    if (!ok) {
-        error = QString::fromLocal8Bit(std::strerror(errno));
-        data.clear();
-    }
-    ::close(fd);
-    return ok;
-}
-
 } // namespace
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
@@ -140,12 +87,18 @@ bool IniFile::refresh() {
         return true;
     if (m_loaded && !diskChanged())
         return true;
-    QByteArray data;
-    bool tooLarge = false;
-    if (!readWholeFile(m_path, kMaxFileBytes, data, m_error, tooLarge))
+    // Only a file that is not there reads as empty; any other failure (no
+    // permission, an I/O error, a folder or a FIFO in its place) is
+    // reported, so that nobody takes an unreadable file for an empty one
+    // and writes over it.
+    RegularFileRead read = ReadRegularFile(m_path, kMaxFileBytes);
+    if (read.status == RegularFileRead::Failed) {
+        m_error = read.error;
         return false;
+    }
+    QByteArray data = std::move(read.data);
     m_readError.clear();
-    if (tooLarge)
+    if (read.status == RegularFileRead::TooLarge)
         refuseToRead(QStringLiteral("it is larger than %1 MB").arg(kMaxFileBytes >> 20));
     else if (std::count(data.cbegin(), data.cend(), '\n') > maxLines(data.size()))
         refuseToRead(QStringLiteral("it has more than %1 lines").arg(maxLines(data.size())));
@@ -293,12 +246,61 @@ IniFile::Section *IniFile::findSection(QByteArrayView name) {
     return const_cast<Section *>(std::as_const(*this).findSection(name));
 }
 
+bool IniFile::KeyName::same(QByteArrayView a, QByteArrayView b) noexcept { return equalsIgnoreCase(a, b); }
+
+size_t IniFile::KeyName::hash(QByteArrayView name, size_t seed) noexcept {
+    // FNV-1a over the lower-case bytes.
+    size_t h = 14695981039346656037ULL ^ seed;
+    for (char c : name) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+        h = (h ^ uchar(c)) * 1099511628211ULL;
+    }
+    return h;
+}
+
+bool IniFile::KeySet::insert(QByteArrayView key) {
+    constexpr size_t kFew = 32;
+    if (m_many.isEmpty()) {
+        for (QByteArrayView seen : m_few)
+            if (equalsIgnoreCase(seen, key))
+                return false;
+        m_few.push_back(key);
+        if (m_few.size() > kFew) {
+            for (QByteArrayView seen : m_few)
+                m_many.insert(KeyName{seen});
+            m_few.clear();
+        }
+        return true;
+    }
+    const qsizetype before = m_many.size();
+    m_many.insert(KeyName{key});
+    return m_many.size() != before;
+}
+
+qsizetype IniFile::keyPosition(const Section &section, QByteArrayView key) {
+    const std::vector<Line> &lines = section.lines;
+    if (lines.size() < kIndexedFrom) {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].isKey() && equalsIgnoreCase(lines[i].key(), key))
+                return qsizetype(i);
+        return -1;
+    }
+    if (!section.indexed) {
+        section.keyIndex.clear();
+        section.keyIndex.reserve(qsizetype(lines.size()));
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].isKey() && !section.keyIndex.contains(KeyName{lines[i].key()}))
+                section.keyIndex.insert(KeyName{lines[i].key()}, qint32(i));
+        section.indexed = true;
+    }
+    return section.keyIndex.value(KeyName{key}, -1);
+}
+
 const IniFile::Line *IniFile::findKey(const Section &section, QByteArrayView key) const {
     splitLines(section);
-    for (const Line &line : section.lines)
-        if (line.isKey() && equalsIgnoreCase(line.key(), key))
-            return &line;
-    return nullptr;
+    const qsizetype at = keyPosition(section, key);
+    return at < 0 ? nullptr : &section.lines[size_t(at)];
 }
 
 QList<QByteArray> IniFile::sectionNames() const {
@@ -390,22 +392,69 @@ void IniFile::setValue(QByteArrayView section, QByteArrayView key, const QByteAr
     splitLines(*s);
     s->text = {};
     s->built.clear();
-    // Reading trims blanks and removes one pair of enclosing quotes: a
-    // value that has either of its own (a quoted path as a program's
-    // parameter) is written in quotes, so that it reads back as it was.
-    const bool altered = unquoted(trimmed(value)).size() != value.size();
     Line line;
-    setOwnText(line, key.toByteArray() + '=' + (altered ? '"' + value + '"' : value));
+    setOwnText(line, key.toByteArray() + '=' + writtenValue(value));
     m_dirty = true;
-    if (const Line *existing = findKey(*s, trimmed(key))) {
-        *const_cast<Line *>(existing) = std::move(line);
+    const qsizetype at = keyPosition(*s, trimmed(key));
+    if (at >= 0) {
+        // The index holds the old line's name, which goes with it.
+        if (s->indexed)
+            s->keyIndex.remove(KeyName{s->lines[size_t(at)].key()});
+        s->lines[size_t(at)] = std::move(line);
+        if (s->indexed)
+            s->keyIndex.insert(KeyName{s->lines[size_t(at)].key()}, qint32(at));
         return;
     }
-    // New keys go after the last key line, before trailing blank lines.
+    // New keys go after the last key line, before trailing blank lines
+    // (so no key line moves).
     auto pos = s->lines.end();
     while (pos != s->lines.begin() && trimmed((pos - 1)->raw).isEmpty())
         --pos;
-    s->lines.insert(pos, std::move(line));
+    const auto inserted = s->lines.insert(pos, std::move(line));
+    if (s->indexed && inserted->isKey())
+        s->keyIndex.insert(KeyName{inserted->key()}, qint32(inserted - s->lines.begin()));
+}
+
+// Reading trims blanks, removes one pair of enclosing quotes and drops a
+// CR before the line break: a value that has any of those of its own (a
+// quoted path as a program's parameter, a "1" followed by a CR) is written
+// in quotes, so that it reads back exactly as it was.
+QByteArray IniFile::writtenValue(QByteArrayView value) {
+    const bool altered = unquoted(trimmed(value)).size() != value.size() || value.endsWith('\r');
+    if (!altered)
+        return value.toByteArray();
+    QByteArray quoted;
+    quoted.reserve(value.size() + 2);
+    return quoted.append('"').append(value).append('"');
+}
+
+void IniFile::mergeSection(QByteArrayView section, const SectionReader &from) {
+    if (findSection(section)) {
+        from.forEachFirstValue([&](QByteArrayView key, QByteArrayView value) { setValue(section, key, value.toByteArray()); });
+        return;
+    }
+    // A section new to this file is made as one piece of text, which is
+    // what it will be written as: a large import costs one allocation per
+    // section, not one per line.
+    Section added;
+    QByteArray &text = added.ownText;
+    text.append('[').append(section).append(']');
+    const qsizetype headerSize = text.size();
+    text.append(m_eol);
+    bool any = false;
+    from.forEachFirstValue([&](QByteArrayView key, QByteArrayView value) {
+        text.append(key).append('=').append(writtenValue(value)).append(m_eol);
+        any = true;
+    });
+    if (!any)
+        return;
+    added.header = QByteArrayView(text).first(headerSize);
+    added.name = trimmed(added.header.sliced(1, headerSize - 2));
+    added.body = QByteArrayView(text).sliced(headerSize + m_eol.size());
+    added.text = text;
+    m_sections.push_back(std::move(added));
+    m_firstSection.insert(lowerAscii(trimmed(section)), m_sections.size() - 1);
+    m_dirty = true;
 }
 
 void IniFile::setText(QByteArrayView section, QByteArrayView key, const QString &value) {
@@ -480,6 +529,25 @@ std::vector<QByteArrayView> IniFile::pieces(QByteArray &preamble) const {
     return out;
 }
 
+QString IniFile::beyondBounds(const std::vector<QByteArrayView> &parts) const {
+    qsizetype size = 0;
+    for (QByteArrayView part : parts)
+        size += part.size();
+    if (size > kMaxFileBytes)
+        return QStringLiteral("it would be larger than %1 MB").arg(kMaxFileBytes >> 20);
+    if (qsizetype(m_sections.size()) > maxSections(size))
+        return QStringLiteral("it would have more than %1 sections").arg(maxSections(size));
+    // Lines are no more than bytes: only a large file needs them counted.
+    if (size > maxLines(size)) {
+        qsizetype lines = 0;
+        for (QByteArrayView part : parts)
+            lines += std::count(part.cbegin(), part.cend(), '\n');
+        if (lines > maxLines(size))
+            return QStringLiteral("it would have more than %1 lines").arg(maxLines(size));
+    }
+    return {};
+}
+
 bool IniFile::flush() {
     if (!m_readError.isEmpty()) {
         m_error = m_readError;
@@ -489,6 +557,13 @@ bool IniFile::flush() {
         return true;
     QByteArray preamble;
     const std::vector<QByteArrayView> parts = pieces(preamble);
+    // What could not be read back is not written: the store on disk stays
+    // one that the program reads (an import too large for it is refused).
+    if (const QString why = beyondBounds(parts); !why.isEmpty()) {
+        m_error = QStringLiteral("%1 was not written: %2, more than any file of Tikvane reaches. It is left as it was.")
+                      .arg(QDir::toNativeSeparators(m_path), why);
+        return false;
+    }
     if (!WriteFileAtomically(m_path, parts, true, &m_error))
         return false;
     m_dirty = false;

@@ -17,6 +17,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <algorithm>
 #include <optional>
@@ -55,8 +56,9 @@ public:
     // be read (the content in memory is then left as it was), or when it
     // is beyond the bounds (it then reads as empty, see readError()).
     bool refresh();
-    // Writes pending changes; false when the file could not be written
-    // (the changes stay pending).
+    // Writes pending changes; false when the file could not be written,
+    // or would be beyond the bounds a read allows (the changes stay
+    // pending).
     bool flush();
     bool isDirty() const { return m_dirty; }
     // Whether the file was there when it was last read or written.
@@ -90,9 +92,34 @@ public:
     void setBool(QByteArrayView section, QByteArrayView key, bool value);
     // Removes the first section of that name; false when there is none.
     bool removeSection(QByteArrayView section);
+    // Writes every key of `from` into `section` as setValue() would, in
+    // the source's order, a repeated key once with the value a reader
+    // finds. Nothing happens for a source without keys.
+    void mergeSection(QByteArrayView section, const SectionReader &from);
+
+    // Whether the file on disk is no longer the one last read or written.
+    bool changedOnDisk() const { return diskChanged(); }
 
 private:
     friend class SectionReader;
+    // A key name compared and hashed without regard to ASCII case.
+    struct KeyName {
+        QByteArrayView name;
+        static bool same(QByteArrayView a, QByteArrayView b) noexcept;
+        static size_t hash(QByteArrayView name, size_t seed) noexcept;
+        friend bool operator==(const KeyName &a, const KeyName &b) noexcept { return same(a.name, b.name); }
+        friend size_t qHash(const KeyName &key, size_t seed) noexcept { return hash(key.name, seed); }
+    };
+    // Key names seen so far: a few in a list, many in a hash.
+    class KeySet {
+    public:
+        // False when the key was there already.
+        bool insert(QByteArrayView key);
+    private:
+        std::vector<QByteArrayView> m_few;
+        QSet<KeyName> m_many;
+    };
+
     // Lines read from the file point into the file's bytes, kept whole in
     // memory: a store of many thousand sections loads without a copy per
     // line. A line this program writes keeps its own text.
@@ -122,7 +149,16 @@ private:
         // section changed is written without rebuilding the rest.
         mutable QByteArrayView text;
         mutable QByteArray built;
+        // The bytes of a section added whole (header, lines, breaks).
+        QByteArray ownText;
+        // Position of each key line (the first of repeated keys), made
+        // when a large section is first searched: a section of many keys
+        // is merged in time linear in their number.
+        mutable QHash<KeyName, qint32> keyIndex;
+        mutable bool indexed = false;
     };
+    // Below this many lines a section is searched line by line.
+    static constexpr size_t kIndexedFrom = 64;
 
     static Line makeLine(QByteArrayView raw);
     static void setOwnText(Line &line, QByteArray text);
@@ -136,7 +172,11 @@ private:
     const Section *findSection(QByteArrayView name) const;
     Section *findSection(QByteArrayView name);
     const Line *findKey(const Section &section, QByteArrayView key) const;
+    static qsizetype keyPosition(const Section &section, QByteArrayView key);
+    static QByteArray writtenValue(QByteArrayView value);
     std::vector<QByteArrayView> pieces(QByteArray &preamble) const;
+    // Why a file of these pieces would not be read; empty when it would.
+    QString beyondBounds(const std::vector<QByteArrayView> &parts) const;
     bool diskChanged() const;
     void rememberDiskState();
 
@@ -180,6 +220,16 @@ public:
     qint32 readInteger(QByteArrayView key, qint32 fallback) const;
     bool readBool(QByteArrayView key, bool fallback) const;
     double readFloat(QByteArrayView key, double fallback) const;
+    // Every key line in file order, with its trimmed key and value, a
+    // repeated key only the first time: the values reads find.
+    template <typename Visit>
+    void forEachFirstValue(Visit &&visit) const {
+        IniFile::KeySet seen;
+        forEachValue([&](QByteArrayView key, QByteArrayView value) {
+            if (seen.insert(key))
+                visit(key, value);
+        });
+    }
     // Every key line in file order, with its trimmed key and value (a
     // repeated key comes again: the first is the one reads find).
     template <typename Visit>

@@ -1,16 +1,15 @@
 #include "instancechannel.h"
 
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <utility>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -39,81 +38,116 @@ bool peerIsThisUser(qintptr fd) {
     return cred.uid == ::getuid();
 }
 
-QString runtimeFolder() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
-        return runtime;
-    return QDir::tempPath();
-}
-
 } // namespace
 
-InstanceChannel::InstanceChannel(QString lockFilePath, QObject *parent)
-    : QObject(parent), m_path(socketPath(lockFilePath)) {}
-
-InstanceChannel::~InstanceChannel() = default;
-
-QString InstanceChannel::socketPath(const QString &lockFilePath) {
-    const QString beside = lockFilePath + QStringLiteral(".socket");
-    if (fits(beside))
-        return beside;
-    // Long data folders: a short name that still tells one lock from another.
-    const QString name = QStringLiteral("tikvane-%1-%2.socket")
-                             .arg(::getuid())
-                             .arg(QString::fromLatin1(QCryptographicHash::hash(QFile::encodeName(lockFilePath),
-                                                                                QCryptographicHash::Sha256)
-                                                          .toHex()
-                                                          .left(16)));
-    const QString inRuntime = QDir(runtimeFolder()).filePath(name);
-    return fits(inRuntime) ? inRuntime : QDir(QDir::tempPath()).filePath(name);
+SocketAddress::SocketAddress(const QString &socketPath) {
+    if (fits(socketPath)) {
+        m_address = socketPath;
+        return;
+    }
+    const QFileInfo info(socketPath);
+    m_folder = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_folder < 0)
+        return;
+    const QString viaFolder = QStringLiteral("/proc/self/fd/%1/%2").arg(m_folder).arg(info.fileName());
+    if (fits(viaFolder))
+        m_address = viaFolder;
 }
+
+// The descriptor stays open as long as the address is used: a server
+// removes its socket file through it when it closes.
+SocketAddress::~SocketAddress() {
+    if (m_folder >= 0)
+        ::close(m_folder);
+}
+
+InstanceChannel::InstanceChannel(QString lockFilePath, QObject *parent)
+    : QObject(parent), m_address(socketPath(lockFilePath)) {}
+
+InstanceChannel::~InstanceChannel() {
+    // Closed while the folder's descriptor is still open; the talks it
+    // ends with it need no next one.
+    delete std::exchange(m_server, nullptr);
+}
+
+QString InstanceChannel::socketPath(const QString &lockFilePath) { return lockFilePath + QStringLiteral(".socket"); }
 
 bool InstanceChannel::listen() {
-    if (m_server)
-        return m_server->isListening();
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (m_server && m_server->isListening())
+        return true;
+    if (m_address.address().isEmpty())
+        return false;
+    if (!m_server) {
+        m_server = new QLocalServer(this);
+        m_server->setSocketOptions(QLocalServer::UserAccessOption);
+        // Beyond this the server stops taking connections until some are
+        // served; a connection it could not take would close it for good.
+        m_server->setMaxPendingConnections(kMaxWaiting);
+        connect(m_server, &QLocalServer::newConnection, this, &InstanceChannel::answer);
+    }
     // This copy holds the lock, so a socket file left there is a crashed
     // copy's and can go.
-    QLocalServer::removeServer(m_path);
-    if (!m_server->listen(m_path))
-        return false;
-    connect(m_server, &QLocalServer::newConnection, this, &InstanceChannel::answer);
-    return true;
+    QLocalServer::removeServer(m_address.address());
+    return m_server->listen(m_address.address());
 }
 
+bool InstanceChannel::isListening() const { return m_server && m_server->isListening(); }
+
 void InstanceChannel::answer() {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    while (m_serving < kMaxServed) {
+        QLocalSocket *socket = m_server->nextPendingConnection();
+        if (!socket)
+            return;
         if (!peerIsThisUser(socket->socketDescriptor())) {
             socket->abort();
-            socket->deleteLater();
+            delete socket;
             continue;
         }
-        QTimer::singleShot(kServeTimeoutMs, socket, [socket] { socket->abort(); socket->deleteLater(); });
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine()) {
-                if (socket->bytesAvailable() > kLongestRequest)
-                    socket->abort();
-                return;
-            }
-            const QByteArray request = socket->readLine(kLongestRequest);
-            if (request == kShowRequest) {
-                socket->write(kShowAnswer);
-                socket->flush();
-                emit showRequested();
-            }
-            socket->disconnectFromServer();
-        });
+        serve(socket);
     }
 }
 
+void InstanceChannel::serve(QLocalSocket *socket) {
+    ++m_serving;
+    connect(socket, &QObject::destroyed, this, &InstanceChannel::served);
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(kServeTimeoutMs, socket, [socket] { socket->abort(); socket->deleteLater(); });
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+        if (!socket->canReadLine()) {
+            if (socket->bytesAvailable() > kLongestRequest)
+                socket->abort();
+            return;
+        }
+        const QByteArray request = socket->readLine(kLongestRequest);
+        if (request == kShowRequest) {
+            socket->write(kShowAnswer);
+            socket->flush();
+            emit showRequested();
+        }
+        socket->disconnectFromServer();
+    });
+}
+
+// A talk ended: the next waiting one is taken. Should the server have
+// stopped all the same (a connection the system could not hand over),
+// it listens again.
+void InstanceChannel::served() {
+    --m_serving;
+    if (!m_server)
+        return;
+    if (!m_server->isListening())
+        listen();
+    answer();
+}
+
 bool InstanceChannel::askToShow(const QString &lockFilePath, int timeoutMs) {
-    const QString path = socketPath(lockFilePath);
+    const SocketAddress address(socketPath(lockFilePath));
+    if (address.address().isEmpty())
+        return false;
     const QDeadlineTimer connectDeadline(std::min(kConnectWindowMs, timeoutMs));
     QLocalSocket socket;
     for (;;) {
-        socket.connectToServer(path);
+        socket.connectToServer(address.address());
         if (socket.waitForConnected(int(connectDeadline.remainingTime())))
             break;
         if (connectDeadline.hasExpired())

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <cstdio>
 #include <string_view>
 
@@ -49,6 +50,15 @@ bool PrintInformation(int argc, char **argv) {
     return true;
 }
 
+// Before anything else is done: said on the standard error stream (the
+// journal of a desktop session) and in a box the user answers.
+void ReportRefusal(int &argc, char **argv, const QString &text) {
+    std::fprintf(stderr, "tikvane: %s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+    QApplication app(argc, argv);
+    QMessageBox::critical(nullptr, QStringLiteral("Tikvane"), text);
+}
+
 QString programFolder(const char *argv0) {
     const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     if (!self.isEmpty())
@@ -79,6 +89,10 @@ int main(int argc, char **argv) {
     // any desktop.
     const ProgramPaths paths = ProgramPaths::Build(folder);
     EnsureDataFolder(paths);
+    if (const QString refusal = DataFolderRefusal(paths, QLatin1String(kInstanceLockName)); !refusal.isEmpty()) {
+        ReportRefusal(argc, argv, refusal);
+        return kExitUntrustedDataFolder;
+    }
     InstanceLock lock{paths.DataFolder, QLatin1String(kInstanceLockName)};
     if (lock.acquire() == InstanceLock::Result::HeldElsewhere) {
         InstanceChannel::askToShow(lock.filePath());

@@ -7,7 +7,12 @@
 #include "common/inifile.h"
 #include "listfixture.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 using namespace tikvane;
 using namespace tikvane::test;
@@ -275,6 +280,76 @@ TEST_F(TransferTest, ASectionTwiceInTheFileIsTakenOnceAsAReaderSeesIt) {
     EXPECT_EQ(plans[0].added, QStringList({"9"}));
     ASSERT_NE(alarms().ReadAlarm("9"), nullptr);
     EXPECT_EQ(alarms().ReadAlarm("9")->MessageAlarm, "first");
+}
+
+// Values a reader of the import file and a reader of the store after the
+// merge could take differently ("1" and a CR before a CR LF): the
+// question lists exactly the alarms that run a program or a power action
+// once the store is read back.
+TEST_F(TransferTest, TheQuestionListsEveryActionTheStoreHoldsAfterTheImport) {
+    writeStore("[27]\nisEnable=1\nTypeAlarm=1\nDateTimeAlarm=45460\nMessageAlarm=Mine\n");
+    core->InitForControls();
+    const QByteArray crlf = "\r\n";
+    QByteArray file;
+    const auto section = [&](int id, const QList<QByteArray> &lines) {
+        file += "[" + QByteArray::number(id) + "]" + crlf + "isEnable=1" + crlf + "TypeAlarm=1" + crlf +
+                "DateTimeAlarm=45470" + crlf + "MessageAlarm=m" + QByteArray::number(id) + crlf;
+        for (const QByteArray &line : lines)
+            file += line + crlf;
+    };
+    section(21, {"isActions=1\r", "isOpenFile=1\r", "FileForOpen=/bin/touch /tmp/planted"});
+    section(22, {"isActions= 1 ", "isOpenFile=\"1\"", "FileForOpen=/bin/true"});
+    section(23, {"isActions=1\r", "isShutdown=1\r", "ShutdownAction=1\r"});
+    section(24, {"isActions=$1", "isShutdown=0x1", "ShutdownAction=257"});
+    section(25, {"isActions=1", "isOpenFile=1", "FileForOpen=\t \r"});
+    section(26, {"isActions=1\r\r", "isOpenFile=1", "FileForOpen=/bin/true", "isActions=1"});
+    // One of the user's own alarms that the file changes.
+    section(27, {"isActions=1\r", "isShutdown=1\r", "ShutdownAction=2"});
+    ASSERT_NO_FATAL_FAILURE(importBytes(file));
+    ASSERT_EQ(plans.size(), 1);
+
+    QStringList planned;
+    for (const ImportPlan::Action &a : plans[0].actions)
+        planned << a.id;
+    QStringList held;
+    IniFile store(storePath());
+    ASSERT_TRUE(store.refresh());
+    for (const QByteArray id : {"21", "22", "23", "24", "25", "26", "27"}) {
+        const TAlarmRecord loaded = *alarms().ReadAlarm(QString::fromLatin1(id));
+        const TAlarmRecord read = ReadAlarmSection(store, id);
+        for (const TAlarmRecord &r : {loaded, read}) {
+            const bool runs = r.isActions && ((r.isOpenFile && !r.FileForOpen.trimmed().isEmpty()) ||
+                                              (r.isShutdown && r.ShutdownAction != 0));
+            if (runs && !held.contains(r.id))
+                held << r.id;
+        }
+    }
+    EXPECT_EQ(planned, held);
+}
+
+// The desktop's own question box: Yes is the answer to Enter only when no
+// imported alarm runs anything.
+TEST_F(TransferTest, TheDesktopQuestionAnswersNoToEnterWhenAnAlarmRunsSomething) {
+    for (const bool runsSomething : {false, true}) {
+        ImportPlan plan;
+        plan.added << QStringLiteral("7");
+        if (runsSomething)
+            plan.actions << ImportPlan::Action{QStringLiteral("7"), QStringLiteral("m"), QStringLiteral("/bin/x"), 0};
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            poll.stop();
+            defaultButton = box->standardButton(box->defaultButton());
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        poll.start(20);
+        const bool yes = AlarmTransfer::DesktopDialogs().confirmImport(nullptr, plan);
+        EXPECT_EQ(defaultButton, runsSomething ? QMessageBox::No : QMessageBox::Yes) << runsSomething;
+        EXPECT_EQ(yes, !runsSomething) << runsSomething;
+    }
 }
 
 } // namespace

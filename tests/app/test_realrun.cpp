@@ -12,6 +12,7 @@
 #include <QTimeZone>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -188,7 +189,10 @@ TEST_F(ProgramSafety, ReadProtectedStoreIsLeftAloneAndToldOnce) {
     envChanges.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("run-nobody")));
     const QByteArray content = "[5]\nisEnable=1\nTypeAlarm=3\ntDaily=1111111\nMessageAlarm=Mine\n";
     writeStore(content);
-    ASSERT_EQ(::chmod(QFile::encodeName(storePath()).constData(), 0600), 0);
+    // The user's own file, which the user may not read: one of another
+    // user would not be used at all.
+    ASSERT_EQ(::chown(QFile::encodeName(storePath()).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(storePath()).constData(), 0), 0);
     struct stat before {};
     ASSERT_EQ(::stat(QFile::encodeName(storePath()).constData(), &before), 0);
 
@@ -210,8 +214,90 @@ TEST_F(ProgramSafety, ReadProtectedStoreIsLeftAloneAndToldOnce) {
     struct stat after {};
     ASSERT_EQ(::stat(QFile::encodeName(storePath()).constData(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_EQ(after.st_uid, 65534u);
     EXPECT_EQ(readStore(), content);
+}
+
+// A FIFO in place of any of the program's files: it is not read (that
+// would wait for a writer for ever), the program starts, says what it
+// cannot read and leaves the FIFO where it is.
+TEST_F(ProgramSafety, AFifoInPlaceOfAFileNeverHangsTheProgram) {
+    for (const char *name : {"alarms.ini", "settings.ini", "servers.ini"}) {
+        SCOPED_TRACE(name);
+        const QString fifo = dataFolder() + QLatin1Char('/') + QLatin1String(name);
+        QFile::remove(fifo);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        captureErrors = true;
+        auto p = start();
+        EXPECT_TRUE(waitResident(*p));
+        EXPECT_EQ(finish(*p, SIGTERM), 0);
+        const QString errors = QString::fromLocal8Bit(p->readAllStandardError());
+        if (QLatin1String(name) == QLatin1String("alarms.ini"))
+            EXPECT_EQ(errors.count(QStringLiteral("cannot read your alarms")), 1) << qPrintable(errors);
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        ASSERT_TRUE(QFile::remove(fifo));
+    }
+}
+
+// A data folder, lock, store or settings that others may change (another
+// user's, or open to writes by others): they could plant an alarm that
+// runs a program as this user. The program says so and does not start.
+TEST_F(ProgramSafety, ADataFolderOthersMayChangeIsRefused) {
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        const char *name;
+        bool needsRoot;
+        std::function<void()> make;
+        const char *why;
+    };
+    const auto own = [](const QString &path, uid_t uid) { ASSERT_EQ(::chown(QFile::encodeName(path).constData(), uid, uid), 0); };
+    const auto mode = [](const QString &path, mode_t m) { ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), m), 0); };
+    const auto put = [](const QString &path, const QByteArray &data) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    };
+    const QString lock = dataFolder() + QStringLiteral("/My_Unique_Tikvane");
+    const Case cases[] = {
+        {"FolderOpenToAll", false, [&] { mode(dataFolder(), 0777); }, "other users may change it"},
+        {"StoreOpenToAll", false, [&] { mode(storePath(), 0666); }, "other users may change it"},
+        {"SettingsOpenToTheirGroup", true, [&] {
+             put(dataFolder() + "/settings.ini", "[Options]\n");
+             mode(dataFolder() + "/settings.ini", 0660);
+             ASSERT_EQ(::chown(QFile::encodeName(dataFolder() + "/settings.ini").constData(), ::geteuid(), 65534), 0);
+         }, "other users may change it"},
+        {"AnotherUsersFolder", true, [&] { own(dataFolder(), 65534); }, "belongs to the user"},
+        {"AnotherUsersStore", true, [&] { own(storePath(), 65534); mode(storePath(), 0644); }, "belongs to the user"},
+        {"AnotherUsersLock", true, [&] { put(lock, ""); own(lock, 65534); }, "belongs to the user"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && !root)
+            continue;
+        QDir(dataFolder()).removeRecursively();
+        QDir().mkpath(dataFolder());
+        mode(dataFolder(), 0700);
+        writeStore(everyTwoSeconds());
+        c.make();
+        captureErrors = true;
+        auto p = start();
+        QString errors;
+        EXPECT_TRUE(waitUntil([&] {
+            p->waitForReadyRead(50);
+            errors += QString::fromLocal8Bit(p->readAllStandardError());
+            return errors.contains(QLatin1String("will not use"));
+        }, 30000)) << qPrintable(errors);
+        EXPECT_TRUE(errors.contains(QLatin1String(c.why))) << qPrintable(errors);
+        // Its question waits for the user; meanwhile nothing has started.
+        QThread::msleep(3000);
+        EXPECT_EQ(p->state(), QProcess::Running);
+        EXPECT_TRUE(firings().isEmpty());
+        EXPECT_FALSE(QFile::exists(dataFolder() + QStringLiteral("/servers.ini")));
+        p->kill();
+        p->waitForFinished();
+    }
 }
 
 // A tiny data disk that is full: the firings' saves fail, that is told

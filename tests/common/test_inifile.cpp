@@ -7,6 +7,10 @@
 #include <functional>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tikvane;
 
@@ -231,4 +235,128 @@ TEST_F(IniFileTest, FilesBeyondTheBoundsAreRefusedAndKept) {
         EXPECT_TRUE(ini.readError().isEmpty()) << c.name;
         EXPECT_EQ(ini.readString("S", "k"), "3") << c.name;
     }
+}
+
+// A CR before the line break is dropped on reading: a value that ends in
+// one (an imported "1\r") is written so that it reads back as it was,
+// in either style of line breaks, and is never turned into a "1".
+TEST_F(IniFileTest, ValuesEndingInACarriageReturnReadBackAsTheyWere) {
+    const QByteArray values[] = {"1\r", "1\r\r", "\r", "a\rb", "1 \r", "\"1\r\""};
+    for (const QByteArray eol : {QByteArray("\n"), QByteArray("\r\n")}) {
+        write("[S]" + eol + "x=0" + eol);
+        {
+            IniFile ini(path());
+            ASSERT_TRUE(ini.refresh());
+            int i = 0;
+            for (const QByteArray &v : values)
+                ini.setValue("S", "k" + QByteArray::number(i++), v);
+            ASSERT_TRUE(ini.flush());
+        }
+        IniFile back(path());
+        ASSERT_TRUE(back.refresh());
+        int i = 0;
+        for (const QByteArray &v : values)
+            EXPECT_EQ(back.readString("S", "k" + QByteArray::number(i++)), v) << v.toHex().constData();
+        EXPECT_FALSE(back.readBool("S", "k0", false)) << "\"1\\r\" is no number";
+    }
+}
+
+// Sections short enough to be searched line by line and long ones searched
+// through their index follow the same rules: any case, the first of
+// repeated keys, new keys after the last key line, order kept.
+TEST_F(IniFileTest, LargeSectionsKeepTheReadingRules) {
+    for (const int filler : {2, 500}) {
+        QByteArray text = "[S]\nDup=first\n";
+        for (int i = 0; i < filler; ++i)
+            text += "f" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\n";
+        text += "DUP=second\nlast=x\n\n; trailing comment\n\n";
+        write(text);
+        IniFile ini(path());
+        ASSERT_TRUE(ini.refresh());
+        EXPECT_EQ(ini.readString("s", "dup"), "first") << filler;
+        EXPECT_EQ(ini.readString("S", "F1"), "1") << filler;
+        ini.setValue("S", "dUp", "changed");
+        ini.setValue("S", "new", "n");
+        ini.setValue("S", "NEW", "m");
+        EXPECT_EQ(ini.readString("S", "Dup"), "changed") << filler;
+        EXPECT_EQ(ini.readString("S", "new"), "m") << filler;
+        ASSERT_TRUE(ini.flush());
+        const QByteArray written = read();
+        EXPECT_TRUE(written.startsWith("[S]\ndUp=changed\nf0=0\n")) << filler;
+        EXPECT_TRUE(written.endsWith("DUP=second\nlast=x\n\n; trailing comment\nNEW=m\n\n")) << filler;
+        const QList<QByteArray> keys = ini.keys("S");
+        EXPECT_EQ(keys.size(), filler + 4) << filler;
+        EXPECT_EQ(keys.last(), "NEW") << filler;
+    }
+}
+
+// A section merged from another file: the first of repeated keys, with
+// its value exactly as a reader of that file sees it, whether the
+// section is new here or changes one that is here.
+TEST_F(IniFileTest, MergedSectionsReadBackAsTheSourceReads) {
+    const QString sourcePath = dir.filePath(QStringLiteral("source.ini"));
+    QByteArray source = "[New]\r\nk=1\r\r\nK=2\r\nq=\" quoted \"\r\n[Old]\r\nk=1\r\r\nfresh=yes\r\n";
+    source += "[Big]\r\n";
+    for (int i = 0; i < 100; ++i)
+        source += "key" + QByteArray::number(i % 70) + "=" + QByteArray::number(i) + "\r\n";
+    ASSERT_TRUE(test::WriteBytes(sourcePath, source));
+    IniFile from(sourcePath);
+    ASSERT_TRUE(from.refresh());
+    write("[Old]\nk=0\nkept=1\n");
+    {
+        IniFile ini(path());
+        ASSERT_TRUE(ini.refresh());
+        for (const QByteArray &name : {QByteArray("New"), QByteArray("Old"), QByteArray("Big")})
+            ini.mergeSection(name, from.section(name));
+        ASSERT_TRUE(ini.flush());
+    }
+    IniFile back(path());
+    ASSERT_TRUE(back.refresh());
+    for (const QByteArray &name : {QByteArray("New"), QByteArray("Old"), QByteArray("Big")})
+        for (const QByteArray &key : from.keys(name))
+            EXPECT_EQ(back.value(name, key), from.value(name, key)) << name.constData() << "/" << key.constData();
+    EXPECT_EQ(back.readString("Old", "kept"), "1");
+    EXPECT_EQ(back.keys("New"), QList<QByteArray>({"k", "q"}));
+    EXPECT_EQ(back.keys("Big").size(), 70);
+}
+
+// A FIFO (or a device) where the file should be: refused at once, as
+// unreadable, instead of waiting for a writer for ever.
+TEST_F(IniFileTest, AFifoIsRefusedWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+    auto refreshed = std::async(std::launch::async, [this] {
+        IniFile ini(path());
+        const bool ok = ini.refresh();
+        return std::make_pair(ok, ini.errorString());
+    });
+    if (refreshed.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        // Let the blocked reader go before failing.
+        const int writer = ::open(QFile::encodeName(path()).constData(), O_WRONLY | O_NONBLOCK);
+        ::close(writer);
+        ADD_FAILURE() << "the read waited on the FIFO";
+    }
+    const auto [ok, error] = refreshed.get();
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(error.contains(QLatin1String("not a regular file"))) << qPrintable(error);
+
+    IniFile device(QStringLiteral("/dev/zero"));
+    EXPECT_FALSE(device.refresh());
+}
+
+// Changes that would make the file one that is not read again (too many
+// sections for its size) are not written: the file stays readable.
+TEST_F(IniFileTest, AFileBeyondTheBoundsIsNeverWritten) {
+    QByteArray text;
+    for (int i = 0; i < 60000; ++i)
+        text += "[" + QByteArray::number(i) + "]\n";
+    write(text);
+    IniFile ini(path());
+    ASSERT_TRUE(ini.refresh());
+    for (int i = 60000; i < IniFile::kMaxSections + 10; ++i)
+        ini.setValue(QByteArray::number(i), "k", "1");
+    EXPECT_FALSE(ini.flush());
+    EXPECT_TRUE(ini.errorString().contains(QLatin1String("more than 65536 sections"))) << qPrintable(ini.errorString());
+    EXPECT_EQ(read(), text);
+    IniFile back(path());
+    EXPECT_TRUE(back.refresh());
 }

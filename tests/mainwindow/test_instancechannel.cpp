@@ -12,8 +12,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScopeGuard>
 #include <future>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -47,15 +49,57 @@ protected:
     QString lock;
 };
 
-TEST_F(ChannelTest, SitsBesideTheLockOrUnderAShortNameWhenThatIsTooLong) {
+TEST_F(ChannelTest, SitsBesideTheLockHoweverLongItsPath) {
     EXPECT_EQ(InstanceChannel::socketPath(lock), lock + ".socket");
-    const QString deep = dir.filePath(QString(60, 'a') + "/Tikvane 6/" + QString(60, 'b') + "/My_Unique_Tikvane");
-    const QString other = dir.filePath(QString(60, 'a') + "/Tikvane 6/" + QString(60, 'c') + "/My_Unique_Tikvane");
-    const QString path = InstanceChannel::socketPath(deep);
-    EXPECT_LE(QFile::encodeName(path).size(), qsizetype(sizeof(sockaddr_un::sun_path) - 1));
-    EXPECT_EQ(QFileInfo(path).absolutePath(), runtime);
-    EXPECT_EQ(InstanceChannel::socketPath(deep), path) << "the same lock, the same channel";
-    EXPECT_NE(InstanceChannel::socketPath(other), path) << "another data folder, another channel";
+    // Too long for a socket's address, and no runtime folder: the socket
+    // still lies in the data folder, never in a shared one.
+    qputenv("XDG_RUNTIME_DIR", "");
+    const QString deep = dir.filePath(QString(60, 'a') + "/Tikvane 6/" + QString(60, 'b'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QString deepLock = deep + "/My_Unique_Tikvane";
+    ASSERT_GT(QFile::encodeName(deepLock).size(), qsizetype(sizeof(sockaddr_un::sun_path)));
+    const QStringList tmpBefore = QDir::temp().entryList({"tikvane-*"}, QDir::System | QDir::Files);
+    InstanceChannel channel(deepLock);
+    ASSERT_TRUE(channel.listen());
+    EXPECT_TRUE(QFileInfo(deepLock + ".socket").exists());
+    EXPECT_EQ(QDir::temp().entryList({"tikvane-*"}, QDir::System | QDir::Files), tmpBefore);
+    QSignalSpy shown(&channel, &InstanceChannel::showRequested);
+    EXPECT_TRUE(askWhileServing(deepLock));
+    EXPECT_EQ(shown.count(), 1);
+    // Another data folder, another channel.
+    const QString other = dir.filePath(QString(60, 'a') + "/Tikvane 6/" + QString(60, 'c'));
+    ASSERT_TRUE(QDir().mkpath(other));
+    EXPECT_FALSE(InstanceChannel::askToShow(other + "/My_Unique_Tikvane", 1000));
+}
+
+// About a thousand connections that say nothing, from a process of this
+// user, with the program short of descriptors: the channel keeps
+// listening and answers a second start afterwards.
+TEST_F(ChannelTest, AFloodOfConnectionsNeverClosesTheChannel) {
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    rlimit tight = before;
+    tight.rlim_cur = std::min<rlim_t>(before.rlim_cur, 256);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &before); });
+
+    InstanceChannel channel(lock);
+    ASSERT_TRUE(channel.listen());
+    QProcess flood;
+    flood.start(CHANNEL_PEER, {"flood", InstanceChannel::socketPath(lock), "1000"});
+    ASSERT_TRUE(flood.waitForStarted(5000));
+    QByteArray said;
+    while (!said.contains('\n') && flood.state() == QProcess::Running) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        said += flood.readAllStandardOutput();
+    }
+    EXPECT_TRUE(said.startsWith("held ")) << said.constData();
+    EXPECT_TRUE(channel.isListening());
+    flood.closeWriteChannel();
+    ASSERT_TRUE(flood.waitForFinished(10000));
+    QSignalSpy shown(&channel, &InstanceChannel::showRequested);
+    EXPECT_TRUE(askWhileServing(lock));
+    EXPECT_EQ(shown.count(), 1);
 }
 
 TEST_F(ChannelTest, ASecondStartIsAnsweredAndTheRunningCopyShowsItsWindow) {

@@ -166,6 +166,17 @@ TEST(TimeFileParse, ALocalTimeThatTheZoneSkipsIsRefused) {
 
 // 02:30 on 25 October 2026 happens twice in Berlin: at 00:30 UTC (summer
 // time) and at 01:30 UTC (winter time).
+TEST(TimeFileParse, ATimeTheClockCannotHoldIsRefused) {
+    const SysTime now = Utc(2026, 1, 1, 0, 0);
+    QString why;
+    EXPECT_FALSE(LocalPartsToInstant({2600, 1, 1, 0, 0, 0, 0}, kBerlin, now, &why).has_value());
+    EXPECT_TRUE(why.contains(QStringLiteral("cannot hold"))) << qPrintable(why);
+    // The last whole day the clock reaches is still taken.
+    const auto latest = LocalPartsToInstant({2262, 4, 10, 12, 0, 0, 0}, kBerlin, now);
+    ASSERT_TRUE(latest.has_value());
+    EXPECT_LE(std::chrono::abs(*latest - Utc(2262, 4, 10, 12, 0)), std::chrono::hours(2));
+}
+
 TEST(TimeFileParse, ARepeatedLocalTimeIsTheOccurrenceNearestThePresent) {
     const DateTimeParts repeated{2026, 10, 25, 2, 30, 0, 0};
     struct Case {
@@ -326,6 +337,19 @@ INSTANTIATE_TEST_SUITE_P(
         }},
         Hostile{"SkippedLocalTime", [](const QString &f, const QString &) {
             return writeFile(f, "2016\r\n3\r\n27\r\n2\r\n30\r\n0\r\n0\r\n");
+        }},
+        // Past what the clock's 64-bit nanoseconds hold (April 2262).
+        Hostile{"Year2600", [](const QString &f, const QString &) {
+            return writeFile(f, "2600\r\n1\r\n1\r\n0\r\n0\r\n0\r\n0\r\n");
+        }},
+        Hostile{"Year9999", [](const QString &f, const QString &) {
+            return writeFile(f, "9999\r\n12\r\n31\r\n23\r\n59\r\n59\r\n999\r\n");
+        }},
+        // A file time that nanoseconds cannot hold either.
+        Hostile{"WrittenInTheYear5000", [](const QString &f, const QString &) {
+            const timespec times[2] = {{time_t(95617584000), 0}, {time_t(95617584000), 0}};
+            return writeFile(f, kValid)
+                   && ::utimensat(AT_FDCWD, QFile::encodeName(f).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
         }}),
     [](const auto &info) { return std::string(info.param.name); });
 

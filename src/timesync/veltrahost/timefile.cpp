@@ -95,6 +95,13 @@ std::optional<SysTime> LocalPartsToInstant(const DateTimeParts &p, const QTimeZo
               [present](qint64 a, qint64 b) { return std::llabs(a - present) < std::llabs(b - present); });
     if (occurrences.size() > 1 && 2 * std::llabs(occurrences[0] - present) > std::llabs(occurrences[1] - occurrences[0]))
         return fail(QStringLiteral("a local time that occurs twice, too far from the present clock to tell which"));
+    // The clock counts nanoseconds in 64 bits: beyond 2262 a time would
+    // wrap round to another one.
+    constexpr qint64 kLatestMs = duration_cast<milliseconds>(SysTime::duration::max()).count();
+    constexpr qint64 kEarliestMs = duration_cast<milliseconds>(SysTime::duration::min()).count();
+    if (occurrences[0] > kLatestMs || occurrences[0] < kEarliestMs)
+        return fail(QStringLiteral("a time the system clock cannot hold (it reaches %1 at most)")
+                        .arg(QDateTime::fromMSecsSinceEpoch(kLatestMs, Qt::UTC).toString(Qt::ISODate)));
     return SysTime(duration_cast<SysTime::duration>(milliseconds(occurrences[0])));
 }
 
@@ -132,9 +139,13 @@ QString TimeFileProcessor::checkOpened(const struct stat &st) const {
         return QStringLiteral("writable by others than its owner and the group %1").arg(QLatin1String(kTimeServiceGroup));
     if (st.st_size > kTimeFileMaxBytes)
         return QStringLiteral("too large");
+    // In whole seconds: a file time far in the future would overflow the
+    // clock's nanoseconds.
     using namespace std::chrono;
-    const SysTime written{duration_cast<SysTime::duration>(seconds(st.st_mtim.tv_sec) + nanoseconds(st.st_mtim.tv_nsec))};
-    const auto age = duration_cast<seconds>(m_now() - written).count();
+    const qint64 now = duration_cast<seconds>(m_now().time_since_epoch()).count();
+    constexpr qint64 kFarSeconds = 1000000000000;   // about 31,700 years
+    const qint64 written = std::clamp<qint64>(st.st_mtim.tv_sec, -kFarSeconds, kFarSeconds);
+    const qint64 age = now - written;
     if (age > kTimeFileMaxAgeSeconds)
         return QStringLiteral("stale, written %1 s ago").arg(age);
     if (age < -kTimeFileMaxAgeSeconds)
