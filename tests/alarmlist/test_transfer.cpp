@@ -7,7 +7,12 @@
 #include "common/inifile.h"
 #include "listfixture.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 using namespace tikvane;
 using namespace tikvane::test;
@@ -275,6 +280,33 @@ TEST_F(TransferTest, ASectionTwiceInTheFileIsTakenOnceAsAReaderSeesIt) {
     EXPECT_EQ(plans[0].added, QStringList({"9"}));
     ASSERT_NE(alarms().ReadAlarm("9"), nullptr);
     EXPECT_EQ(alarms().ReadAlarm("9")->MessageAlarm, "first");
+}
+
+} // namespace
+
+namespace {
+
+// The real question box: Enter alone imports plain alarms, but never ones
+// that run a program or a power action (their default answer is "No").
+TEST(ImportQuestionBox, EnterSaysNoWhenTheImportRunsProgramsAndYesOtherwise) {
+    ImportPlan plain;
+    plain.added = {QStringLiteral("1")};
+    ImportPlan withActions = plain;
+    withActions.actions = {{QStringLiteral("1"), QStringLiteral("Backup"), QStringLiteral("/usr/bin/backup"), 0}};
+    const auto answerWithEnter = [](const ImportPlan &plan, QMessageBox::StandardButton *defaultShown) {
+        QTimer::singleShot(0, [defaultShown] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            *defaultShown = box->standardButton(box->defaultButton());
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        return AlarmTransfer::DesktopDialogs().confirmImport(nullptr, plan);
+    };
+    QMessageBox::StandardButton shown = QMessageBox::NoButton;
+    EXPECT_TRUE(answerWithEnter(plain, &shown));
+    EXPECT_EQ(shown, QMessageBox::Yes);
+    EXPECT_FALSE(answerWithEnter(withActions, &shown));
+    EXPECT_EQ(shown, QMessageBox::No);
 }
 
 } // namespace
