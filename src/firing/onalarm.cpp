@@ -109,6 +109,7 @@ TfrmOnAlarm::TfrmOnAlarm(ITimerSource &timers, QWidget *parent)
     buildRemindMenu();
     WatchOwnKeyPresses();
     inputIdleMs = DefaultInputIdle;
+    takeKeyboard = [this] { TakeKeyboardNow(); };
 
     TimerShow = timers.create(this, QStringLiteral("TimerShow"), [this] { TimerShowTimer(); });
     TimerShow->setInterval(kSlideIntervalMs);
@@ -291,7 +292,7 @@ void TfrmOnAlarm::ShowOnAlarm(const QString &id, const QString &sInfo, const QSt
                                   : QString());
     const bool showDue = isMissed && m_due;
     // Two lines in the band when the due time is told.
-    lbAlarmInfo->setGeometry(76, 0, 260, showDue ? kBandHeight / 2 + 2 : kBandHeight);
+    lbAlarmInfo->setGeometry(76, 0, 260, showDue ? kBandHeight / 2 : kBandHeight);
     lbAlarmInfo->setAlignment(showDue ? Qt::AlignLeft | Qt::AlignBottom : Qt::AlignLeft | Qt::AlignVCenter);
     lbDueTime->setText(showDue ? DueText(*m_due, m_now) : QString());
     lbDueTime->setVisible(showDue);
@@ -360,6 +361,11 @@ void TfrmOnAlarm::takeKeyboardWhenQuiet() {
     if (idle && *idle < kQuietBeforeFocusMs)
         return;
     m_focusWait->stop();
+    if (takeKeyboard)
+        takeKeyboard();
+}
+
+void TfrmOnAlarm::TakeKeyboardNow() {
     activateWindow();
     // Qt's request carries the time of our last event, which the window
     // manager may find too old to let us take the keyboard.

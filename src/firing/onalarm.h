@@ -55,6 +55,10 @@ public:
     // Milliseconds since the user's last input; the desktop's count where
     // it tells, else the program's own. Tests hand in their own.
     std::function<std::optional<qint64>()> inputIdleMs;
+    // Asks the desktop for the keyboard (activation, OK focused); tests
+    // hand in their own to see when it is asked.
+    std::function<void()> takeKeyboard;
+    void TakeKeyboardNow();
 
     TAlarmPressOkEvent FOnAlarmPressOk;
     TAlarmPressEditEvent FOnAlarmPressEdit;

@@ -169,6 +169,7 @@ TEST_F(EditorLoad, TheStartPanelShowsEveryMonthsDateWhole) {
     alarms().AddAlarm(regularWithEverything());
     editor->EditAlarmShow(QStringLiteral("4711"));
     AlarmTab *tab = editor->alarmTab();
+    tab->SetAlarmEnabled(true);
     tab->bRegularFromTime->click();
     ASSERT_TRUE(tab->pnFromTimeRegularAlarm->isVisible());
     QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

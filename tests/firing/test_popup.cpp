@@ -130,18 +130,23 @@ TEST_F(PopupTest, MissedAlarmBandIsTranslatable) {
 TEST_F(PopupTest, TakesTheKeyboardOnlyAfterASecondWithoutInputThenEnterAnswers) {
     onManualTime();
     qint64 idle = 0;
+    int asked = 0;
     popup->inputIdleMs = [&idle] { return std::optional<qint64>(idle); };
+    popup->takeKeyboard = [&] {
+        ++asked;
+        popup->TakeKeyboardNow();
+    };
     show();
-    QApplication::processEvents();
-    EXPECT_FALSE(popup->isActiveWindow());
     for (qint64 typing : {0, 150, 600, 999}) {
         idle = typing;
         timers.advance(TfrmOnAlarm::kFocusCheckMs);
-        QApplication::processEvents();
-        EXPECT_FALSE(popup->isActiveWindow()) << "idle " << typing << " ms";
+        EXPECT_EQ(asked, 0) << "idle " << typing << " ms";
     }
     idle = 1000;
     timers.advance(TfrmOnAlarm::kFocusCheckMs);
+    EXPECT_EQ(asked, 1);
+    timers.advance(10 * TfrmOnAlarm::kFocusCheckMs);
+    EXPECT_EQ(asked, 1) << "asked once";
     ASSERT_TRUE(waitFor([&] { return popup->isActiveWindow(); }, 5000));
     EXPECT_EQ(QApplication::focusWidget(), control<QPushButton>("bOK"));
 
@@ -149,6 +154,19 @@ TEST_F(PopupTest, TakesTheKeyboardOnlyAfterASecondWithoutInputThenEnterAnswers) 
     ASSERT_EQ(answers.size(), 1);
     EXPECT_EQ(answers[0].id, "4711");
     EXPECT_TRUE(popup->isClosing());
+}
+
+// However long the user types, an answered popup asks for nothing.
+TEST_F(PopupTest, AnAnsweredPopupNeverAsksForTheKeyboard) {
+    onManualTime();
+    int asked = 0;
+    popup->inputIdleMs = [] { return std::optional<qint64>(0); };
+    popup->takeKeyboard = [&] { ++asked; };
+    show();
+    control<QPushButton>("bOK")->click();
+    popup->inputIdleMs = [] { return std::optional<qint64>(5000); };
+    timers.advance(TfrmOnAlarm::kFocusCheckMs);
+    EXPECT_EQ(asked, 0);
 }
 
 TEST_F(PopupTest, EscapeAnswersLikeTheCloseMark) {

@@ -2,6 +2,7 @@
 // hiding and closing, the keyboard and the wheel, the counters and the
 // buttons of the alarm pages.
 
+#include "app/language.h"
 #include "mainwindowfixture.h"
 #include "support/contrast.h"
 #include "ui/picturebutton.h"

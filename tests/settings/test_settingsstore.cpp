@@ -52,6 +52,10 @@ TEST_F(SettingsStoreTest, FreshFileGivesEveryDefault) {
         TSettings expected;
         expected.EnglishTime = twelveHour;
         expected.Servers = {QStringLiteral("pool.example"), QStringLiteral("time.example")};
+        // Nothing saved: the calendar and the zone clocks choose (beside the
+        // taskbar clock, the system's zone).
+        expected.CalendarX = expected.CalendarY = kNoSavedPosition;
+        expected.ItemZone1 = expected.ItemZone2 = -1;
         EXPECT_EQ(s, expected);
         EXPECT_EQ(s.sCurrentSkinName, "new10");
         EXPECT_EQ(s.CalendarSkin, "Black");

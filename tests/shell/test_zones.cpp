@@ -152,10 +152,11 @@ TEST_F(ZonesPageTest, TypingPartOfAZoneNameFindsIt) {
     EXPECT_EQ(box->currentIndex(), 1);
     EXPECT_EQ(settings.ItemZone1, 1);
 
-    // Nonsense typed and left: the chosen zone stays and its name comes back.
+    // Nonsense typed and confirmed: the chosen zone stays and its name
+    // comes back.
     box->lineEdit()->clear();
     QTest::keyClicks(box->lineEdit(), "xyzzy");
-    page->edPrefix[0]->setFocus();
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(box->currentIndex(), 1);
     EXPECT_EQ(box->lineEdit()->text(), "(UTC+01:00) Europe/Berlin");
