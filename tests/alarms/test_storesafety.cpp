@@ -261,11 +261,11 @@ TEST(StoreWriters, TwoWritersAtOnceNeverTearTheStore) {
             QThread::msleep(5);
             seen.insert(ReadBytes(path));
         }
-        ASSERT_GE(seen.size(), 4) << "run " << run << ": the writers were not writing";
         for (QProcess *p : {&a, &b}) {
             ::kill(pid_t(p->processId()), SIGKILL);
             p->waitForFinished();
         }
+        ASSERT_GE(seen.size(), 4) << "run " << run << ": the writers were not writing";
         RecordingWakeTimers wake;
         FakeClock clock(EncodeDateTime(2024, 6, 10));
         NoClockSteps steps;
