@@ -20,6 +20,8 @@ RUN_PACKAGES=(
   # plural rules (the CLDR data Qt itself uses)
   libicu-dev
   libqt6dbus6 libgl-dev libx11-dev libxext-dev
+  # how long the user has been idle (the popup takes the keyboard only then)
+  libxss-dev
   # decoders for the shipped MP3, WAV and WMA sounds
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav
   # the font the shipped skins are drawn with

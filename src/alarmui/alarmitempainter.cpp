@@ -24,9 +24,13 @@ const QColor kFrame(184, 185, 195);
 const QColor kBottomLine(143, 156, 184);
 const QColor kStrip(240, 242, 247);
 const QColor kStripEdge(222, 225, 233);
-const QColor kGreyText(150, 150, 150);
 
-QColor BodyColour(ItemBackground background) {
+} // namespace
+
+// Dark enough for 4.5:1 (WCAG AA) on the greenest background.
+QColor AlarmItemPainter::SecondaryTextColour() { return QColor(100, 100, 100); }
+
+QColor AlarmItemPainter::BodyColour(ItemBackground background) {
     switch (background) {
     case ItemBackground::Selected: return QColor(255, 245, 190);
     case ItemBackground::Today: return QColor(163, 253, 205);
@@ -36,9 +40,11 @@ QColor BodyColour(ItemBackground background) {
     return QColor(252, 252, 252);
 }
 
+namespace {
+
 // Lines are filled rectangles, so they stay whole device pixels at any ratio.
 void PaintBackground(QPainter &p, int width, ItemBackground background) {
-    p.fillRect(QRect(0, 0, width, kItemHeight), BodyColour(background));
+    p.fillRect(QRect(0, 0, width, kItemHeight), AlarmItemPainter::BodyColour(background));
     p.fillRect(QRect(1, 1, kStripWidth - 1, kItemHeight - 2), kStrip);
     p.fillRect(QRect(kStripWidth, 1, 1, kItemHeight - 2), kStripEdge);
     p.fillRect(QRect(0, 0, width, 1), kFrame);
@@ -170,7 +176,7 @@ void AlarmItemPainter::Paint(QPainter &p, const ItemLook &look, int width, qreal
     };
     line(m_timeFont, Qt::black, 0, look.line1);
     line(m_smallFont, Qt::black, 18, look.line2);
-    line(m_smallFont, kGreyText, 36, look.line3);
+    line(m_smallFont, AlarmItemPainter::SecondaryTextColour(), 36, look.line3);
     PaintMessage(p, look.message, message);
 }
 
@@ -198,7 +204,7 @@ void AlarmItemPainter::PaintMessage(QPainter &p, const QString &message, const Q
         ++fitted;
     }
     layout.endLayout();
-    p.setPen(kGreyText);
+    p.setPen(AlarmItemPainter::SecondaryTextColour());
     p.setFont(m_smallFont);
     for (int i = 0; i < fitted; ++i) {
         const QTextLine l = layout.lineAt(i);

@@ -43,6 +43,11 @@ public:
     static int IconLeft(int width);
     static QRect MessageRect(int width);
 
+    // The item's fill, and the colour of its third line and message (the
+    // first two are black).
+    static QColor BodyColour(ItemBackground background);
+    static QColor SecondaryTextColour();
+
     const QFont &timeFont() const { return m_timeFont; }
     const QFont &smallFont() const { return m_smallFont; }
 

@@ -12,6 +12,9 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLocale>
@@ -23,6 +26,8 @@
 #include <QStyleOptionSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tikvane {
 
@@ -45,10 +50,30 @@ QDateTimeEdit *timePicker(const QString &name, QWidget *parent) {
     return edit;
 }
 
+// Wide enough for the longest month name of the locale: "September 30,
+// 2026" never loses its year.
+void FitLongestDate(QDateEdit *edit) {
+    const QFontMetrics metrics(edit->font());
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month)
+        widest = std::max(widest, metrics.horizontalAdvance(
+                                      edit->locale().toString(QDate(2000, month, 28), edit->displayFormat())));
+    QStyleOptionSpinBox option;
+    option.initFrom(edit);
+    option.frame = true;
+    option.buttonSymbols = edit->buttonSymbols();
+    option.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxUp |
+                         QStyle::SC_SpinBoxDown;
+    // The line edit's own margins (2 pixels a side) and the cursor.
+    const QSize text(widest + 6, metrics.height());
+    edit->setMinimumWidth(edit->style()->sizeFromContents(QStyle::CT_SpinBox, &option, text, edit).width());
+}
+
 QDateEdit *datePicker(const QString &name, QWidget *parent) {
     auto *edit = Named(name, new QDateEdit(parent));
     edit->setDisplayFormat(LongDateFormat(QLocale()));
     edit->setCalendarPopup(true);
+    FitLongestDate(edit);
     return edit;
 }
 
@@ -348,7 +373,7 @@ void AlarmTab::buildStartPanel() {
     line->addWidget(dtRegularFromDate, 1);
     line->addWidget(bOKFromTime);
     column->addLayout(line);
-    pnFromTimeRegularAlarm->setFixedWidth(kStartPanelWidth);
+    pnFromTimeRegularAlarm->setFixedWidth(qMax(kStartPanelWidth, pnFromTimeRegularAlarm->sizeHint().width()));
     pnFromTimeRegularAlarm->adjustSize();
     pnFromTimeRegularAlarm->hide();
 }

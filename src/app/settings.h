@@ -4,9 +4,13 @@
 // List choices are item indexes; -1 means "no selection".
 
 #include <QString>
+#include <climits>
 #include <QStringList>
 
 namespace tikvane {
+
+// A window position the settings file does not hold (the window chooses one).
+inline constexpr int kNoSavedPosition = INT_MIN;
 
 struct TSettings {
     // Taskbar clock skin and calendar skin (folder names).
@@ -15,7 +19,7 @@ struct TSettings {
 
     // Calendar window.
     bool CalendarOnTop = false;
-    int CalendarX = 0;
+    int CalendarX = 0;   // kNoSavedPosition until the calendar was first placed
     int CalendarY = 0;
     bool isVisibleAtStart = false;     // read from "CalendarShow"
     bool CalendarVisibleNow = false;   // written as "CalendarShow"

@@ -104,8 +104,9 @@ void LoadSettingsFile(TSettings &s, const QString &settingsPath, const QString &
     s.CalendarSkin = r.text("CalendarSkin", QStringLiteral("Black"));
 
     s.CalendarOnTop = r.boolean("CalendarOnTop", false);
-    s.CalendarX = r.integer("CalendarX", 0);
-    s.CalendarY = r.integer("CalendarY", 0);
+    // None saved: the calendar opens beside the taskbar clock.
+    s.CalendarX = r.integer("CalendarX", kNoSavedPosition);
+    s.CalendarY = r.integer("CalendarY", kNoSavedPosition);
     s.isVisibleAtStart = r.boolean("CalendarShow", false);
     s.ShowWeekNumber = r.boolean("ShowWeekNumber", false);
     s.ShowDaysFromNextPrevMonth = r.boolean("ShowDaysFromNextPrevMonth", true);
@@ -114,8 +115,9 @@ void LoadSettingsFile(TSettings &s, const QString &settingsPath, const QString &
     s.QRSettingsSound = r.boolean("QRSettingsSound", false);
     s.QRSettingsDontShowAlarmDialog = r.boolean("QRSettingsDontShowAlarmDialog", false);
 
-    s.ItemZone1 = SelectableIndex(r.integer("ItemZone1", 0), sizes.timeZones);
-    s.ItemZone2 = SelectableIndex(r.integer("ItemZone2", 0), sizes.timeZones);
+    // None saved: -1, the system's own zone (the zone clocks choose it).
+    s.ItemZone1 = SelectableIndex(r.integer("ItemZone1", -1), sizes.timeZones);
+    s.ItemZone2 = SelectableIndex(r.integer("ItemZone2", -1), sizes.timeZones);
     s.Prefix1 = r.text("Prefix1", QStringLiteral("Clock1"));
     s.Prefix2 = r.text("Prefix2", QStringLiteral("Clock2"));
 
@@ -150,19 +152,27 @@ void LoadSettingsFile(TSettings &s, const QString &settingsPath, const QString &
     s.UpTime = r.integer("Mode", 0) == 1;
 }
 
-bool SaveSettingsFile(TSettings &s, const QString &settingsPath) {
+bool SaveSettingsFile(TSettings &s, const QString &settingsPath, QString *error) {
     IniFile file(settingsPath);
+    const auto failed = [&] {
+        if (error)
+            *error = file.errorString();
+        return false;
+    };
     // Lines of other versions survive a save: a file that is there but
     // cannot be read is never written over.
     if (!file.refresh())
-        return false;
+        return failed();
     OptionsWriter w(file);
 
     w.text("SkinName", s.sCurrentSkinName);
     w.text("CalendarSkin", s.CalendarSkin);
     w.boolean("CalendarOnTop", s.CalendarOnTop);
-    w.integer("CalendarX", s.CalendarX);
-    w.integer("CalendarY", s.CalendarY);
+    // A calendar never placed leaves the file without a position.
+    if (s.CalendarX != kNoSavedPosition && s.CalendarY != kNoSavedPosition) {
+        w.integer("CalendarX", s.CalendarX);
+        w.integer("CalendarY", s.CalendarY);
+    }
     w.boolean("CalendarShow", s.CalendarVisibleNow);
     w.boolean("ShowWeekNumber", s.ShowWeekNumber);
     w.boolean("ShowDaysFromNextPrevMonth", s.ShowDaysFromNextPrevMonth);
@@ -207,7 +217,7 @@ bool SaveSettingsFile(TSettings &s, const QString &settingsPath) {
     w.integer("Click", s.Click);
     w.integer("Mode", s.UpTime ? 1 : 0);
     w.integer("ActivePage", s.ActivePage);
-    return file.flush();
+    return file.flush() || failed();
 }
 
 } // namespace tikvane

@@ -45,7 +45,7 @@ void LoadSettingsFile(TSettings &settings, const QString &settingsPath, const QS
 // Writes every key in the file's order; other lines of the file stay.
 // "Click" without a selection becomes 0 in the record and the file.
 // False when the file could not be written.
-bool SaveSettingsFile(TSettings &settings, const QString &settingsPath);
+bool SaveSettingsFile(TSettings &settings, const QString &settingsPath, QString *error = nullptr);
 
 // The integer rule of the settings file: decimal, or hexadecimal after
 // "0x"/"0X" when longer than two characters; anything else gives nothing.

@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "calendarskin.h"
 #include "monthgrid.h"
+#include "platform/clockplacement.h"
 #include "platform/systemlocale.h"
 #include "platform/windowhints.h"
 #include "skinbuttonarea.h"
@@ -18,6 +19,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace tikvane {
 
@@ -274,10 +277,14 @@ void TfrmCalendar::Init() {
     MarkCalendarSkin(m_settings.CalendarSkin);
     applySettingsToMenu();
     isVisibleAtStart = m_settings.isVisibleAtStart;
-    move(m_settings.CalendarX, m_settings.CalendarY);
+    m_placeAtShow = m_settings.CalendarX == kNoSavedPosition || m_settings.CalendarY == kNoSavedPosition;
+    if (!m_placeAtShow)
+        move(m_settings.CalendarX, m_settings.CalendarY);
 
     if (isVisibleAtStart && CreateCalendar(m_settings.CalendarSkin) && !m_settings.CalendarOnTop)
         lower();
+    if (m_placeAtShow)
+        return;
 
     // A position far off the screen (another monitor, a changed resolution)
     // comes back to the edge.
@@ -413,7 +420,30 @@ void TfrmCalendar::applyStacking() {
         native->setFlags(flags);
 }
 
+QPoint PlaceBesideClock(const QRect &clock, const QRect &screen, const QRect &available, const QSize &size) {
+    const QRect area = available.isValid() ? available : screen;
+    if (!clock.isValid())
+        return DockedClockPosition(screen, area, size);
+    constexpr int kGap = 6;
+    QPoint at(clock.right() - size.width() + 1, 0);
+    const bool clockAtTop = clock.center().y() < screen.center().y();
+    at.setY(clockAtTop ? clock.bottom() + 1 + kGap : clock.top() - kGap - size.height());
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - size.width() + 1)));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - size.height() + 1)));
+    return at;
+}
+
+void TfrmCalendar::placeBesideClock() {
+    m_placeAtShow = false;
+    const QScreen *s = QGuiApplication::primaryScreen();
+    const QRect screen = s ? s->geometry() : QRect(QPoint(0, 0), m_env.screenSize());
+    const QRect available = s ? s->availableGeometry() : screen;
+    move(PlaceBesideClock(m_env.clockArea ? m_env.clockArea() : QRect(), screen, available, size()));
+}
+
 void TfrmCalendar::present() {
+    if (m_placeAtShow)
+        placeBesideClock();
     winId();   // the hint goes onto the native window before it is mapped
     KeepOutOfTaskbar(windowHandle());
     show();

@@ -7,6 +7,7 @@
 #include "common/clock.h"
 
 #include <QImage>
+#include <QRect>
 #include <QWidget>
 #include <functional>
 
@@ -29,8 +30,16 @@ struct CalendarEnvironment {
     std::function<void(const QString &caption, const QString &text)> showError;
     // Size of the screen the position rule checks against.
     std::function<QSize()> screenSize;
+    // Where the taskbar clock is on screen (empty when it is not shown): a
+    // calendar with no saved position opens beside it.
+    std::function<QRect()> clockArea;
     QLocale locale;
 };
+
+// Where a window of `size` opens beside the taskbar clock: above it
+// (below a clock at the top of the screen), right edges in line, within
+// the work area. Without a clock: the corner of the work area by the panel.
+QPoint PlaceBesideClock(const QRect &clock, const QRect &screen, const QRect &available, const QSize &size);
 
 // First day of the week of the user's locale, 1 Monday .. 7 Sunday.
 int LocaleFirstDayOfWeek();
@@ -102,6 +111,7 @@ private:
     void applyStacking();
     void showCalendar();
     void present();
+    void placeBesideClock();
     void UpdateCalendarWindow(int opacity);
     void updateMask();
     void chooseTransparency(int percent);
@@ -132,6 +142,8 @@ private:
 
     bool m_dragging = false;
     QPoint m_dragOffset;
+    // No position was saved: the first showing places the window.
+    bool m_placeAtShow = false;
 };
 
 } // namespace tikvane

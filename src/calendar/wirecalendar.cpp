@@ -6,7 +6,9 @@
 namespace tikvane {
 
 CalendarController::CalendarController(AppCore &core) : QObject(&core) {
-    m_window = std::make_unique<TfrmCalendar>(core.settings, core.paths.PathCalendar);
+    CalendarEnvironment env;
+    env.clockArea = [this] { return clockArea ? clockArea() : QRect(); };
+    m_window = std::make_unique<TfrmCalendar>(core.settings, core.paths.PathCalendar, std::move(env));
     connect(&core, &AppCore::languageApplied, this, [this] { m_window->SetLocale(QLocale()); });
 }
 

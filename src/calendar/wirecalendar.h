@@ -2,6 +2,8 @@
 // Puts the calendar window into the program.
 
 #include <QObject>
+#include <QRect>
+#include <functional>
 #include <memory>
 
 namespace tikvane {
@@ -16,6 +18,10 @@ class CalendarController : public QObject {
 public:
     explicit CalendarController(AppCore &core);
     ~CalendarController() override;
+
+    // Where the taskbar clock is on screen; a calendar with no saved
+    // position opens beside it (by the panel's corner when not set).
+    std::function<QRect()> clockArea;
 
     TfrmCalendar *window() const { return m_window.get(); }
     // Tray menu "Calendar".

@@ -32,6 +32,8 @@ AlarmFiring::AlarmFiring(FiringServices services, quint32 &oldVolume, QString pa
     : QObject(parent), m_services(std::move(services)), OldVolume(oldVolume), PathSounds(std::move(pathSounds)) {
     if (!m_services.timers)
         m_services.timers = &ITimerSource::qt();
+    if (!m_services.clock)
+        m_services.clock = &SystemClock::instance();
     TimerSoundPause = m_services.timers->create(this, QStringLiteral("TimerSoundPause"),
                                                 [this] { TimerSoundPauseTimer(); });
     TimerSoundPause->setSingleShot(true);
@@ -58,7 +60,8 @@ void AlarmFiring::HandleAlarm(const QString &id) {
     const TAlarmRecord &a = *found;   // a copy: the handlers below may change the alarms
 
     if (a.MessageEnable)
-        ShowPopup(id, a.MessageAlarm, a.MessageIcon, a.isAutoDelete, a.isMissed);
+        ShowPopup(id, a.MessageAlarm, a.MessageIcon, a.isAutoDelete, a.isMissed,
+                  MissedDueTime(a, m_services.clock->now()));
 
     if (a.isEnableSound) {
         if (a.SoundFileName.isEmpty())
@@ -112,9 +115,18 @@ void AlarmFiring::PlayForFiring(const QString &fileName) {
 }
 
 void AlarmFiring::ShowPopup(const QString &id, const QString &message, const QString &icon, bool isDelete,
-                            bool isMissed) {
-    m_waiting.push_back(PopupContent{id, message, icon, isDelete, isMissed});
+                            bool isMissed, std::optional<TDateTime> due) {
+    m_waiting.push_back(PopupContent{id, message, icon, isDelete, isMissed, due, m_services.clock->now()});
     ShowWaitingPopups();
+}
+
+// The firing of a due time comes while the alarm is still on with that
+// time past (the next one is computed after the handler). A snooze's time
+// is cleared before its firing, so a missed snooze tells none.
+std::optional<TDateTime> AlarmFiring::MissedDueTime(const TAlarmRecord &a, TDateTime now) const {
+    if (a.isMissed && a.isEnable && a.DateTimeReal > 0 && a.DateTimeReal <= now)
+        return a.DateTimeReal;
+    return std::nullopt;
 }
 
 // Fills the free places on screen from the waiting popups, in order.
@@ -158,6 +170,8 @@ void AlarmFiring::OpenPopup(const PopupContent &content) {
     };
     popup->setPlacement(FreeCascadeStep(), AreaToAvoid ? AreaToAvoid() : QRect());
     m_popups.append(popup);
+    if (content.due)
+        popup->setDueTime(*content.due, content.firedAt);
     popup->ShowOnAlarm(content.id, content.message, content.icon, content.isDelete, content.isMissed);
     if (PopupShown)
         PopupShown(popup);

@@ -3,6 +3,7 @@
 // repeats, pause, volume and fade-in, and the alarm's actions. Also the
 // answer of the popup (acknowledge, delete, snooze, edit).
 
+#include "common/clock.h"
 #include "common/datetime.h"
 #include "common/timers.h"
 #include "platform/audio.h"
@@ -20,6 +21,7 @@ namespace tikvane {
 
 class IShellOpener;
 class AlarmService;
+struct TAlarmRecord;
 class TfrmOnAlarm;
 
 inline constexpr int kRepeatUntilClosed = -100;
@@ -33,6 +35,8 @@ struct FiringServices {
     std::function<void()> unmuteSpeakers;
     // The pauses, fade-ins and the popups' slides and fades; Qt's when none.
     ITimerSource *timers = nullptr;
+    // "Now" for the due time of a missed alarm's popup; the system's when none.
+    const IClock *clock = nullptr;
 };
 
 class AlarmFiring : public QObject {
@@ -101,8 +105,12 @@ private:
         QString icon;
         bool isDelete = false;
         bool isMissed = false;
+        std::optional<TDateTime> due;   // when a missed alarm was due
+        TDateTime firedAt = 0;
     };
-    void ShowPopup(const QString &id, const QString &message, const QString &icon, bool isDelete, bool isMissed);
+    void ShowPopup(const QString &id, const QString &message, const QString &icon, bool isDelete, bool isMissed,
+                   std::optional<TDateTime> due = std::nullopt);
+    std::optional<TDateTime> MissedDueTime(const TAlarmRecord &a, TDateTime now) const;
     void OpenPopup(const PopupContent &content);
     void ShowWaitingPopups();
     void ShowNextPopupSoon();

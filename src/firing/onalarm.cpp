@@ -2,6 +2,8 @@
 
 #include "app/countedtexts.h"
 #include "app/runtimestrings.h"
+#include "platform/inputidle.h"
+#include "platform/windowhints.h"
 #include "resources/alarmicons.h"
 #include "ui/windowsystem.h"
 
@@ -11,6 +13,8 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLocale>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -63,6 +67,23 @@ QToolButton *menuButton(QAction *action, QWidget *parent) {
     return b;
 }
 
+// The desktop's idle time where it tells; otherwise the time since the
+// last key press in one of our windows, or none before any.
+std::optional<qint64> DefaultInputIdle() {
+    if (const auto idle = MillisecondsSinceLastInput())
+        return idle;
+    return MillisecondsSinceOwnKeyPress();
+}
+
+QString DueText(TDateTime due, TDateTime now) {
+    const QDateTime at = ToQDateTime(due);
+    const QLocale locale;
+    QString when = locale.toString(at.time(), QLocale::ShortFormat);
+    if (at.date() != ToQDateTime(now).date())
+        when = locale.toString(at.date(), QLocale::ShortFormat) + QLatin1Char(' ') + when;
+    return RuntimeStrings::text(lng_at) + QLatin1Char(' ') + when;
+}
+
 QFrame *columnBar(QWidget *parent) {
     auto *bar = new QFrame(parent);
     bar->setFrameShape(QFrame::VLine);
@@ -87,6 +108,9 @@ TfrmOnAlarm::TfrmOnAlarm(ITimerSource &timers, QWidget *parent)
     setPalette(pal);
     buildControls();
     buildRemindMenu();
+    WatchOwnKeyPresses();
+    inputIdleMs = DefaultInputIdle;
+    takeKeyboard = [this] { TakeKeyboardNow(); };
 
     TimerShow = timers.create(this, QStringLiteral("TimerShow"), [this] { TimerShowTimer(); });
     TimerShow->setInterval(kSlideIntervalMs);
@@ -95,6 +119,8 @@ TfrmOnAlarm::TfrmOnAlarm(ITimerSource &timers, QWidget *parent)
     TimerDestroy->setSingleShot(true);
     m_fade = timers.create(this, QStringLiteral("TimerFade"), [this] { fadeStep(); });
     m_fade->setInterval(kFadeStepMs);
+    m_focusWait = timers.create(this, QStringLiteral("TimerFocus"), [this] { takeKeyboardWhenQuiet(); });
+    m_focusWait->setInterval(kFocusCheckMs);
 }
 
 TfrmOnAlarm::~TfrmOnAlarm() = default;
@@ -115,6 +141,13 @@ void TfrmOnAlarm::buildControls() {
     lbAlarmInfo->setGeometry(76, 0, 260, kBandHeight);
     lbAlarmInfo->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 13px;"));
     lbAlarmInfo->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    lbDueTime = new QLabel(ShapeTop);
+    lbDueTime->setObjectName(QStringLiteral("lbDueTime"));
+    lbDueTime->setGeometry(76, kBandHeight / 2, 260, kBandHeight / 2);
+    lbDueTime->setStyleSheet(QStringLiteral("color: white; font-size: 11px;"));
+    lbDueTime->setAttribute(Qt::WA_TransparentForMouseEvents);
+    lbDueTime->hide();
 
     imgClose = new QLabel(ShapeTop);
     imgClose->setObjectName(QStringLiteral("imgClose"));
@@ -258,6 +291,12 @@ void TfrmOnAlarm::ShowOnAlarm(const QString &id, const QString &sInfo, const QSt
     chbDelete->setChecked(isDelete);
     lbAlarmInfo->setText(isMissed ? RuntimeStrings::phraseOr(lng_Missed_Alarm, {}, QStringLiteral("MISSED ALARM!"))
                                   : QString());
+    const bool showDue = isMissed && m_due;
+    // Two lines in the band when the due time is told.
+    lbAlarmInfo->setGeometry(76, 0, 260, showDue ? kBandHeight / 2 : kBandHeight);
+    lbAlarmInfo->setAlignment(showDue ? Qt::AlignLeft | Qt::AlignBottom : Qt::AlignLeft | Qt::AlignVCenter);
+    lbDueTime->setText(showDue ? DueText(*m_due, m_now) : QString());
+    lbDueTime->setVisible(showDue);
     imgIco->setPixmap(AlarmIconPixmap(IconName));
     // Start just below the visible screen; the slide-in lifts it.
     const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
@@ -265,6 +304,11 @@ void TfrmOnAlarm::ShowOnAlarm(const QString &id, const QString &sInfo, const QSt
     const QRect desk = s ? s->geometry() : work;
     move(restingPosition().x(), desk.y() + desk.height());
     show();
+}
+
+void TfrmOnAlarm::setDueTime(TDateTime due, TDateTime now) {
+    m_due = due;
+    m_now = now;
 }
 
 void TfrmOnAlarm::setPlacement(int cascade, const QRect &avoid) {
@@ -302,8 +346,46 @@ void TfrmOnAlarm::FormShow() {
     chbDelete->setText(RuntimeStrings::text(lng_Delete));
     if (WindowSystemIsReal())
         raise();
-    if (!m_closing)
+    if (!m_closing) {
         TimerShow->start();
+        m_focusWait->start();
+    }
+}
+
+// Shown without taking the keyboard; taken once the user has paused.
+void TfrmOnAlarm::takeKeyboardWhenQuiet() {
+    if (m_closing || !isVisible()) {
+        m_focusWait->stop();
+        return;
+    }
+    const std::optional<qint64> idle = inputIdleMs ? inputIdleMs() : std::nullopt;
+    if (idle && *idle < kQuietBeforeFocusMs)
+        return;
+    m_focusWait->stop();
+    if (takeKeyboard)
+        takeKeyboard();
+}
+
+void TfrmOnAlarm::TakeKeyboardNow() {
+    activateWindow();
+    // Qt's request carries the time of our last event, which the window
+    // manager may find too old to let us take the keyboard.
+    ActivateNow(windowHandle());
+    bOK->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmOnAlarm::keyPressEvent(QKeyEvent *event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        bOK->click();
+        return;
+    case Qt::Key_Escape:
+        imgCloseClick();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void TfrmOnAlarm::TimerShowTimer() {
@@ -391,6 +473,7 @@ void TfrmOnAlarm::DoAlarmPressEdit() {
 void TfrmOnAlarm::closeWithFade() {
     m_closing = true;
     TimerShow->stop();
+    m_focusWait->stop();
     pmRemindLater->close();
     m_fadedMs = 0;
     m_fade->start();

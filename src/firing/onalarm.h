@@ -43,6 +43,22 @@ public:
 
     void ShowOnAlarm(const QString &id, const QString &sInfo, const QString &IconName, bool isDelete,
                      bool isMissed);
+    // When the alarm was due: a missed alarm's band says so under "MISSED
+    // ALARM!" (with the date when it was not today). Set before ShowOnAlarm.
+    void setDueTime(TDateTime due, TDateTime now);
+
+    // The popup takes the keyboard (Enter answers OK, Escape like the close
+    // mark) once the user has not typed for this long, so that keys meant
+    // for another window never land here.
+    static constexpr int kQuietBeforeFocusMs = 1000;
+    static constexpr int kFocusCheckMs = 200;
+    // Milliseconds since the user's last input; the desktop's count where
+    // it tells, else the program's own. Tests hand in their own.
+    std::function<std::optional<qint64>()> inputIdleMs;
+    // Asks the desktop for the keyboard (activation, OK focused); tests
+    // hand in their own to see when it is asked.
+    std::function<void()> takeKeyboard;
+    void TakeKeyboardNow();
 
     TAlarmPressOkEvent FOnAlarmPressOk;
     TAlarmPressEditEvent FOnAlarmPressEdit;
@@ -66,6 +82,7 @@ protected:
     virtual void DoAlarmPressEdit();
 
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -89,10 +106,12 @@ private:
     void closeWithFade();
     void fadeStep();
     void TimerDestroyTimer();
+    void takeKeyboardWhenQuiet();
 
     QWidget *ShapeTop = nullptr;
     QLabel *imgIco = nullptr;
     QLabel *lbAlarmInfo = nullptr;
+    QLabel *lbDueTime = nullptr;
     QLabel *imgClose = nullptr;
     QPlainTextEdit *mmMessage = nullptr;
     QToolButton *bEdit = nullptr;
@@ -103,6 +122,9 @@ private:
     ITimer *TimerShow = nullptr;
     ITimer *TimerDestroy = nullptr;
     ITimer *m_fade = nullptr;
+    ITimer *m_focusWait = nullptr;
+    std::optional<TDateTime> m_due;
+    TDateTime m_now = 0;
     int m_fadedMs = 0;
 
     int m_cascade = 0;

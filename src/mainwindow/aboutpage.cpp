@@ -13,10 +13,9 @@ constexpr int kNameHeight = 34;
 constexpr int kShadowOffset = 2;
 constexpr int kLogoSize = 48;
 constexpr int kLogoGap = 18;
-constexpr char kProgramName[] = "Tikvane 6.3 beta";
 
 QLabel *nameLabel(const char *name, const QColor &color, QWidget *parent) {
-    QLabel *l = NamedLabel(QLatin1String(name), QLatin1String(kProgramName), parent);
+    QLabel *l = NamedLabel(QLatin1String(name), AboutPage::programName(), parent);
     l->setFont(mainlook::NameFont(21));
     l->setAlignment(Qt::AlignCenter);
     QPalette pal = l->palette();
@@ -35,6 +34,15 @@ AboutPage::AboutPage(QWidget *parent) : QWidget(parent) {
     lbTikvane = nameLabel("lbTikvane", mainlook::kNameColor, this);
     imgAboutLogo = Named(QStringLiteral("imgAboutLogo"), new SvgPicture(mainlook::Picture("logo"), this));
     place();
+}
+
+// The version is the build's own (CMake's project version), never a text
+// of the language file.
+QString AboutPage::programName() { return QStringLiteral("Tikvane " TIKVANE_VERSION); }
+
+void AboutPage::ShowProgramName() {
+    lbTikvane->setText(programName());
+    lbTikvaneShadow->setText(programName());
 }
 
 void AboutPage::resizeEvent(QResizeEvent *) { place(); }

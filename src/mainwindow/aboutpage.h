@@ -16,6 +16,11 @@ class AboutPage : public QWidget {
 public:
     explicit AboutPage(QWidget *parent = nullptr);
 
+    // "Tikvane 6.3 beta": the name with the version the program was built as.
+    static QString programName();
+    // Puts the name back after a language file set its own.
+    void ShowProgramName();
+
     GradientTitleBar *gradientPanelAbout;
     QLabel *lbTikvaneShadow;
     QLabel *lbTikvane;

@@ -395,6 +395,7 @@ void TfrmClock::languageApplied() {
     imgNewAlarm->setAccessibleName(lbNewAlarm->text());
     imgEditAlarm->setAccessibleName(lbEditAlarm->text());
     imgRemoveAlarm->setAccessibleName(lbRemoveAlarm->text());
+    m_about->ShowProgramName();
     SwitchPanels(iActivePage());
 }
 

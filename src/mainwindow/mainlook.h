@@ -8,7 +8,8 @@
 namespace tikvane::mainlook {
 
 inline const QColor kClientColor{252, 252, 252};
-inline const QColor kHeadingColor{96, 111, 130};
+// Texts reach a contrast of 4.5:1 (WCAG AA) on what they are drawn over.
+inline const QColor kHeadingColor{80, 94, 112};
 inline const QColor kItemColor{70, 70, 70};
 inline const QColor kTitleColor{70, 70, 70};
 inline const QColor kHoverFill{220, 227, 239};

@@ -8,9 +8,14 @@
 
 namespace tikvane {
 
-enum class AutostartResult {
-    Done,
-    Failed,   // the entry could not be written or removed
+struct AutostartResult {
+    bool done = true;
+    // When not done: the file or folder that could not be made, written
+    // or removed, and the system's reason.
+    QString path;
+    QString reason;
+
+    static AutostartResult Failed(const QString &path, const QString &reason) { return {false, path, reason}; }
 };
 
 // With `enabled`: makes the entry start `programPath` unless it already

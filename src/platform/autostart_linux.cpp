@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+
 namespace tikvane {
 
 namespace {
@@ -91,12 +94,31 @@ std::optional<QString> firstArgument(const QString &exec) {
     return arg.replace(QStringLiteral("%%"), QStringLiteral("%"));
 }
 
-bool removeEntry(const QString &name) {
+AutostartResult removeEntry(const QString &name) {
     const QString path = entryPath(name);
     QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
-        return true;
-    return QFile::remove(path);
+        return {};
+    QFile file(path);
+    if (!file.remove())
+        return AutostartResult::Failed(path, file.errorString());
+    return {};
+}
+
+// The folder is made where it is missing; the reason says what stood in
+// the way (a file of that name, a folder one may not write in).
+AutostartResult makeFolder(const QString &folder) {
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return {};
+    if (info.exists() || info.isSymLink())
+        return AutostartResult::Failed(folder, QStringLiteral("a file of that name is in the way of the folder"));
+    errno = 0;
+    if (QDir().mkpath(folder))
+        return {};
+    const int error = errno;
+    return AutostartResult::Failed(folder, error ? QString::fromLocal8Bit(std::strerror(error))
+                                                 : QStringLiteral("the folder cannot be made"));
 }
 
 } // namespace
@@ -137,10 +159,10 @@ std::optional<QString> ProgramOfDesktopEntry(const QByteArray &entry) {
 
 AutostartResult ApplyAutostart(bool enabled, const QString &programPath) {
     if (!enabled)
-        return removeEntry(QLatin1String(kAutostartEntryName)) ? AutostartResult::Done : AutostartResult::Failed;
+        return removeEntry(QLatin1String(kAutostartEntryName));
 
-    if (!QDir().mkpath(AutostartFolder()))
-        return AutostartResult::Failed;
+    if (AutostartResult folder = makeFolder(AutostartFolder()); !folder.done)
+        return folder;
     const QString path = entryPath(QLatin1String(kAutostartEntryName));
     QFile existing(path);
     std::optional<QString> current;
@@ -149,13 +171,16 @@ AutostartResult ApplyAutostart(bool enabled, const QString &programPath) {
     if (current != programPath) {
         QSaveFile file(path);
         const QByteArray data = DesktopEntryFor(programPath);
+        if (QFileInfo(path).isDir())
+            return AutostartResult::Failed(path, QStringLiteral("a folder of that name is in the way of the file"));
         if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-            return AutostartResult::Failed;
+            return AutostartResult::Failed(path, file.errorString());
     }
-    bool ok = true;
+    AutostartResult result;
     for (const char *stray : kStrayEntries)
-        ok = removeEntry(QLatin1String(stray)) && ok;
-    return ok ? AutostartResult::Done : AutostartResult::Failed;
+        if (AutostartResult removed = removeEntry(QLatin1String(stray)); !removed.done && result.done)
+            result = removed;
+    return result;
 }
 
 } // namespace tikvane

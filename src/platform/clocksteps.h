@@ -33,6 +33,18 @@ public:
     ClockChange sinceLastLook() override { return {}; }
 };
 
+// One look at the three clocks the watch compares, in milliseconds.
+struct ClockReadings {
+    long long realMs = 0;   // wall clock: set by hand or synchronisation, runs through suspend
+    long long bootMs = 0;   // never set, runs through suspend
+    long long monoMs = 0;   // never set, stands still during suspend
+};
+
+// What happened between two looks: a step is real time parting from boot
+// time by a second or more; a sleep is boot time parting from the
+// monotonic clock by more than half a second.
+ClockChange ClockChangeBetween(const ClockReadings &before, const ClockReadings &after);
+
 // Compares the real-time clock with the boot-time clock (which runs on
 // through suspend and is never set) and the monotonic clock (which stops
 // during suspend). A real-time timer cancelled on every clock set makes
@@ -49,12 +61,11 @@ public:
     // Steps smaller than this are the clock's own jitter and slewing.
     static constexpr double kStepThresholdSeconds = 1.0;
 
+    // A sleep shorter than this is the scheduler, not a suspend.
+    static constexpr long long kSleepThresholdMs = 500;
+
 private:
-    struct Reading {
-        long long realMs = 0;
-        long long bootMs = 0;
-        long long monoMs = 0;
-    };
+    using Reading = ClockReadings;
     static Reading read();
     void armSetWatch();
     void clockWasSet();

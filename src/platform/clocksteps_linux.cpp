@@ -59,19 +59,22 @@ LinuxClockSteps::Reading LinuxClockSteps::read() {
     return {milliseconds(CLOCK_REALTIME), milliseconds(CLOCK_BOOTTIME), milliseconds(CLOCK_MONOTONIC)};
 }
 
+ClockChange ClockChangeBetween(const ClockReadings &before, const ClockReadings &after) {
+    ClockChange change;
+    // Real time and boot time both run through a suspend; only a set of
+    // the wall clock makes them part.
+    const double stepped = double((after.realMs - before.realMs) - (after.bootMs - before.bootMs)) / 1000.0;
+    if (std::fabs(stepped) >= LinuxClockSteps::kStepThresholdSeconds)
+        change.steppedSeconds = stepped;
+    // The monotonic clock stands still while the computer sleeps.
+    const long long slept = (after.bootMs - after.monoMs) - (before.bootMs - before.monoMs);
+    change.resumed = slept > LinuxClockSteps::kSleepThresholdMs;
+    return change;
+}
+
 ClockChange LinuxClockSteps::sinceLastLook() {
     const Reading now = read();
-    ClockChange change;
-    if (m_haveLast) {
-        // Real time and boot time both run through a suspend; only a set
-        // of the wall clock makes them part.
-        const double stepped = double((now.realMs - m_last.realMs) - (now.bootMs - m_last.bootMs)) / 1000.0;
-        if (std::fabs(stepped) >= kStepThresholdSeconds)
-            change.steppedSeconds = stepped;
-        // The monotonic clock stands still while the computer sleeps.
-        const long long slept = (now.bootMs - now.monoMs) - (m_last.bootMs - m_last.monoMs);
-        change.resumed = slept > 500;
-    }
+    const ClockChange change = m_haveLast ? ClockChangeBetween(m_last, now) : ClockChange{};
     m_last = now;
     m_haveLast = true;
     return change;

@@ -1,5 +1,9 @@
 #include "servicecontrol.h"
 
+#include "startupnotify.h"
+
+#include <QFileInfo>
+
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -39,7 +43,14 @@ bool SystemdServiceControl::stopService(const QString &serviceName) {
 
 bool DetachedProgramLauncher::start(const QString &program, const QStringList &arguments,
                                     const QString &workingFolder) {
-    return QProcess::startDetached(program, arguments, workingFolder);
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(workingFolder);
+    // The window manager learns of the launch first, so the program's
+    // window comes to the front rather than behind ours.
+    process.setProcessEnvironment(LaunchEnvironment(QFileInfo(program).fileName()));
+    return process.startDetached();
 }
 
 } // namespace tikvane

@@ -12,4 +12,10 @@ namespace tikvane {
 // desktop offers no such hint.
 void KeepOutOfTaskbar(QWindow *window);
 
+// Asks the window manager to bring a shown window to the front and give it
+// the keyboard, stamped with the X server's present time: the manager
+// grants it when the user has not touched another window since. Does
+// nothing where the desktop offers no such request.
+void ActivateNow(QWindow *window);
+
 } // namespace tikvane

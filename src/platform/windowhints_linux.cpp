@@ -1,5 +1,7 @@
 #include "windowhints.h"
 
+#include "x11servertime.h"
+
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -40,6 +42,26 @@ void KeepOutOfTaskbar(QWindow *window) {
     // left from the last time it was shown no longer holds.
     XChangeProperty(display, id, state, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(wanted), 2);
+    XFlush(display);
+}
+
+void ActivateNow(QWindow *window) {
+    if (!window || !window->isVisible() || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    Display *display = x11 ? x11->display() : nullptr;
+    const std::optional<quint32> now = X11ServerTime();
+    if (!display || !now)
+        return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = Window(window->winId());
+    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1;   // from an application
+    event.xclient.data.l[1] = long(*now);
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
     XFlush(display);
 }
 

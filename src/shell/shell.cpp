@@ -44,7 +44,18 @@ void TShell::ListSkins() {
     trayClock.ClockSkinPath = m_core.paths.PathSkins + m_core.settings.sCurrentSkinName;
 }
 
+// A clock whose zone was never chosen shows the system's own zone rather
+// than the first of the list. (A stored zone beyond the list stays as it
+// is: the box shows no selection and the file keeps the number.)
+void TShell::DefaultZonesToSystemZone() {
+    const int system = zoneList.indexOfZoneLike(systemZoneId ? systemZoneId() : SystemZoneId());
+    for (int *item : {&m_core.settings.ItemZone1, &m_core.settings.ItemZone2})
+        if (*item < 0)
+            *item = system;
+}
+
 void TShell::ShowSkinsPage() {
+    DefaultZonesToSystemZone();
     pnSkins->LoadFromSettings();
     pnTimeZone->LoadFromSettings();
     pnSkins->UpdateCaption();

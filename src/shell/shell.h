@@ -52,8 +52,11 @@ public:
     QPointer<TSkinsPage> pnSkins;
     QPointer<TTimeZonesPage> pnTimeZone;
     std::function<int(int)> random;   // [0, n)
+    // The system's zone; QTimeZone's when not set (tests set their own).
+    std::function<QByteArray()> systemZoneId;
 
 private:
+    void DefaultZonesToSystemZone();
     AppCore &m_core;
 };
 

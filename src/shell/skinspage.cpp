@@ -25,6 +25,7 @@ namespace tikvane {
 namespace {
 
 constexpr int kSkinRowHeight = 40;
+constexpr int kSkinPreviewWidth = 201;
 
 // Each row is its skin's preview, no text.
 class SkinRowDelegate : public QStyledItemDelegate {
@@ -33,7 +34,7 @@ public:
         : QStyledItemDelegate(parent), m_catalog(catalog) {}
 
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override {
-        return {201, kSkinRowHeight};
+        return {kSkinPreviewWidth, kSkinRowHeight};
     }
 
     // ListBoxSkinsDrawItem
@@ -43,7 +44,7 @@ public:
             return;
         const bool selected = option.state & QStyle::State_Selected;
         p->fillRect(option.rect, option.palette.brush(selected ? QPalette::Highlight : QPalette::Base));
-        p->drawImage(QRect(option.rect.topLeft(), QSize(201, 41)), previews[index.row()]);
+        p->drawImage(QRect(option.rect.topLeft(), QSize(kSkinPreviewWidth, 41)), previews[index.row()]);
     }
 
 private:
@@ -106,11 +107,22 @@ void TSkinsPage::buildControls() {
     gbSkins = new QGroupBox(this);
     gbSkins->setObjectName(QStringLiteral("gbSkins"));
     auto *skinsLayout = new QVBoxLayout(gbSkins);
+    // Thin margins: two previews side by side need all of the page's width.
+    skinsLayout->setContentsMargins(4, 4, 4, 4);
     ListBoxSkins = new QListWidget(gbSkins);
     ListBoxSkins->setObjectName(QStringLiteral("ListBoxSkins"));
     ListBoxSkins->setFrameShape(QFrame::NoFrame);
     ListBoxSkins->setUniformItemSizes(true);
     ListBoxSkins->setItemDelegate(new SkinRowDelegate(m_catalog, ListBoxSkins));
+    // Previews side by side, two to a row: the page's short list then shows
+    // four of them at once instead of two.
+    ListBoxSkins->setViewMode(QListView::IconMode);
+    ListBoxSkins->setFlow(QListView::LeftToRight);
+    ListBoxSkins->setWrapping(true);
+    ListBoxSkins->setResizeMode(QListView::Adjust);
+    ListBoxSkins->setMovement(QListView::Static);
+    ListBoxSkins->setGridSize(QSize(kSkinPreviewWidth + 2, kSkinRowHeight + 1));
+    ListBoxSkins->setSpacing(0);
     skinsLayout->addWidget(ListBoxSkins);
     layout->addWidget(gbSkins, 1);
 

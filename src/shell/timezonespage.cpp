@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,6 +14,27 @@
 #include <QVBoxLayout>
 
 namespace tikvane {
+
+namespace {
+// Typing part of a zone's name ("berl", "kolk") offers the zones that
+// contain it; only a zone of the list can be chosen, and leaving the box
+// with a half-typed text puts the chosen zone's name back.
+void MakeSearchable(QComboBox *box) {
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    QCompleter *completer = box->completer();
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    completer->setFilterMode(Qt::MatchContains);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setMaxVisibleItems(12);
+    QObject::connect(box->lineEdit(), &QLineEdit::editingFinished, box, [box] {
+        const int typed = box->findText(box->lineEdit()->text(), Qt::MatchFixedString);
+        if (typed >= 0)
+            box->setCurrentIndex(typed);
+        box->lineEdit()->setText(box->itemText(box->currentIndex()));
+    });
+}
+} // namespace
 
 TTimeZonesPage::TTimeZonesPage(TSettings &settings, TTrayClock &clock, QWidget *parent)
     : QWidget(parent), m_settings(settings), m_clock(clock) {
@@ -41,6 +63,7 @@ TTimeZonesPage::TTimeZonesPage(TSettings &settings, TTrayClock &clock, QWidget *
         cbTimeZone[i]->setObjectName(QStringLiteral("cbTimeZone") + n);
         cbTimeZone[i]->setMaxVisibleItems(16);
         cbTimeZone[i]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        MakeSearchable(cbTimeZone[i]);
         lbPrefix[i] = new QLabel(QStringLiteral("Enter display name:"), gbTimeZone[i]);
         lbPrefix[i]->setObjectName(QStringLiteral("lbPrefix") + n);
         edPrefix[i] = new QLineEdit(gbTimeZone[i]);

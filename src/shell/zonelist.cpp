@@ -48,6 +48,36 @@ QStringList TZoneList::displayNames() const {
     return names;
 }
 
+int TZoneList::indexOf(const QByteArray &id) const {
+    for (int i = 0; i < count(); ++i)
+        if (m_zones[i].id == id)
+            return i;
+    return -1;
+}
+
+int TZoneList::indexOfZoneLike(const QByteArray &id) const {
+    if (const int exact = indexOf(id); exact >= 0)
+        return exact;
+    const QByteArray last = id.mid(id.lastIndexOf('/') + 1);
+    for (int i = 0; i < count(); ++i)
+        if (m_zones[i].id == last || m_zones[i].id.endsWith('/' + last))
+            return i;
+    const QTimeZone zone(id);
+    if (!zone.isValid())
+        return -1;
+    const int year = QDate::currentDate().year();
+    const QDateTime winter(QDate(year, 1, 15), QTime(12, 0), Qt::UTC), summer(QDate(year, 7, 15), QTime(12, 0), Qt::UTC);
+    for (int i = 0; i < count(); ++i) {
+        const QTimeZone other(m_zones[i].id);
+        if (other.offsetFromUtc(winter) == zone.offsetFromUtc(winter) &&
+            other.offsetFromUtc(summer) == zone.offsetFromUtc(summer))
+            return i;
+    }
+    return -1;
+}
+
+QByteArray SystemZoneId() { return QTimeZone::systemTimeZoneId(); }
+
 QList<QByteArray> TZoneList::ids() const {
     QList<QByteArray> ids;
     for (const auto &z : m_zones)

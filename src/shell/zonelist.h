@@ -16,6 +16,9 @@ struct TZoneEntry {
     QString displayName;
 };
 
+// The zone the system's clock shows ("Europe/Berlin").
+QByteArray SystemZoneId();
+
 // "(UTC+05:30) Asia/Kolkata"; the standard offset, as the zone's name shows.
 QString ZoneDisplayName(const QByteArray &id, int standardOffsetSeconds);
 
@@ -31,6 +34,12 @@ public:
     int count() const { return int(m_zones.size()); }
     QStringList displayNames() const;
     QList<QByteArray> ids() const;
+    // The position of a zone in the list; -1 when it is not there.
+    int indexOf(const QByteArray &id) const;
+    // The position of the system's zone, also when the system names it by
+    // an alias the list lacks ("Etc/UTC" for "UTC"): then a zone of the same
+    // last name part, else one with the same offsets all year; -1 for none.
+    int indexOfZoneLike(const QByteArray &id) const;
 
 private:
     QList<TZoneEntry> m_zones;

@@ -49,7 +49,7 @@ void LinkLabel::leaveEvent(QEvent *e) {
 
 void LinkLabel::setHot(bool hot) {
     QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, hot ? m_link.lighter(130) : m_link);
+    pal.setColor(QPalette::WindowText, hot ? m_link.darker(135) : m_link);
     setPalette(pal);
 }
 

@@ -6,6 +6,7 @@
 #include "alarms/alarmsection.h"
 #include "editorfixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -161,6 +162,28 @@ TEST_F(EditorLoad, TheStartPanelChangesARegularAlarmsStart) {
     editor->bOKClick();
     ASSERT_NE(only(), nullptr);
     EXPECT_EQ(only()->tRegualarFromTime, EncodeDateTime(2024, 6, 2, 7, 0));
+}
+
+// Whatever the month, the start panel's date shows whole, year included.
+TEST_F(EditorLoad, TheStartPanelShowsEveryMonthsDateWhole) {
+    alarms().AddAlarm(regularWithEverything());
+    editor->EditAlarmShow(QStringLiteral("4711"));
+    AlarmTab *tab = editor->alarmTab();
+    tab->SetAlarmEnabled(true);
+    tab->bRegularFromTime->click();
+    ASSERT_TRUE(tab->pnFromTimeRegularAlarm->isVisible());
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QLineEdit *field = tab->dtRegularFromDate->findChild<QLineEdit *>();
+    ASSERT_NE(field, nullptr);
+    for (int month = 1; month <= 12; ++month) {
+        tab->dtRegularFromDate->setDate(QDate(2026, month, 28));
+        const QString shown = field->text();
+        ASSERT_TRUE(shown.endsWith(QStringLiteral("2026"))) << shown.toStdString();
+        // The line edit keeps two pixels a side for itself.
+        EXPECT_LE(field->fontMetrics().horizontalAdvance(shown) + 4, field->contentsRect().width())
+            << shown.toStdString();
+    }
+    EXPECT_TRUE(tab->rect().contains(tab->pnFromTimeRegularAlarm->geometry())) << "the panel stays on the tab";
 }
 
 TEST_F(EditorLoad, EditingKeepsTheIdentifierAndClearsTheSnooze) {

@@ -5,6 +5,7 @@
 #include "alarmui/alarmitempainter.h"
 #include "listfixture.h"
 #include "resources/alarmicons.h"
+#include "support/contrast.h"
 #include "support/golden.h"
 
 #include <QFontInfo>
@@ -143,6 +144,39 @@ TEST(ItemPictures, IconsAreDrawnForTheRatioNotScaled) {
     EXPECT_GT(differentNeighbours, 200);
     // An unknown name still draws something.
     EXPECT_FALSE(AlarmIconPixmap(QStringLiteral("no such icon"), 48, 1).toImage().isNull());
+}
+
+// Every text of an item reaches 4.5:1 on every background, measured on
+// the drawn picture: the strongest ink of each line against the item's fill.
+TEST(ItemPictures, EveryTextReachesAAContrastOnEveryBackground) {
+    AlarmItemPainter painter;
+    for (ItemBackground background :
+         {ItemBackground::Plain, ItemBackground::Selected, ItemBackground::Today, ItemBackground::Tomorrow}) {
+        ItemLook look;
+        look.background = background;
+        look.line1 = QStringLiteral("21:05");
+        look.line2 = QStringLiteral("Daily, every day");
+        look.line3 = QStringLiteral("After 2 hours 5 min.");
+        look.message = QStringLiteral("Water the plants");
+        const QImage picture = painter.Render(look, kDesignWidth, 1).toImage();
+        const QColor fill = AlarmItemPainter::BodyColour(background);
+        ASSERT_EQ(QColor(picture.pixel(kDesignWidth - 10, kItemHeight - 4)), fill);
+        const struct {
+            const char *what;
+            QRect area;
+        } texts[] = {
+            {"time", QRect(52, 1, 120, 16)},
+            {"schedule", QRect(52, 19, 120, 15)},
+            {"time left", QRect(52, 37, 120, 13)},
+            {"message", AlarmItemPainter::MessageRect(kDesignWidth).adjusted(0, 0, 0, -2)},
+        };
+        for (const auto &t : texts) {
+            const QColor ink = StrongestInk(picture, t.area, fill);
+            EXPECT_GE(ContrastRatio(ink, fill), kMinimumTextContrast)
+                << t.what << " on " << PictureName(background).toStdString() << ": " << ink.name().toStdString()
+                << " on " << fill.name().toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -353,3 +353,30 @@ TEST_F(TransferTest, TheDesktopQuestionAnswersNoToEnterWhenAnAlarmRunsSomething)
 }
 
 } // namespace
+
+namespace {
+
+// The real question box: Enter alone imports plain alarms, but never ones
+// that run a program or a power action (their default answer is "No").
+TEST(ImportQuestionBox, EnterSaysNoWhenTheImportRunsProgramsAndYesOtherwise) {
+    ImportPlan plain;
+    plain.added = {QStringLiteral("1")};
+    ImportPlan withActions = plain;
+    withActions.actions = {{QStringLiteral("1"), QStringLiteral("Backup"), QStringLiteral("/usr/bin/backup"), 0}};
+    const auto answerWithEnter = [](const ImportPlan &plan, QMessageBox::StandardButton *defaultShown) {
+        QTimer::singleShot(0, [defaultShown] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            *defaultShown = box->standardButton(box->defaultButton());
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        return AlarmTransfer::DesktopDialogs().confirmImport(nullptr, plan);
+    };
+    QMessageBox::StandardButton shown = QMessageBox::NoButton;
+    EXPECT_TRUE(answerWithEnter(plain, &shown));
+    EXPECT_EQ(shown, QMessageBox::Yes);
+    EXPECT_FALSE(answerWithEnter(withActions, &shown));
+    EXPECT_EQ(shown, QMessageBox::No);
+}
+
+} // namespace

@@ -3,9 +3,13 @@
 // precise timer that fires an alarm on its second.
 
 #include "alarmfixture.h"
+#include "platform/clocksteps.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTimeZone>
 
 using namespace tikvane;
@@ -218,3 +222,77 @@ TEST(PreciseTimer, FiresWithoutTheTick) {
     ASSERT_NE(firedAt, 0);
     EXPECT_GT(firedAt, due);
 }
+
+// The real watch of the system's clocks.
+namespace {
+
+struct ClockLookCase {
+    const char *what;
+    ClockReadings after;   // before is {0, 0, 0}
+    double stepped;
+    bool resumed;
+};
+void PrintTo(const ClockLookCase &c, std::ostream *os) { *os << c.what; }
+
+class ClockLooks : public ::testing::TestWithParam<ClockLookCase> {};
+
+TEST_P(ClockLooks, TellStepsAndSleepsApartFromTimePassing) {
+    const ClockLookCase &c = GetParam();
+    const ClockChange change = ClockChangeBetween({1000000, 500000, 400000},
+                                                  {1000000 + c.after.realMs, 500000 + c.after.bootMs,
+                                                   400000 + c.after.monoMs});
+    EXPECT_DOUBLE_EQ(change.steppedSeconds, c.stepped);
+    EXPECT_EQ(change.resumed, c.resumed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClockLooks,
+    ::testing::Values(
+        ClockLookCase{"time passing", {900, 900, 900}, 0, false},
+        ClockLookCase{"set forward 70 s", {70900, 900, 900}, 70, false},
+        ClockLookCase{"set back an hour", {-3600000 + 900, 900, 900}, -3600, false},
+        ClockLookCase{"slewed by 0.9 s", {1800, 900, 900}, 0, false},
+        ClockLookCase{"stepped by exactly 1 s", {1900, 900, 900}, 1, false},
+        ClockLookCase{"a suspend of ten minutes", {600900, 600900, 900}, 0, true},
+        ClockLookCase{"a suspend, then the clock set back 5 s", {595900, 600900, 900}, -5, true},
+        ClockLookCase{"half a second the monotonic clock missed", {1400, 1400, 900}, 0, false},
+        ClockLookCase{"just over half a second", {1401, 1401, 900}, 0, true}));
+
+// The kernel's own clocks, looked at twice with time simply passing.
+TEST(LinuxClockSteps, TimeSimplyPassingIsNeitherAStepNorASleep) {
+    LinuxClockSteps steps;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const ClockChange change = steps.sinceLastLook();
+    EXPECT_EQ(change.steppedSeconds, 0);
+    EXPECT_FALSE(change.resumed);
+}
+
+// A real step of the wall clock (faked for one process by libfaketime,
+// which leaves the boot-time and monotonic clocks alone) is seen as one.
+TEST(LinuxClockSteps, ARealStepOfTheWallClockIsSeen) {
+    const QString faketime = QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1");
+    if (!QFileInfo::exists(faketime))
+        GTEST_SKIP() << "libfaketime is not installed";
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("faketime"));
+    ASSERT_TRUE(WriteBytes(file, "+0\n"));
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), faketime);
+    env.insert(QStringLiteral("FAKETIME_TIMESTAMP_FILE"), file);
+    env.insert(QStringLiteral("FAKETIME_NO_CACHE"), QStringLiteral("1"));
+    env.insert(QStringLiteral("DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral(CLOCKSTEPS_TOOL), {file});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    const QStringList said = QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char(' '));
+    ASSERT_EQ(said.size(), 4) << said.join(' ').toStdString();
+    EXPECT_NEAR(said[1].toDouble(), 70.0, 1.0);
+    EXPECT_EQ(said[3].trimmed(), "0");
+}
+
+} // namespace

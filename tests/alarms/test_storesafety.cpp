@@ -5,8 +5,10 @@
 #include "alarmfixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QThread>
@@ -248,11 +250,21 @@ TEST(StoreWriters, TwoWritersAtOnceNeverTearTheStore) {
         b.start(QStringLiteral(STORE_TOOL), {QStringLiteral("rewrite"), path});
         ASSERT_TRUE(a.waitForReadyRead(30000));
         ASSERT_TRUE(b.waitForReadyRead(30000));
-        QThread::msleep(300);
+        // Killed while they are still writing: the store is seen to change
+        // under our eyes right up to the kill (writers that had stopped
+        // would leave nothing to tear).
+        QSet<QByteArray> seen{ReadBytes(path)};
+        QElapsedTimer watching;
+        watching.start();
+        while (seen.size() < 4 && watching.elapsed() < 30000) {
+            QThread::msleep(5);
+            seen.insert(ReadBytes(path));
+        }
         for (QProcess *p : {&a, &b}) {
             ::kill(pid_t(p->processId()), SIGKILL);
             p->waitForFinished();
         }
+        ASSERT_GE(seen.size(), 4) << "run " << run << ": the writers were not writing";
         RecordingWakeTimers wake;
         FakeClock clock(EncodeDateTime(2024, 6, 10));
         NoClockSteps steps;
@@ -262,6 +274,10 @@ TEST(StoreWriters, TwoWritersAtOnceNeverTearTheStore) {
         ASSERT_EQ(alarms.Count(), 100) << "run " << run;
         IniFile store(path);
         ASSERT_TRUE(store.refresh());
+        int rewritten = 0;
+        for (int i = 0; i < alarms.Count(); ++i)
+            rewritten += alarms.At(i).MessageAlarm != QStringLiteral("Alarm message");
+        EXPECT_GT(rewritten, 0) << "run " << run << ": what the writers wrote is in the store";
         for (int i = 0; i < alarms.Count(); ++i) {
             const QString m = alarms.At(i).MessageAlarm;
             ASSERT_TRUE(m == QString(200, QLatin1Char('A')) || m == QString(200, QLatin1Char('B')) ||

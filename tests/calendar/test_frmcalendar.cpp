@@ -10,6 +10,8 @@
 #include "support/fakeclock.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -43,6 +45,7 @@ protected:
             ++errors.count;
         };
         env.screenSize = [] { return QSize(1920, 1080); };
+        env.clockArea = [this] { return clockRect; };
         env.locale = QLocale(QLocale::English, QLocale::UnitedStates);
         window = std::make_unique<TfrmCalendar>(settings, folder.path(), env);
         return *window;
@@ -52,6 +55,7 @@ protected:
     QWidget *area(const char *name) { return window->findChild<QWidget *>(QLatin1String(name)); }
 
     FakeClock clock;
+    QRect clockRect;   // the taskbar clock; none by default
     SkinFolder folder;
     TSettings settings;
     ErrorBox errors;
@@ -105,6 +109,56 @@ INSTANTIATE_TEST_SUITE_P(Screen1920x1080, CalendarPosition,
                          ::testing::Values(PositionCase{5000, 100, 0, 100}, PositionCase{1900, 1060, 1900, 1060},
                                            PositionCase{1901, 1061, 0, 0}, PositionCase{-20, -20, -20, -20},
                                            PositionCase{-21, 300, 0, 300}, PositionCase{200, -400, 200, 0}));
+
+struct BesideCase {
+    const char *what;
+    QRect clock;
+    QPoint want;   // for a 200 x 150 window on a 1280 x 800 screen, panel 32 px at the bottom
+};
+void PrintTo(const BesideCase &c, std::ostream *os) { *os << c.what; }
+
+class BesideTheClock : public ::testing::TestWithParam<BesideCase> {};
+
+TEST_P(BesideTheClock, OpensNextToTheClockInsideTheWorkArea) {
+    const QRect screen(0, 0, 1280, 800), available(0, 0, 1280, 768);
+    EXPECT_EQ(PlaceBesideClock(GetParam().clock, screen, available, QSize(200, 150)), GetParam().want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BesideTheClock,
+    ::testing::Values(BesideCase{"clock docked bottom right", QRect(1180, 728, 100, 40), QPoint(1080, 572)},
+                      BesideCase{"clock on the panel", QRect(1180, 770, 100, 30), QPoint(1080, 614)},
+                      BesideCase{"clock at the top", QRect(1180, 0, 100, 40), QPoint(1080, 46)},
+                      BesideCase{"clock at the left edge", QRect(0, 728, 100, 40), QPoint(0, 572)},
+                      BesideCase{"no clock: the corner by the panel", QRect(), QPoint(1080, 618)}));
+
+// With no position saved the calendar opens beside the taskbar clock, and
+// that place is kept; a saved position (even 0, 0) wins.
+TEST_F(CalendarWindow, WithNoSavedPositionItOpensBesideTheTaskbarClock) {
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect available = screen->availableGeometry();
+    clockRect = QRect(available.right() - 99, available.bottom() - 39, 100, 40);
+    settings.CalendarX = kNoSavedPosition;
+    settings.CalendarY = kNoSavedPosition;
+    TfrmCalendar &w = make();
+    w.Init();
+    EXPECT_FALSE(w.isVisible());
+    w.pmiCalendarClick();
+    ASSERT_TRUE(w.isVisible());
+    const QPoint want = PlaceBesideClock(clockRect, screen->geometry(), available, w.size());
+    EXPECT_EQ(w.pos(), want);
+    EXPECT_LT(w.geometry().bottom(), clockRect.top()) << "above the clock, not over it";
+    EXPECT_EQ(w.geometry().right(), clockRect.right());
+    EXPECT_EQ(QPoint(settings.CalendarX, settings.CalendarY), want);
+
+    settings.CalendarX = 0;
+    settings.CalendarY = 0;
+    TfrmCalendar &saved = make();
+    saved.Init();
+    saved.pmiCalendarClick();
+    EXPECT_EQ(saved.pos(), QPoint(0, 0));
+}
 
 TEST_F(CalendarWindow, BrokenSkinShowsTheErrorAndFallsBackToBlack) {
     WritePlainSkin(folder, QStringLiteral("Broken"), "[calendar]\n");

@@ -2,6 +2,7 @@
 // fade-in, actions, and the popup's answers reaching the collection.
 
 #include "alarms/alarmfixture.h"
+#include "app/runtimestrings.h"
 #include "firing/onalarm.h"
 #include "firingfakes.h"
 #include "support/manualtimers.h"
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSet>
@@ -46,7 +48,7 @@ protected:
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("sound");
         }
-        FiringServices services{&audio, &power, &opener, [this] { ++unmutes; }, &timers};
+        FiringServices services{&audio, &power, &opener, [this] { ++unmutes; }, &timers, &clock};
         firing = std::make_unique<AlarmFiring>(services, oldVolume, sounds);
         firing->alarms = alarms.get();
         firing->PopupShown = [this](TfrmOnAlarm *p) { popups << p; };
@@ -366,6 +368,34 @@ TEST_F(FiringTest, ALateFiringReachesThePopupAsAMissedAlarm) {
     ASSERT_EQ(popups.size(), 2);
     EXPECT_TRUE(shownLabels(popups[1]).contains("MISSED ALARM!")) << shownLabels(popups[1]).join('|').toStdString();
     EXPECT_EQ(events.filter("alarm:"), QStringList({"alarm:on time", "alarm:late"}));
+}
+
+// A missed alarm's popup tells when it was due; the date too when that was
+// another day. One on time tells nothing more.
+TEST_F(FiringTest, AMissedAlarmsPopupSaysWhenItWasDue) {
+    monitorFires();
+    add("today", [](TAlarmRecord &r) { r.DateTimeAlarm = At(2024, 6, 10, 12, 5); });
+    add("yesterday", [](TAlarmRecord &r) { r.DateTimeAlarm = At(2024, 6, 10, 23, 50); });
+    add("on time", [](TAlarmRecord &r) { r.DateTimeAlarm = At(2024, 6, 11, 8, 0); });
+    clock.set(At(2024, 6, 10, 12, 35));
+    alarms->CheckAlarms();
+    const QLocale locale;
+    const QString at = RuntimeStrings::text(lng_at) + QLatin1Char(' ');
+    ASSERT_EQ(popups.size(), 1);
+    EXPECT_EQ(shownLabels(popups[0]),
+              QStringList({"MISSED ALARM!", at + locale.toString(QTime(12, 5), QLocale::ShortFormat)}));
+
+    clock.set(At(2024, 6, 11, 0, 20));
+    alarms->CheckAlarms();
+    ASSERT_EQ(popups.size(), 2);
+    EXPECT_EQ(shownLabels(popups[1]),
+              QStringList({"MISSED ALARM!", at + locale.toString(QDate(2024, 6, 10), QLocale::ShortFormat) +
+                                                QLatin1Char(' ') + locale.toString(QTime(23, 50), QLocale::ShortFormat)}));
+
+    clock.set(At(2024, 6, 11, 8, 0, 0, 500));
+    alarms->CheckAlarms();
+    ASSERT_EQ(popups.size(), 3);
+    EXPECT_TRUE(shownLabels(popups[2]).isEmpty()) << shownLabels(popups[2]).join('|').toStdString();
 }
 
 // Snoozed at 23:55 for ten minutes, the alarm comes back at 00:05 the

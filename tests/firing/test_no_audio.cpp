@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace tikvane::test {
 namespace {
@@ -79,8 +80,27 @@ TEST(NoSoundServer, StartUpShowsTheMessageAndTheProgramRunsOn) {
     r->SoundSetting = 1;
     core.alarms().AddAlarm(*r);
     ASSERT_TRUE(waitFor([&] { return !shown.isEmpty(); }, 5000));
+    // Whatever the missing server does with the play, the program answers.
+    QElapsedTimer awake;
+    awake.start();
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(50);
     QTest::qWait(500);
+    EXPECT_GE(ticks, 3) << "the event loop ran while the alarm rang";
+
     shown[0]->findChild<QPushButton *>(QStringLiteral("bOK"))->click();
+    // OK silences the alarm: no repeat left waiting, the once alarm done.
+    EXPECT_EQ(firing.iAlarmSoundTimes, 0);
+    EXPECT_FALSE(firing.TimerSoundPause->isActive());
+    EXPECT_FALSE(firing.isSoundPlaying());
+    EXPECT_TRUE(shown[0]->isClosing());
+    const TAlarmRecord *answered = core.Alarms->AlarmById(QStringLiteral("5"));
+    ASSERT_NE(answered, nullptr);
+    EXPECT_FALSE(answered->isEnable) << "a once alarm is over once answered";
+    QTest::qWait(300);
+    EXPECT_FALSE(firing.TimerSoundPause->isActive()) << "nothing starts the sound again";
     box->close();
     core.Exit();
 }

@@ -9,8 +9,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -20,6 +22,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include "support/contrast.h"
 #include "support/manualtimers.h"
 #include "waitfor.h"
 
@@ -119,6 +122,99 @@ TEST_F(PopupTest, MissedAlarmBandIsTranslatable) {
     show(false, true);
     EXPECT_EQ(control<QLabel>("lbAlarmInfo")->text(), "MISSED ALARM!");
     RuntimeStrings::resetToEnglish();
+}
+
+// Shown without the keyboard; taken once the user has not typed for a
+// second, never while typing goes on. Then Enter answers OK and Escape the
+// close mark.
+TEST_F(PopupTest, TakesTheKeyboardOnlyAfterASecondWithoutInputThenEnterAnswers) {
+    onManualTime();
+    qint64 idle = 0;
+    int asked = 0;
+    popup->inputIdleMs = [&idle] { return std::optional<qint64>(idle); };
+    popup->takeKeyboard = [&] {
+        ++asked;
+        popup->TakeKeyboardNow();
+    };
+    show();
+    for (qint64 typing : {0, 150, 600, 999}) {
+        idle = typing;
+        timers.advance(TfrmOnAlarm::kFocusCheckMs);
+        EXPECT_EQ(asked, 0) << "idle " << typing << " ms";
+    }
+    idle = 1000;
+    timers.advance(TfrmOnAlarm::kFocusCheckMs);
+    EXPECT_EQ(asked, 1);
+    timers.advance(10 * TfrmOnAlarm::kFocusCheckMs);
+    EXPECT_EQ(asked, 1) << "asked once";
+    ASSERT_TRUE(waitFor([&] { return popup->isActiveWindow(); }, 5000));
+    EXPECT_EQ(QApplication::focusWidget(), control<QPushButton>("bOK"));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_EQ(answers[0].id, "4711");
+    EXPECT_TRUE(popup->isClosing());
+}
+
+// However long the user types, an answered popup asks for nothing.
+TEST_F(PopupTest, AnAnsweredPopupNeverAsksForTheKeyboard) {
+    onManualTime();
+    int asked = 0;
+    popup->inputIdleMs = [] { return std::optional<qint64>(0); };
+    popup->takeKeyboard = [&] { ++asked; };
+    show();
+    control<QPushButton>("bOK")->click();
+    popup->inputIdleMs = [] { return std::optional<qint64>(5000); };
+    timers.advance(TfrmOnAlarm::kFocusCheckMs);
+    EXPECT_EQ(asked, 0);
+}
+
+TEST_F(PopupTest, EscapeAnswersLikeTheCloseMark) {
+    onManualTime();
+    popup->inputIdleMs = [] { return std::optional<qint64>(5000); };
+    show(true);
+    timers.advance(TfrmOnAlarm::kFocusCheckMs);
+    ASSERT_TRUE(waitFor([&] { return popup->isActiveWindow(); }, 5000));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_TRUE(answers[0].isDelete) << "the box's choice holds, as with OK";
+    EXPECT_TRUE(popup->isClosing());
+}
+
+// The band of a missed alarm gives its due time on a second line; one on
+// time shows neither.
+TEST_F(PopupTest, MissedAlarmBandTellsTheDueTime) {
+    popup->setDueTime(EncodeDateTime(2024, 6, 10, 7, 30), EncodeDateTime(2024, 6, 10, 9, 0));
+    show(false, true);
+    QLabel *due = control<QLabel>("lbDueTime");
+    EXPECT_TRUE(due->isVisible());
+    EXPECT_EQ(due->text(), "at " + QLocale().toString(QTime(7, 30), QLocale::ShortFormat));
+    EXPECT_EQ(control<QLabel>("lbAlarmInfo")->text(), "MISSED ALARM!");
+    EXPECT_LE(due->fontMetrics().horizontalAdvance(due->text()), due->contentsRect().width());
+    EXPECT_FALSE(due->geometry().intersects(control<QLabel>("lbAlarmInfo")->geometry()));
+
+    delete popup.data();
+    popup = new TfrmOnAlarm();
+    popup->setDueTime(EncodeDateTime(2024, 6, 10, 7, 30), EncodeDateTime(2024, 6, 10, 7, 30, 2));
+    show(false, false);
+    EXPECT_FALSE(control<QLabel>("lbDueTime")->isVisible());
+}
+
+// Every text of the popup reaches 4.5:1 against what it is drawn on.
+TEST_F(PopupTest, EveryTextReachesAAContrast) {
+    popup->setDueTime(EncodeDateTime(2024, 6, 10, 7, 30), EncodeDateTime(2024, 6, 10, 9, 0));
+    show(false, true);
+    QApplication::processEvents();
+    const QImage shot = popup->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    for (const char *name : {"lbAlarmInfo", "lbDueTime", "mmMessage", "chbDelete", "bRemindLater", "bOK"}) {
+        QWidget *w = control<QWidget>(name);
+        const QRect area(w->mapTo(popup.data(), QPoint(0, 0)) * ratio, w->size() * ratio);
+        const QColor background = CommonColour(shot, area);
+        const QColor ink = StrongestInk(shot, area, background);
+        EXPECT_GE(ContrastRatio(ink, background), kMinimumTextContrast)
+            << name << ": " << ink.name().toStdString() << " on " << background.name().toStdString();
+    }
 }
 
 TEST_F(PopupTest, MenuHasEveryItemWithItsCaption) {

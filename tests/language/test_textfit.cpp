@@ -17,6 +17,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -172,6 +174,8 @@ protected:
         ASSERT_TRUE(program.isValid());
         core = std::make_unique<AppCore>(program.path());
         built = std::make_unique<BuiltWindows>(core.get());
+        // A file not found would leave every text English and still pass.
+        ASSERT_TRUE(QFileInfo::exists(shipped(QLatin1String(GetParam())))) << GetParam();
         LoadLanguageFile(*core, shipped(QLatin1String(GetParam())));
     }
     void TearDown() override {
@@ -179,16 +183,23 @@ protected:
         LanguageTest::TearDown();
     }
 
-    // Checks every visible text control of the window as it is now.
-    void checkWindow(QWidget *window, const QString &scene) {
+    // Checks every visible text control of the window as it is now; at
+    // least `atLeast` of them, or the scene was not what it claims to be
+    // (a window not shown, a page not switched) and nothing was checked.
+    void checkWindow(QWidget *window, const QString &scene, int atLeast = 3) {
         QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QApplication::processEvents();
+        int checked = 0;
+        const auto enough = qScopeGuard([&] {
+            EXPECT_GE(checked, atLeast) << GetParam() << " " << scene.toStdString() << ": controls measured";
+        });
         for (QWidget *w : window->findChildren<QWidget *>()) {
             if (!w->isVisible() || w->window() != window || insideCompositeControl(w))
                 continue;
             const std::optional<Need> need = needOf(w);
             if (!need)
                 continue;
+            ++checked;
             // A line of text may lose the control's padding above and below,
             // not its own height.
             const QSize has = visibleSize(w);
@@ -279,8 +290,10 @@ TEST_P(TextFit, WizardPopupAndCalendar) {
         checkWindow(popup, QStringLiteral("snooze ") + item->objectName());
     }
 
+    // The calendar paints its texts from the skin (tests/calendar measure
+    // them); none of its own controls carries a text, so none is required.
     built->calendar->show();
-    checkWindow(built->calendar.get(), QStringLiteral("calendar"));
+    checkWindow(built->calendar.get(), QStringLiteral("calendar"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLanguages, TextFit, ::testing::Values("English.lng", "German.lng", "Russian.lng"),

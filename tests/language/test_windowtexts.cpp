@@ -57,6 +57,9 @@ struct Exemption {
 };
 const Exemption kExemptions[] = {
     {"TfrmOnAlarm", "lbAlarmInfo", "\"MISSED ALARM!\" or nothing, set when the popup is shown"},
+    {"TfrmOnAlarm", "lbDueTime", "\"lng_at\" and a missed alarm's due time, set when the popup is shown"},
+    {"TfrmClock", "lbTikvane", "the program's name and the version it was built as"},
+    {"TfrmClock", "lbTikvaneShadow", "the program's name and the version it was built as"},
     {"TfrmCalendar", "imnSkins/*", "one entry per installed calendar skin, named after it"},
     {"TfrmClock", "cbServer", "the lines of servers.ini"},
     {"TfrmClock", "lbLocalTime", "time read at Get Time"},

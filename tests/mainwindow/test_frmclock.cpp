@@ -2,7 +2,9 @@
 // hiding and closing, the keyboard and the wheel, the counters and the
 // buttons of the alarm pages.
 
+#include "app/language.h"
 #include "mainwindowfixture.h"
+#include "support/contrast.h"
 #include "ui/picturebutton.h"
 #include "ui/svgpicture.h"
 
@@ -266,6 +268,58 @@ TEST_F(FrmClockTest, StartUpLayoutHidesEveryPageUntilTheSavedOneIsShown) {
     EXPECT_EQ(window->size(), QSize(663, 462));
     EXPECT_EQ(window->page(5)->geometry().topLeft(), QPoint(200, 70));
     EXPECT_FALSE(window->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// One version, the build's: the About page says what `tikvane --version`
+// and the package say, even after a language file that names another.
+TEST_F(FrmClockTest, AboutPageNamesTheBuildsVersionWhateverTheLanguageFileSays) {
+    const QString expected = QStringLiteral("Tikvane " TIKVANE_VERSION);
+    auto *name = window->findChild<QLabel *>(QStringLiteral("lbTikvane"));
+    auto *shadow = window->findChild<QLabel *>(QStringLiteral("lbTikvaneShadow"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(name->text(), expected);
+    EXPECT_EQ(shadow->text(), expected);
+
+    const QString file = dir.filePath(QStringLiteral("Old.lng"));
+    writeBytes(file, markerFile("[TfrmClock]\r\nlbTikvane.Caption=Tikvane 5.9\r\nlbTikvaneShadow.Caption=Tikvane 5.9\r\n"));
+    LoadLanguageFile(*core, file);
+    EXPECT_EQ(name->text(), expected);
+    EXPECT_EQ(shadow->text(), expected);
+}
+
+} // namespace
+
+namespace {
+
+// Every text of every page, the navigation and its counters reaches 4.5:1
+// against what it is drawn on, measured on the window as drawn.
+TEST_F(FrmClockTest, EveryTextOfEveryPageReachesAAContrast) {
+    window->show();
+    int checked = 0;
+    for (int page = 1; page <= TfrmClock::kPageCount; ++page) {
+        window->SwitchPanels(page);
+        QApplication::processEvents();
+        const QImage shot = window->grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        for (QLabel *label : window->findChildren<QLabel *>()) {
+            if (!label->isVisibleTo(window.get()) || label->text().isEmpty() || pages.contains(label))
+                continue;
+            const QRect area(label->mapTo(window.get(), QPoint(0, 0)) * ratio, label->size() * ratio);
+            const QColor background = CommonColour(shot, area);
+            const QColor ink = StrongestInk(shot, area, background);
+            EXPECT_GE(ContrastRatio(ink, background), kMinimumTextContrast)
+                << "page " << page << ": " << label->objectName().toStdString() << " \""
+                << label->text().toStdString() << "\" " << ink.name().toStdString() << " on "
+                << background.name().toStdString();
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 8 * 10) << "the labels were measured";
 }
 
 } // namespace

@@ -4,9 +4,11 @@
 # layout where the program finds them, the application menu entry, the
 # icon, the AppStream metadata, no maintainer scripts, dependencies from
 # the shared libraries, and no lintian error. Builds nothing itself.
-# Usage: check-package.sh BUILD_DIR SOURCE_DIR APP_ID VERSION
+# Usage: check-package.sh BUILD_DIR SOURCE_DIR APP_ID VERSION PACKAGE_VERSION
+#   VERSION as the program says it ("6.3 beta"), PACKAGE_VERSION as the
+#   package and the AppStream release carry it ("6.3~beta").
 set -euo pipefail
-build=$1 source=$2 app_id=$3 version=$4
+build=$1 source=$2 app_id=$3 version=$4 package_version=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -46,7 +48,7 @@ check_tree "$work/prefix" "cmake --install"
 # 2. The Debian package, made in a private folder.
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" > "$work/cpack.log" 2>&1 \
   || { cat "$work/cpack.log" >&2; fail "cpack failed"; exit 1; }
-deb=$(ls "$work/package"/tikvane_"$version"_*.deb)
+deb=$(ls "$work/package"/tikvane_"$package_version"_*.deb)
 dpkg-deb -c "$deb" | awk '{print $6}' > "$work/contents"
 for entry in ./usr/bin/tikvane ./usr/lib/tikvane/tikvane ./usr/lib/tikvane/veltrahost \
   ./usr/lib/tikvane/Sounds ./usr/lib/tikvane/Skins ./usr/lib/tikvane/Calendars ./usr/lib/tikvane/Language \
@@ -71,7 +73,7 @@ desktop-file-validate "$work/root/usr/share/applications/$app_id.desktop" || fai
 grep -qx "Icon=$app_id" "$work/root/usr/share/applications/$app_id.desktop" || fail "desktop entry names another icon"
 appstreamcli validate --no-net "$work/root/usr/share/metainfo/$app_id.metainfo.xml" > "$work/appstream" \
   || { cat "$work/appstream" >&2; fail "appstreamcli validate"; }
-grep -q "<release version=\"$version\"" "$work/root/usr/share/metainfo/$app_id.metainfo.xml" || fail "metadata lacks release $version"
+grep -qF "<release version=\"$package_version\"" "$work/root/usr/share/metainfo/$app_id.metainfo.xml" || fail "metadata lacks release $package_version"
 grep -q '<screenshot type="default">' "$work/root/usr/share/metainfo/$app_id.metainfo.xml" || fail "metadata lacks screenshots"
 # Every screenshot it lists is one the project keeps.
 while IFS= read -r shot; do

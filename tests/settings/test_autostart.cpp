@@ -29,7 +29,7 @@ TEST_F(AutostartTest, OnWritesEntryAndRemovesStrayOnes) {
     plant("Quorrel");
     plant("QuorrelLite");
     plant("Other");
-    EXPECT_EQ(ApplyAutostart(true, kProgram), AutostartResult::Done);
+    EXPECT_TRUE(ApplyAutostart(true, kProgram).done);
     EXPECT_EQ(ProgramOfDesktopEntry(readFile(entry("Tikvane6"))), kProgram);
     EXPECT_FALSE(QFileInfo::exists(entry("Quorrel")));
     EXPECT_FALSE(QFileInfo::exists(entry("QuorrelLite")));
@@ -40,10 +40,10 @@ TEST_F(AutostartTest, EntryNamingTheProgramIsNotRewritten) {
     const QByteArray own = "[Desktop Entry]\nType=Application\nName=Mine\nX-Mine=kept\nExec=\"" + kProgram.toUtf8()
         + "\"\n";
     plant("Tikvane6", own);
-    EXPECT_EQ(ApplyAutostart(true, kProgram), AutostartResult::Done);
+    EXPECT_TRUE(ApplyAutostart(true, kProgram).done);
     EXPECT_EQ(readFile(entry("Tikvane6")), own);
     // Another program's path is replaced.
-    EXPECT_EQ(ApplyAutostart(true, kProgram + QStringLiteral("2")), AutostartResult::Done);
+    EXPECT_TRUE(ApplyAutostart(true, kProgram + QStringLiteral("2")).done);
     EXPECT_EQ(ProgramOfDesktopEntry(readFile(entry("Tikvane6"))), kProgram + QStringLiteral("2"));
 }
 
@@ -51,20 +51,33 @@ TEST_F(AutostartTest, OffRemovesOnlyTheProgramsEntry) {
     plant("Tikvane6");
     plant("Quorrel");
     plant("QuorrelLite");
-    EXPECT_EQ(ApplyAutostart(false, kProgram), AutostartResult::Done);
+    EXPECT_TRUE(ApplyAutostart(false, kProgram).done);
     EXPECT_FALSE(QFileInfo::exists(entry("Tikvane6")));
     EXPECT_TRUE(QFileInfo::exists(entry("Quorrel")));
     EXPECT_TRUE(QFileInfo::exists(entry("QuorrelLite")));
     // Nothing there is no failure either.
-    EXPECT_EQ(ApplyAutostart(false, kProgram), AutostartResult::Done);
+    EXPECT_TRUE(ApplyAutostart(false, kProgram).done);
 }
 
-TEST_F(AutostartTest, WriteFailuresAreReported) {
+// Each failure names what could not be changed and why.
+TEST_F(AutostartTest, WriteFailuresAreReportedWithThePathAndTheReason) {
     QDir().mkpath(entry("Tikvane6"));   // a folder where the entry should be
-    EXPECT_EQ(ApplyAutostart(true, kProgram), AutostartResult::Failed);
+    AutostartResult r = ApplyAutostart(true, kProgram);
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(r.path, entry("Tikvane6"));
+    EXPECT_FALSE(r.reason.isEmpty());
     QDir(home.filePath(QStringLiteral("autostart"))).removeRecursively();
     writeFile(home.filePath(QStringLiteral("autostart")), "not a folder");
-    EXPECT_EQ(ApplyAutostart(true, kProgram), AutostartResult::Failed);
+    r = ApplyAutostart(true, kProgram);
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(r.path, home.filePath(QStringLiteral("autostart")));
+    EXPECT_FALSE(r.reason.isEmpty());
+    // Removing through a folder that is a file fails too, and says so.
+    QFile::remove(home.filePath(QStringLiteral("autostart")));
+    QDir().mkpath(entry("Tikvane6") + QStringLiteral("/inside"));
+    r = ApplyAutostart(false, kProgram);
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(r.path, entry("Tikvane6"));
 }
 
 // Paths that a careless Exec line would split, expand or run.
@@ -106,7 +119,7 @@ TEST_F(AutostartTest, DesktopLauncherRunsExactlyTheProgram) {
         const QString marker = home.filePath(QStringLiteral("ran-") + QString::number(n));
         writeFile(program, "#!/bin/sh\nprintf '%s\\n' \"$0\" > '" + marker.toUtf8() + "'\n");
         QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        ASSERT_EQ(ApplyAutostart(true, program), AutostartResult::Done);
+        ASSERT_TRUE(ApplyAutostart(true, program).done);
 
         QProcess launcher;
         launcher.setWorkingDirectory(home.path());

@@ -52,6 +52,10 @@ TEST_F(SettingsStoreTest, FreshFileGivesEveryDefault) {
         TSettings expected;
         expected.EnglishTime = twelveHour;
         expected.Servers = {QStringLiteral("pool.example"), QStringLiteral("time.example")};
+        // Nothing saved: the calendar and the zone clocks choose (beside the
+        // taskbar clock, the system's zone).
+        expected.CalendarX = expected.CalendarY = kNoSavedPosition;
+        expected.ItemZone1 = expected.ItemZone2 = -1;
         EXPECT_EQ(s, expected);
         EXPECT_EQ(s.sCurrentSkinName, "new10");
         EXPECT_EQ(s.CalendarSkin, "Black");
@@ -186,6 +190,27 @@ TEST_F(SettingsStoreTest, ClickIsNeverSavedWithoutSelection) {
     }
 }
 
+// A file without the calendar's position or the zone clocks' zones reads
+// as "none saved" (the windows choose: beside the taskbar clock, the
+// system's zone), and a save keeps them unsaved rather than inventing 0.
+TEST_F(SettingsStoreTest, NoCalendarPositionAndNoZoneSavedReadAsNone) {
+    writeOptions("ActivePage=2\n");
+    TSettings s = load();
+    EXPECT_EQ(s.CalendarX, kNoSavedPosition);
+    EXPECT_EQ(s.CalendarY, kNoSavedPosition);
+    EXPECT_EQ(s.ItemZone1, -1);
+    EXPECT_EQ(s.ItemZone2, -1);
+    ASSERT_TRUE(SaveSettingsFile(s, settingsPath()));
+    for (const char *key : {"CalendarX", "CalendarY", "ItemZone1", "GMT1"})
+        EXPECT_EQ(option(key), "<absent>") << key;
+    // Saved ones, 0 included, are what they say.
+    writeOptions("CalendarX=0\nCalendarY=0\nItemZone1=0\n");
+    s = load();
+    EXPECT_EQ(s.CalendarX, 0);
+    EXPECT_EQ(s.CalendarY, 0);
+    EXPECT_EQ(s.ItemZone1, 0);
+}
+
 TEST_F(SettingsStoreTest, ZoneLinesStayWhenNoZoneIsSelected) {
     writeOptions("ItemZone1=12\nGMT1=12\nItemZone2=4\nGMT2=4\n");
     TSettings s = load();
@@ -294,7 +319,10 @@ TEST_F(SettingsWiringTest, SaveWritesFileThenReportsAutostartFailureOnce) {
     options.showError = [&](const QString &caption, const QString &text) {
         ++shown;
         EXPECT_EQ(caption, "Error");
-        EXPECT_EQ(text, AutostartErrorText());
+        // What failed on this system, in its words: the path and the reason.
+        EXPECT_TRUE(text.contains(home.filePath(QStringLiteral("autostart")))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("in the way"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Windows"))) << text.toStdString();
         // The settings file is written before the message shows.
         EXPECT_EQ(optionKeys(core.paths.FileNameSettings), kKeyOrder);
     };
@@ -339,13 +367,119 @@ TEST_F(SettingsWiringTest, StartUpAndExitThroughTheCore) {
 
     core.settings.ShowSeconds = true;
     core.Exit();
-    EXPECT_EQ(optionKeys(core.paths.FileNameSettings), kKeyOrder);
+    // No calendar placed and no zone chosen here (their windows are not in
+    // this test): the file holds no position and no zone for them.
+    QList<QByteArray> written = kKeyOrder;
+    for (const char *key : {"CalendarX", "CalendarY", "ItemZone1", "GMT1", "ItemZone2", "GMT2"})
+        written.removeAll(QByteArray(key));
+    EXPECT_EQ(optionKeys(core.paths.FileNameSettings), written);
     IniFile saved(core.paths.FileNameSettings);
     saved.refresh();
     EXPECT_EQ(saved.readString("Options", "ShowSeconds"), "1");
     EXPECT_EQ(ProgramOfDesktopEntry(readFile(home.filePath(QStringLiteral("autostart/Tikvane6.desktop")))),
               options.programPath);
     RuntimeStrings::resetToEnglish();
+}
+
+} // namespace
+
+namespace {
+
+class SettingsSaveTest : public SettingsWiringTest {
+protected:
+    void plantEntry() {
+        QDir().mkpath(home.filePath(QStringLiteral("autostart")));
+        writeFile(entry(), DesktopEntryFor(options.programPath));
+    }
+    void SetUp() override {
+        QDir().mkpath(core.paths.DataFolder);
+        options.programPath = QStringLiteral("/opt/tikvane/tikvane");
+        options.showError = [this](const QString &caption, const QString &text) { errors << caption + ": " + text; };
+        options.reportSaveFault = [this](const QString &text) { faults << text; };
+        WireSettings(core, options);
+    }
+    QString entry() const { return home.filePath(QStringLiteral("autostart/Tikvane6.desktop")); }
+    void start() {
+        core.settings = TSettings{};
+        core.hooks.FillLanguageList();
+        core.hooks.LoadSettings();
+    }
+    AppCore core{home.filePath(QStringLiteral("prog"))};
+    SettingsWiringOptions options;
+    QStringList errors, faults;
+};
+
+// A failed save of settings.ini is told once, with the file and the
+// reason, until a save succeeds again.
+TEST_F(SettingsSaveTest, AFailedSaveOfTheFileIsToldOncePerTrouble) {
+    QDir().mkdir(core.paths.FileNameSettings);   // a folder in the way
+    core.hooks.SaveSettings();
+    core.hooks.SaveSettings();
+    ASSERT_EQ(faults.size(), 1);
+    EXPECT_TRUE(faults[0].contains(core.paths.FileNameSettings)) << faults[0].toStdString();
+    EXPECT_TRUE(faults[0].startsWith(QStringLiteral("Tikvane could not save your settings"))) << faults[0].toStdString();
+
+    QDir().rmdir(core.paths.FileNameSettings);
+    core.hooks.SaveSettings();
+    EXPECT_EQ(faults.size(), 1);
+    EXPECT_TRUE(QFileInfo(core.paths.FileNameSettings).isFile());
+    // A new trouble after a good save is told again.
+    QFile::remove(core.paths.FileNameSettings);
+    QDir().mkdir(core.paths.FileNameSettings);
+    core.hooks.SaveSettings();
+    EXPECT_EQ(faults.size(), 2);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// The entry follows the box only when the box changed, or on the very
+// first save with the box on (its default).
+TEST_F(SettingsSaveTest, TheAutostartEntryIsWrittenOnlyWhenTheBoxChangedOrOnTheFirstSave) {
+    start();
+    ASSERT_TRUE(core.settings.Startup);
+    core.hooks.SaveSettings();
+    EXPECT_EQ(ProgramOfDesktopEntry(readFile(entry())), options.programPath) << "first save, box on";
+
+    // The user removed the entry with the desktop's own tool: an OK that
+    // leaves the box alone does not bring it back, at this run or the next.
+    QFile::remove(entry());
+    core.hooks.SaveSettings();
+    EXPECT_FALSE(QFileInfo::exists(entry()));
+    start();
+    core.hooks.SaveSettings();
+    EXPECT_FALSE(QFileInfo::exists(entry()));
+
+    // The box changed: off removes, on writes.
+    core.settings.Startup = false;
+    plantEntry();
+    core.hooks.SaveSettings();
+    EXPECT_FALSE(QFileInfo::exists(entry()));
+    start();
+    EXPECT_FALSE(core.settings.Startup);
+    core.settings.Startup = true;
+    core.hooks.SaveSettings();
+    EXPECT_EQ(ProgramOfDesktopEntry(readFile(entry())), options.programPath);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(SettingsSaveTest, AFirstSaveWithTheBoxOffLeavesTheAutostartFolderAlone) {
+    start();
+    core.settings.Startup = false;
+    plantEntry();
+    core.hooks.SaveSettings();
+    EXPECT_TRUE(QFileInfo::exists(entry())) << "nobody asked for a change";
+}
+
+// A failed entry is tried again at the next OK, and told each time.
+TEST_F(SettingsSaveTest, AFailedAutostartEntryIsTriedAgain) {
+    writeFile(home.filePath(QStringLiteral("autostart")), "a file where the folder should be");
+    start();
+    core.hooks.SaveSettings();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Error: "))) << errors[0].toStdString();
+    QFile::remove(home.filePath(QStringLiteral("autostart")));
+    core.hooks.SaveSettings();
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(ProgramOfDesktopEntry(readFile(entry())), options.programPath);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QSpinBox>
+#include <QApplication>
 #include <QTest>
 
 using namespace tikvane;
@@ -308,6 +309,29 @@ TEST_F(SkinsPageTest, RowsShowPreviewsOnlyWhileTheyAreBuilt) {
     const QPoint inRow = page->ListBoxSkins->visualItemRect(page->ListBoxSkins->item(row)).topLeft() + QPoint(5, 20);
     EXPECT_EQ(built.pixelColor(inRow), TSkinCatalog::NoImagePicture().pixelColor(5, 20));
     EXPECT_NE(empty.pixelColor(inRow), built.pixelColor(inRow));
+}
+
+// On the page as the main window sizes it (445 x 326), with the five
+// shipped skins, more than two previews are in sight at once.
+TEST_F(SkinsPageTest, ThePageShowsMoreThanTwoPreviewsAtOnce) {
+    for (const char *name : {"retro", "light", "bold-dark"})
+        MakeSkin(skins, name);
+    catalog->ScanSkins();
+    page->FillSkinList();
+    ASSERT_EQ(page->ListBoxSkins->count(), 5);
+    page->resize(445, 326);
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QApplication::processEvents();
+    const QRect view = page->ListBoxSkins->viewport()->rect();
+    int whole = 0;
+    for (int i = 0; i < page->ListBoxSkins->count(); ++i)
+        whole += view.contains(page->ListBoxSkins->visualItemRect(page->ListBoxSkins->item(i)));
+    EXPECT_GE(whole, 4) << "list " << view.width() << "x" << view.height();
+    // Every preview is there whole, none cut by the next.
+    const QRect first = page->ListBoxSkins->visualItemRect(page->ListBoxSkins->item(0));
+    const QRect second = page->ListBoxSkins->visualItemRect(page->ListBoxSkins->item(1));
+    EXPECT_GE(first.width(), 201);
+    EXPECT_FALSE(first.intersects(second));
 }
 
 } // namespace

@@ -76,6 +76,25 @@ TEST_F(WireShellTest, DefaultStartShowsTheSkinnedClockWithDateAndWeekDay) {
     EXPECT_EQ(shell->trayClock.component(), nullptr);
 }
 
+// A zone clock with no zone saved shows the system's own zone, in its box
+// and on the clock; a saved one stays.
+TEST_F(WireShellTest, AZoneClockWithNoZoneSavedShowsTheSystemsZone) {
+    core->hooks.LoadSettings = [this] {
+        core->settings.ItemZone1 = -1;   // as a settings file without the key reads
+        core->settings.ItemZone2 = 5;
+    };
+    shell->systemZoneId = [] { return QByteArray("Asia/Kolkata"); };
+    core->InitForControls();
+    const int kolkata = shell->zoneList.indexOf("Asia/Kolkata");
+    ASSERT_GT(kolkata, 0);
+    EXPECT_EQ(core->settings.ItemZone1, kolkata);
+    EXPECT_EQ(shell->pnTimeZone->cbTimeZone[0]->currentIndex(), kolkata);
+    EXPECT_EQ(shell->pnTimeZone->cbTimeZone[0]->currentText(), shell->zoneList.displayNames()[kolkata]);
+    EXPECT_EQ(core->settings.ItemZone2, 5);
+    EXPECT_EQ(shell->pnTimeZone->cbTimeZone[1]->currentIndex(), 5);
+    core->Exit();
+}
+
 TEST_F(WireShellTest, DisabledClockShowsTheTrayIconInstead) {
     core->hooks.LoadSettings = [this] { core->settings.EnableTrayClock = false; core->settings.Chimes = true; };
     core->InitForControls();

@@ -9,6 +9,9 @@
 #include <QCollator>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
 #include <QTest>
 
 using namespace tikvane;
@@ -123,6 +126,62 @@ TEST_F(ZonesPageTest, CheckBoxesReachTheClock) {
     page->chbShowZDate[0]->click();
     EXPECT_FALSE(calls.last.showZoneDate[0]);
     EXPECT_FALSE(settings.ShowZDate1);
+}
+
+} // namespace
+
+namespace {
+
+// Part of a zone's name, typed in any case, offers the zones containing it;
+// picking one sets the clock's zone. Text that names no zone never does.
+TEST_F(ZonesPageTest, TypingPartOfAZoneNameFindsIt) {
+    page->FillTimeZoneLists({"(UTC+05:30) Asia/Kolkata", "(UTC+01:00) Europe/Berlin", "(UTC-11:00) Pacific/Pago_Pago"});
+    page->LoadFromSettings();
+    page->show();
+    QComboBox *box = page->cbTimeZone[0];
+    box->setFocus();
+    ASSERT_TRUE(box->isEditable());
+    box->lineEdit()->clear();
+    QTest::keyClicks(box->lineEdit(), "berl");
+    QAbstractItemView *offered = box->completer()->popup();
+    ASSERT_TRUE(offered->isVisible());
+    ASSERT_EQ(box->completer()->completionCount(), 1);
+    EXPECT_EQ(box->completer()->currentCompletion(), "(UTC+01:00) Europe/Berlin");
+    QTest::keyClick(offered, Qt::Key_Down);
+    QTest::keyClick(offered, Qt::Key_Return);
+    EXPECT_EQ(box->currentIndex(), 1);
+    EXPECT_EQ(settings.ItemZone1, 1);
+
+    // Nonsense typed and confirmed: the chosen zone stays and its name
+    // comes back.
+    box->lineEdit()->clear();
+    QTest::keyClicks(box->lineEdit(), "xyzzy");
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(box->currentIndex(), 1);
+    EXPECT_EQ(box->lineEdit()->text(), "(UTC+01:00) Europe/Berlin");
+    EXPECT_EQ(box->count(), 3) << "nothing typed becomes a zone";
+}
+
+TEST(ZoneList, FindsAZoneByItsId) {
+    const TZoneList list = TZoneList::FromEntries({{"Europe/Berlin", "(UTC+01:00) Europe/Berlin"},
+                                                   {"Asia/Kolkata", "(UTC+05:30) Asia/Kolkata"}},
+                                                  QLocale(QLocale::English));
+    EXPECT_EQ(list.indexOf("Europe/Berlin"), 1);
+    EXPECT_EQ(list.indexOf("Asia/Kolkata"), 0);
+    EXPECT_EQ(list.indexOf("Mars/Olympus"), -1);
+}
+
+// The system may name its zone by an alias the list lacks.
+TEST(ZoneList, FindsTheSystemsZoneByAnAliasToo) {
+    const TZoneList list = TZoneList::FromEntries({{"Europe/Berlin", "(UTC+01:00) Europe/Berlin"},
+                                                   {"UTC", "(UTC+00:00) UTC"},
+                                                   {"Asia/Kolkata", "(UTC+05:30) Asia/Kolkata"}},
+                                                  QLocale(QLocale::English));
+    EXPECT_EQ(list.indexOfZoneLike("Europe/Berlin"), list.indexOf("Europe/Berlin"));
+    EXPECT_EQ(list.indexOfZoneLike("Etc/UTC"), list.indexOf("UTC"));
+    EXPECT_EQ(list.indexOfZoneLike("Asia/Calcutta"), list.indexOf("Asia/Kolkata")) << "same offsets all year";
+    EXPECT_EQ(list.indexOfZoneLike("Mars/Olympus"), -1);
 }
 
 } // namespace

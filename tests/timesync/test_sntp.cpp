@@ -4,6 +4,11 @@
 #include "common/clock.h"
 #include "sntppeers.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
 #include <cmath>
 
 using namespace tikvane;
@@ -149,16 +154,49 @@ TEST(SntpClientFake, StartReturnsAtOnceAndTheEventLoopKeepsRunning) {
     EXPECT_GE(ticks, 2) << "other timers ran while the query waited";
 }
 
+// Cancelled before the name is looked up, and again once the query is on
+// its way: the server's answer then arrives and is never passed on.
 TEST(SntpClientFake, ACancelledQueryNeverAnswers) {
-    FakeSntpServer server(FakeSntpServer::Behaviour::Good);
+    FakeSntpServer server(FakeSntpServer::Behaviour::Late);
+    server.lateMs = 200;
     SntpClient client;
     client.setPort(server.port());
     bool called = false;
     client.start(QStringLiteral("127.0.0.1"), [&](const SntpResult &) { called = true; });
     client.cancel();
     EXPECT_FALSE(client.isRunning());
+
+    client.start(QStringLiteral("127.0.0.1"), [&](const SntpResult &) { called = true; });
+    QElapsedTimer waited;
+    waited.start();
+    while (server.requests() == 0 && waited.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_EQ(server.requests(), 1) << "the query reached the server before it was cancelled";
+    client.cancel();
+    EXPECT_FALSE(client.isRunning());
+    // Long enough for the late answer to arrive and be read.
     QEventLoop loop;
-    QTimer::singleShot(500, &loop, &QEventLoop::quit);
+    QTimer::singleShot(server.lateMs + 800, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_FALSE(called);
+    EXPECT_EQ(server.requests(), 1);
+}
+
+// The same client answers a query started after a cancelled one (a fresh
+// start is not left cancelled), so the test above sees a real cancel.
+TEST(SntpClientFake, AQueryAfterACancelledOneIsAnswered) {
+    FakeSntpServer server(FakeSntpServer::Behaviour::Good);
+    SntpClient client;
+    client.setPort(server.port());
+    client.start(QStringLiteral("127.0.0.1"), [](const SntpResult &) {});
+    client.cancel();
+    QEventLoop loop;
+    bool ok = false;
+    client.start(QStringLiteral("127.0.0.1"), [&](const SntpResult &r) {
+        ok = r.ok;
+        loop.quit();
+    });
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_TRUE(ok);
 }

@@ -27,6 +27,7 @@
 #include <QSignalSpy>
 #include <QToolButton>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 using namespace tikvane;
@@ -128,12 +129,16 @@ protected:
     }
     QString text(const char *label) { return child<QLabel>(label)->text(); }
     // Waits for the running Get Time or Adjust; its outcome.
-    bool waitFinished() {
+    // The outcome of the synchronisation under way; none when it never
+    // finished (a hang is no failure report).
+    std::optional<bool> finishedWith() {
         QSignalSpy spy(sync.get(), &TimeSync::finished);
         if (!spy.wait(20000))
-            return false;
+            return std::nullopt;
         return spy.first().first().toBool();
     }
+    bool waitFinished() { return finishedWith().value_or(false); }
+    static constexpr std::optional<bool> kFailed = false;
     QString option(const char *key) {
         IniFile ini(paths.FileNameSettings);
         ini.refresh();
@@ -278,7 +283,7 @@ TEST_F(TimeSyncTest, AnUnusableAnswerFailsBothButtonsAndChangesNothing) {
     makePage();
     for (const char *button : {"bGet", "bUpdate"}) {
         child<QPushButton>(button)->click();
-        EXPECT_FALSE(waitFinished()) << button;
+        EXPECT_EQ(finishedWith(), kFailed) << button;
         EXPECT_EQ(text("lbDiff"), QStringLiteral("Failed to get atomic time")) << button;
         EXPECT_TRUE(text("lbServerTime").isEmpty()) << button;
     }
@@ -294,7 +299,7 @@ TEST_F(TimeSyncTest, AServerIn2012FailsTheHandOffButNotTheDirectRoad) {
     make(client, clock);
     privilege.may = false;
     ASSERT_TRUE(sync->Adjust());
-    EXPECT_FALSE(waitFinished());
+    EXPECT_EQ(finishedWith(), kFailed);
     EXPECT_FALSE(QFileInfo::exists(paths.FileNameSyncTime));
     privilege.may = true;
     ASSERT_TRUE(sync->Adjust());
@@ -334,7 +339,7 @@ TEST_F(TimeSyncTest, AdjustFailsWhenNobodyTakesTheRequestAndWithdrawsIt) {
     EXPECT_TRUE(QFileInfo::exists(paths.FileNameSyncTime));
     EXPECT_FALSE(child<QPushButton>("bUpdate")->isEnabled());
     EXPECT_TRUE(sync->diffText().isEmpty());
-    EXPECT_FALSE(waitFinished());
+    EXPECT_EQ(finishedWith(), kFailed);
     EXPECT_GE(took.elapsed(), 400);
     EXPECT_EQ(text("lbDiff"), QStringLiteral("Failed to get atomic time"));
     EXPECT_FALSE(QFileInfo::exists(paths.FileNameSyncTime)) << "its own request is removed";
@@ -351,7 +356,7 @@ TEST_F(TimeSyncTest, AdjustFailsWhenTheClockStaysWrongAfterTheServiceTookTheRequ
     QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, [&] { QFile::remove(paths.FileNameSyncTime); });
     sync->Adjust();
     query.answer(clock.now() + kHour);
-    EXPECT_FALSE(waitFinished());
+    EXPECT_EQ(finishedWith(), kFailed);
     EXPECT_EQ(sync->diffText(), QStringLiteral("Failed to get atomic time"));
     // The same service with a clock that is right.
     sync->Adjust();
