@@ -4,6 +4,8 @@
 // holding "shutdown" or "sleep" makes it report a blocking inhibitor.
 // Suspend and Hibernate "sleep" for no time at all: PrepareForSleep(true),
 // then PrepareForSleep(false), as logind signals around a real sleep.
+// Inhibit hands out a descriptor, as logind does, and records
+// "Inhibitor.Released(WHAT,WHY)" once every copy of it is closed.
 //   fake_logind RECORD      (bus address from DBUS_SYSTEM_BUS_ADDRESS)
 
 #include <QCoreApplication>
@@ -14,9 +16,13 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QDBusUnixFileDescriptor>
 #include <QFile>
+#include <QSocketNotifier>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 struct Inhibitor {
     QString what, who, why, mode;
@@ -67,6 +73,8 @@ public:
                 list.append({QString::fromUtf8(block.readAll().trimmed()) + QStringLiteral(":idle"),
                              QStringLiteral("Burner"), QStringLiteral("Writing a disc"), QStringLiteral("block"), 0, 2});
             reply << QVariant::fromValue(list);
+        } else if (m.member() == QLatin1String("Inhibit")) {
+            reply << QVariant::fromValue(inhibitor(args.value(0) + QLatin1Char(',') + args.value(2)));
         } else if (m.member() == QLatin1String("GetSessionByPID")) {
             reply << QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/freedesktop/login1/session/_31")));
         }
@@ -82,6 +90,24 @@ public:
     }
 
 private:
+    // The write end goes to the caller; the read end hears it closed.
+    QDBusUnixFileDescriptor inhibitor(const QString &what) {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0)
+            return {};
+        QDBusUnixFileDescriptor handed(ends[1]);
+        ::close(ends[1]);
+        auto *closed = new QSocketNotifier(ends[0], QSocketNotifier::Read);
+        QObject::connect(closed, &QSocketNotifier::activated, closed, [this, closed, what, fd = ends[0]] {
+            char byte;
+            if (::read(fd, &byte, 1) > 0)
+                return;
+            append(QStringLiteral("Inhibitor.Released(%1)").arg(what));
+            closed->deleteLater();
+            ::close(fd);
+        });
+        return handed;
+    }
     static void prepareForSleep(QDBusConnection bus, bool start) {
         QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
                                                          QStringLiteral("org.freedesktop.login1.Manager"),
