@@ -457,8 +457,8 @@ TEST_F(FiringTest, TheDesktopIsAskedToRespectTheRingingUntilTheLastPopupIsAnswer
         EXPECT_EQ(desktop.calls, start) << "one popup still rings";
         control<QToolButton>(popups[0], "bEdit")->click();
         EXPECT_FALSE(session.isRinging());
-        EXPECT_EQ(desktop.calls.mid(start.size()),
-                  pausePlayers ? QStringList{"release", "resume"} : QStringList{"release"});
+        const QStringList end = pausePlayers ? QStringList{"release", "resume"} : QStringList{"release"};
+        EXPECT_EQ(desktop.calls.mid(start.size()), end);
         firing->ringing = nullptr;
         QCoreApplication::processEvents();
     }
