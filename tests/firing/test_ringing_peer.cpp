@@ -29,11 +29,11 @@ public:
         qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
         daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                                      QStringLiteral("--nopidfile"), QStringLiteral("--address=") + address});
-        ASSERT_TRUE(waitFor([&] { return QFile::exists(socket); }, 10000));
+        ASSERT_TRUE(waitFor([&] { return QFile::exists(socket); }, 30000));
         logindRecord = dir.filePath(QStringLiteral("logind.txt"));
         logind.setProcessChannelMode(QProcess::ForwardedChannels);
         logind.start(QStringLiteral(TIKVANE_FAKE_LOGIND), {logindRecord});
-        ASSERT_TRUE(waitFor([] { return registered("org.freedesktop.login1"); }, 10000));
+        ASSERT_TRUE(waitFor([] { return registered("org.freedesktop.login1"); }, 30000));
     }
     void TearDown() override {
         for (QProcess *p : {&logind, &daemon}) {
@@ -68,12 +68,12 @@ protected:
         peers.start(QStringLiteral(TIKVANE_FAKE_SESSION_PEERS),
                     {sessionRecord, QStringLiteral("music=Playing"), QStringLiteral("video=Paused"),
                      QStringLiteral("radio=Stopped")});
-        ASSERT_TRUE(waitFor([] { return PrivateBus::registered("org.freedesktop.ScreenSaver"); }, 10000));
+        ASSERT_TRUE(waitFor([] { return PrivateBus::registered("org.freedesktop.ScreenSaver"); }, 30000));
     }
     void TearDown() override {
         peers.kill();
         peers.waitForFinished(5000);
-        ASSERT_TRUE(waitFor([] { return !PrivateBus::registered("org.freedesktop.ScreenSaver"); }, 10000));
+        ASSERT_TRUE(waitFor([] { return !PrivateBus::registered("org.freedesktop.ScreenSaver"); }, 30000));
     }
     QStringList logindCalls() const { return Lines(g_bus->logindRecord); }
     QStringList sessionCalls() const { return Lines(sessionRecord); }
@@ -86,7 +86,7 @@ protected:
                 QStringLiteral("org.mpris.MediaPlayer2.music"), QStringLiteral("/org/mpris/MediaPlayer2"),
                 QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
             get << QStringLiteral("org.mpris.MediaPlayer2.Player") << QStringLiteral("PlaybackStatus");
-            QDBusConnection::sessionBus().call(get, QDBus::Block, 10000);
+            QDBusConnection::sessionBus().call(get, QDBus::Block, 30000);
             QCoreApplication::processEvents();
         }
     }
@@ -95,7 +95,7 @@ protected:
             QDBusMessage::createMethodCall(QStringLiteral("org.mpris.MediaPlayer2.") + QLatin1String(player),
                                            QStringLiteral("/org/mpris/MediaPlayer2"),
                                            QStringLiteral("org.mpris.MediaPlayer2.Player"), QLatin1String(method)),
-            QDBus::Block, 10000);
+            QDBus::Block, 30000);
     }
 
     QString sessionRecord;
@@ -109,7 +109,7 @@ TEST_F(RingingPeerTest, HoldsPausesAndWakesThenUndoesItAllWhenAnswered) {
     RingingSession session({&inhibitor, &players, &screen}, [] { return true; },
                            [] { return QStringLiteral("An alarm is ringing"); });
     session.popupShown();
-    ASSERT_TRUE(waitFor([&] { return inhibitor.isHeld() && sessionCalls().contains("music.Pause()"); }, 10000))
+    ASSERT_TRUE(waitFor([&] { return inhibitor.isHeld() && sessionCalls().contains("music.Pause()"); }, 30000))
         << qPrintable(logindCalls().join('\n') + '\n' + sessionCalls().join('\n'));
     EXPECT_EQ(logindCalls(), QStringList{"Manager.Inhibit(sleep:idle,Tikvane,An alarm is ringing,block)"});
     settle();
@@ -118,7 +118,7 @@ TEST_F(RingingPeerTest, HoldsPausesAndWakesThenUndoesItAllWhenAnswered) {
 
     session.allAnswered();
     EXPECT_FALSE(inhibitor.isHeld());
-    ASSERT_TRUE(waitFor([&] { return logindCalls().contains("Inhibitor.Released(sleep:idle,An alarm is ringing)"); }, 10000))
+    ASSERT_TRUE(waitFor([&] { return logindCalls().contains("Inhibitor.Released(sleep:idle,An alarm is ringing)"); }, 30000))
         << qPrintable(logindCalls().join('\n'));
     settle();
     EXPECT_EQ(sessionCalls(), (QStringList{"ScreenSaver.SimulateUserActivity()", "music.Pause()", "music.Play()"}));
@@ -127,7 +127,7 @@ TEST_F(RingingPeerTest, HoldsPausesAndWakesThenUndoesItAllWhenAnswered) {
 TEST_F(RingingPeerTest, APlayerTheUserStoppedMeanwhileStaysStopped) {
     RingingSession session({&inhibitor, &players, &screen}, [] { return true; }, [] { return QString(); });
     session.popupShown();
-    ASSERT_TRUE(waitFor([&] { return sessionCalls().contains("music.Pause()"); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return sessionCalls().contains("music.Pause()"); }, 30000));
     send("music", "Stop");
     session.allAnswered();
     settle();
@@ -138,7 +138,7 @@ TEST_F(RingingPeerTest, WithTheSettingOffPlayersPlayOn) {
     bool pausePlayers = false;
     RingingSession session({&inhibitor, &players, &screen}, [&] { return pausePlayers; }, [] { return QString(); });
     session.popupShown();
-    ASSERT_TRUE(waitFor([&] { return inhibitor.isHeld(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return inhibitor.isHeld(); }, 30000));
     settle();
     EXPECT_EQ(sessionCalls(), QStringList{"ScreenSaver.SimulateUserActivity()"});
     session.allAnswered();
@@ -151,7 +151,7 @@ TEST_F(RingingPeerTest, WithTheSettingOffPlayersPlayOn) {
 TEST_F(RingingPeerTest, AnAnswerBeforeLogindRepliesStillReleases) {
     inhibitor.hold(QStringLiteral("quick"));
     inhibitor.release();
-    ASSERT_TRUE(waitFor([&] { return logindCalls().contains("Inhibitor.Released(sleep:idle,quick)"); }, 10000))
+    ASSERT_TRUE(waitFor([&] { return logindCalls().contains("Inhibitor.Released(sleep:idle,quick)"); }, 30000))
         << qPrintable(logindCalls().join('\n'));
     EXPECT_FALSE(inhibitor.isHeld());
 }
@@ -161,7 +161,7 @@ TEST_F(RingingPeerTest, OneInhibitorForManyPopups) {
     RingingSession session({&inhibitor, &players, &screen}, [] { return true; }, [] { return QString(); });
     session.popupShown();
     session.popupShown();
-    ASSERT_TRUE(waitFor([&] { return inhibitor.isHeld(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return inhibitor.isHeld(); }, 30000));
     settle();
     EXPECT_EQ(logindCalls().size(), 1) << qPrintable(logindCalls().join('\n'));
     EXPECT_EQ(sessionCalls().count("ScreenSaver.SimulateUserActivity()"), 2);

@@ -3,15 +3,11 @@
 #include "platform/systemclock.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QList>
 #include <algorithm>
 #include <cstdlib>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tikvane {
 

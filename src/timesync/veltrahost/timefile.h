@@ -4,8 +4,8 @@
 // removes it. Anything else found under that name is refused and removed.
 
 #include "common/datetime.h"
-#include "requestfile.h"
 #include "platform/systemtimezone.h"
+#include "requestfile.h"
 #include "servicelog.h"
 
 #include <QByteArray>
