@@ -79,6 +79,12 @@ constexpr RuntimeStringEntry kGeneral[] = {
     {lng_Action_Hibernate, "Hibernate"},
     {lng_Action_Logoff, "Log off"},
     {lng_Action_Monitor_Off, "Turn off monitor"},
+    {lng_Alarm_Ringing, "An alarm is ringing"},
+    {lng_Wake_No_Service, "Cannot wake this PC: the time service is not installed"},
+    {lng_Wake_Not_In_Group, "Cannot wake this PC: you are not in the group tikvane"},
+    {lng_Wake_At_Start, "Alarms set to wake the PC up will not wake it."},
+    {lng_Wake_How_Install, "Install the time service once with: sudo tikvane /INSTALL"},
+    {lng_Wake_How_Group, "Once you are in the group, log out and in again."},
 };
 
 constexpr OptionalPhraseEntry kOptional[] = {

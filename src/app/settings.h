@@ -65,6 +65,8 @@ struct TSettings {
     int Click = 0;
     int ActivePage = 5;
     bool isShowAlarmWizardMessage = true;
+    // Players that are playing pause while an alarm rings, and play on.
+    bool PauseMediaWhileRinging = true;
 
     // Internet time.
     QStringList Servers;               // items of the server list (servers.ini)

@@ -144,6 +144,7 @@ void LoadSettingsFile(TSettings &s, const QString &settingsPath, const QString &
     s.ShowZDate1 = r.boolean("ShowZDate1", true);
     s.ShowZDate2 = r.boolean("ShowZDate2", true);
     s.isShowAlarmWizardMessage = r.boolean("isShowAlarmWizardMessage", true);
+    s.PauseMediaWhileRinging = r.boolean("PauseMediaWhileRinging", true);
     const int serverCount = sizes.server >= 0 ? sizes.server : int(s.Servers.size());
     s.Server = SelectableIndex(r.integer("Server", 0), serverCount);
     s.Every = SelectableIndex(r.integer("Every", 0), sizes.every);
@@ -217,6 +218,7 @@ bool SaveSettingsFile(TSettings &s, const QString &settingsPath, QString *error)
     w.integer("Click", s.Click);
     w.integer("Mode", s.UpTime ? 1 : 0);
     w.integer("ActivePage", s.ActivePage);
+    w.boolean("PauseMediaWhileRinging", s.PauseMediaWhileRinging);
     return file.flush() || failed();
 }
 

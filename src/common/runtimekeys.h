@@ -75,6 +75,13 @@ inline constexpr char lng_Action_Standby[] = "lng_Action_Standby";
 inline constexpr char lng_Action_Hibernate[] = "lng_Action_Hibernate";
 inline constexpr char lng_Action_Logoff[] = "lng_Action_Logoff";
 inline constexpr char lng_Action_Monitor_Off[] = "lng_Action_Monitor_Off";
+// Ringing and waking the computer.
+inline constexpr char lng_Alarm_Ringing[] = "lng_Alarm_Ringing";
+inline constexpr char lng_Wake_No_Service[] = "lng_Wake_No_Service";
+inline constexpr char lng_Wake_Not_In_Group[] = "lng_Wake_Not_In_Group";
+inline constexpr char lng_Wake_At_Start[] = "lng_Wake_At_Start";
+inline constexpr char lng_Wake_How_Install[] = "lng_Wake_How_Install";
+inline constexpr char lng_Wake_How_Group[] = "lng_Wake_How_Group";
 
 // Optional phrases. A language file may set them to give whole phrases in
 // its own word order and words that follow its plural rule; where a file

@@ -3,6 +3,7 @@
 #include "alarms/alarmservice.h"
 #include "onalarm.h"
 #include "platform/shellopen.h"
+#include "ringingsession.h"
 
 #include <QFileInfo>
 
@@ -143,6 +144,18 @@ void AlarmFiring::ShowNextPopupSoon() {
     QMetaObject::invokeMethod(this, &AlarmFiring::ShowWaitingPopups, Qt::QueuedConnection);
 }
 
+// The popup begins to close once its answer is given; a waiting one takes
+// its place, or the ringing is over.
+void AlarmFiring::PopupAnswered(TfrmOnAlarm *answered) {
+    ShowNextPopupSoon();
+    if (!ringing || !m_waiting.empty())
+        return;
+    for (const QPointer<TfrmOnAlarm> &p : openPopups())
+        if (p != answered)
+            return;
+    ringing->allAnswered();
+}
+
 // The lowest cascade step no open popup holds.
 int AlarmFiring::FreeCascadeStep() const {
     QList<int> taken;
@@ -162,17 +175,19 @@ void AlarmFiring::OpenPopup(const PopupContent &content) {
     popup->FOnAlarmPressOk = [this](TfrmOnAlarm *s, const QString &i, bool del, int min,
                                     std::optional<TDateTime> at) {
         AlarmPopupOk(s, i, del, min, at);
-        ShowNextPopupSoon();
+        PopupAnswered(s);
     };
     popup->FOnAlarmPressEdit = [this](TfrmOnAlarm *s, const QString &i) {
         AlarmPopupEdit(s, i);
-        ShowNextPopupSoon();
+        PopupAnswered(s);
     };
     popup->setPlacement(FreeCascadeStep(), AreaToAvoid ? AreaToAvoid() : QRect());
     m_popups.append(popup);
     if (content.due)
         popup->setDueTime(*content.due, content.firedAt);
     popup->ShowOnAlarm(content.id, content.message, content.icon, content.isDelete, content.isMissed);
+    if (ringing)
+        ringing->popupShown();
     if (PopupShown)
         PopupShown(popup);
 }

@@ -21,6 +21,7 @@ namespace tikvane {
 
 class IShellOpener;
 class AlarmService;
+class RingingSession;
 struct TAlarmRecord;
 class TfrmOnAlarm;
 
@@ -58,6 +59,9 @@ public:
     std::function<void(TfrmOnAlarm *)> PopupShown;
     // The part of the screen popups keep clear of (the taskbar clock).
     std::function<QRect()> AreaToAvoid;
+    // Told of every popup shown and of the last one answered; none in
+    // tests that do not ask.
+    RingingSession *ringing = nullptr;
 
     // However many alarms fire at once (a start after a long time away),
     // at most this many popups are on screen, cascaded; the others wait
@@ -114,6 +118,7 @@ private:
     void OpenPopup(const PopupContent &content);
     void ShowWaitingPopups();
     void ShowNextPopupSoon();
+    void PopupAnswered(TfrmOnAlarm *answered);
     int FreeCascadeStep() const;
     void StartAlarmSound(const QString &fileName);
     void PlayForFiring(const QString &fileName);

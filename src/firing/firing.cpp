@@ -2,8 +2,11 @@
 
 #include "alarmfiring.h"
 #include "app/appcore.h"
+#include "app/runtimestrings.h"
 #include "audio_qt.h"
+#include "ringingsession.h"
 #include "platform/power.h"
+#include "platform/ringingdesktop.h"
 #include "platform/servicecontrol.h"
 #include "platform/shellopen.h"
 
@@ -16,9 +19,13 @@ namespace {
 class FiringRuntime : public QObject {
 public:
     explicit FiringRuntime(AppCore &core)
-        : QObject(&core), power(system), opener(launcher) {
+        : QObject(&core), power(system), opener(launcher),
+          ringing(RingingDesktop{&inhibitor, &players, &screen},
+                  [&core] { return core.settings.PauseMediaWhileRinging; },
+                  [] { return RuntimeStrings::text(lng_Alarm_Ringing); }) {
         FiringServices services{&audio, &power, &opener, [] { UnmuteDefaultSpeakers(); }};
         firing = new AlarmFiring(std::move(services), core.OldVolume, core.paths.PathSounds, this);
+        firing->ringing = &ringing;
     }
     // The firing goes first: it uses the services below.
     ~FiringRuntime() override { delete firing; }
@@ -27,6 +34,10 @@ public:
     TPowerActions power;
     DetachedProgramLauncher launcher;
     DesktopShellOpener opener;
+    LogindSleepInhibitor inhibitor;
+    MprisMediaPlayers players;
+    DesktopScreenWaker screen;
+    RingingSession ringing;
     AlarmFiring *firing = nullptr;
 };
 } // namespace

@@ -79,6 +79,10 @@ void OptionsPage::build() {
     chbStartup = NamedCheckBox(QStringLiteral("chbStartup"), QStringLiteral("Run Tikvane when I log in"), this);
     chbStartup->setChecked(true);
     grid->addWidget(chbStartup, row++, 0, 1, 2);
+    chbPausePlayers = NamedCheckBox(QStringLiteral("chbPausePlayers"),
+                                    QStringLiteral("Pause music and videos while an alarm rings"), this);
+    chbPausePlayers->setChecked(true);
+    grid->addWidget(chbPausePlayers, row++, 0, 1, 2);
 
     lbLanguage = NamedLabel(QStringLiteral("lbLanguage"), QStringLiteral("Language"), this);
     cbLanguage = Named(QStringLiteral("cbLanguage"), new QComboBox(this));
@@ -108,6 +112,10 @@ void OptionsPage::connectHandlers() {
         if (!m_loading)
             m_core.settings.Startup = on;   // applied at the next save
     });
+    connect(chbPausePlayers, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_loading)
+            m_core.settings.PauseMediaWhileRinging = on;   // asked when the next alarm rings
+    });
     connect(cbLanguage, &QComboBox::currentIndexChanged, this, &OptionsPage::cbLanguageChange);
     connect(lbTranslate, &LinkLabel::clicked, this, &OptionsPage::lbTranslateLinkClick);
     connect(&m_core, &AppCore::languageApplied, this, &OptionsPage::UpdateLanguageNames);
@@ -121,6 +129,7 @@ void OptionsPage::LoadFromSettings() {
     cbClick->setCurrentIndex(shownIndex(cbClick, s.Click));
     chbOnTop->setChecked(s.OnTop);
     chbStartup->setChecked(s.Startup);
+    chbPausePlayers->setChecked(s.PauseMediaWhileRinging);
     cbLanguage->clear();
     cbLanguage->addItems(LanguageDisplayNames(m_core.paths.PathLanguage, s.Languages));
     cbLanguage->setCurrentIndex(shownIndex(cbLanguage, s.Language));

@@ -47,6 +47,7 @@ public:
     QComboBox *cbClick;
     QCheckBox *chbOnTop;
     QCheckBox *chbStartup;
+    QCheckBox *chbPausePlayers;
     QLabel *lbLanguage;
     QComboBox *cbLanguage;
     LinkLabel *lbTranslate;

@@ -33,7 +33,8 @@ bool sendRequest(const QDBusMessage &message) {
 }
 
 // True when another program holds a blocking inhibitor for `what`
-// ("shutdown" or "sleep"): that program asked not to be overrun.
+// ("shutdown" or "sleep"): that program asked not to be overrun. Our own,
+// held while an alarm rings, never stops the alarm's own action.
 bool blockedByInhibitor(const QString &what) {
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected())
@@ -50,7 +51,7 @@ bool blockedByInhibitor(const QString &what) {
         list.beginStructure();
         list >> whatList >> who >> why >> mode >> uid >> pid;
         list.endStructure();
-        if (mode == QLatin1String("block") && whatList.split(QLatin1Char(':')).contains(what))
+        if (mode == QLatin1String("block") && whatList.split(QLatin1Char(':')).contains(what) && pid != uint(::getpid()))
             blocked = true;
     }
     list.endArray();

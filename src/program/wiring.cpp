@@ -95,6 +95,8 @@ void WireMenus(TrayMenus &menus, TShell &shell, CalendarController &calendar, co
                              [quick] { quick->pmTrayMenuPopup(); }, [quick] { quick->pmMiddleTrayPopup(); }});
     menus.showCalendar = [&calendar] { calendar.showFromTray(); };
     menus.toggleCalendar = [&calendar] { calendar.toggleFromClock(); };
+    // With no saved place, the calendar opens beside the taskbar clock.
+    calendar.clockArea = [&shell] { return shell.trayClock.clockArea(); };
     menus.RandomSkin = [&shell] { shell.RandomSkin(); };
     menus.showMessage = [](const QString &text) {
         ShowNotice(QMessageBox::Information, QStringLiteral("Tikvane"), text);

@@ -1,11 +1,6 @@
 #include "timehandoff.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/handofffile.h"
 
 namespace tikvane {
 
@@ -26,30 +21,9 @@ bool TimeHandOff::write(const QString &path, const QByteArray &text) {
     }
     m_path = path;
     m_written.reset();
-    // mkostemp creates the name exclusively: an existing file or link
-    // under it fails the call instead of being written through.
-    const QFileInfo target(path);
-    QByteArray temp = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName())
-                      + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
+    const auto written = WriteHandOffFile(path, text);
+    if (!written)
         return false;
-    // The service reads it through the program's group (the folder gives
-    // it); nobody else may write it.
-    bool ok = ::fchmod(fd, 0640) == 0;
-    const auto written = IdentityOfDescriptor(fd);
-    {
-        QFile file;
-        ok = ok && written && file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)
-             && file.write(text) == text.size() && file.flush();
-    }
-    ok = ::close(fd) == 0 && ok;
-    if (ok)
-        ok = ::rename(temp.constData(), QFile::encodeName(path).constData()) == 0;
-    if (!ok) {
-        ::unlink(temp.constData());
-        return false;
-    }
     m_written = written;
     return IdentityOfPath(path) == written;
 }

@@ -4,6 +4,9 @@
 // holding "shutdown" or "sleep" makes it report a blocking inhibitor.
 // Suspend and Hibernate "sleep" for no time at all: PrepareForSleep(true),
 // then PrepareForSleep(false), as logind signals around a real sleep.
+// Inhibit hands out a descriptor, as logind does, lists the inhibitor
+// with the caller's process while it is held, and records
+// "Inhibitor.Released(WHAT,WHY)" once every copy of it is closed.
 //   fake_logind RECORD      (bus address from DBUS_SYSTEM_BUS_ADDRESS)
 
 #include <QCoreApplication>
@@ -14,9 +17,15 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QDBusUnixFileDescriptor>
+#include <QDBusConnectionInterface>
 #include <QFile>
+#include <QMap>
+#include <QSocketNotifier>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 struct Inhibitor {
     QString what, who, why, mode;
@@ -62,11 +71,15 @@ public:
         if (m.member() == QLatin1String("ListInhibitors")) {
             QList<Inhibitor> list{{QStringLiteral("handle-lid-switch"), QStringLiteral("desk"), QStringLiteral("lid"),
                                    QStringLiteral("block"), 0, 1}};
+            list.append(m_held.values());
             QFile block(m_record + QStringLiteral(".block"));
             if (block.open(QIODevice::ReadOnly))
                 list.append({QString::fromUtf8(block.readAll().trimmed()) + QStringLiteral(":idle"),
                              QStringLiteral("Burner"), QStringLiteral("Writing a disc"), QStringLiteral("block"), 0, 2});
             reply << QVariant::fromValue(list);
+        } else if (m.member() == QLatin1String("Inhibit")) {
+            const uint pid = bus.interface()->servicePid(m.service());
+            reply << QVariant::fromValue(inhibitor({args.value(0), args.value(1), args.value(2), args.value(3), 0, pid}));
         } else if (m.member() == QLatin1String("GetSessionByPID")) {
             reply << QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/freedesktop/login1/session/_31")));
         }
@@ -82,6 +95,27 @@ public:
     }
 
 private:
+    // The write end goes to the caller; the read end hears it closed.
+    QDBusUnixFileDescriptor inhibitor(const Inhibitor &held) {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0)
+            return {};
+        QDBusUnixFileDescriptor handed(ends[1]);
+        ::close(ends[1]);
+        auto *closed = new QSocketNotifier(ends[0], QSocketNotifier::Read);
+        m_held.insert(ends[0], held);
+        QObject::connect(closed, &QSocketNotifier::activated, closed, [this, closed, fd = ends[0]] {
+            char byte;
+            if (::read(fd, &byte, 1) > 0)
+                return;
+            const Inhibitor gone = m_held.take(fd);
+            append(QStringLiteral("Inhibitor.Released(%1,%2)").arg(gone.what, gone.why));
+            closed->setEnabled(false);
+            closed->deleteLater();
+            ::close(fd);
+        });
+        return handed;
+    }
     static void prepareForSleep(QDBusConnection bus, bool start) {
         QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
                                                          QStringLiteral("org.freedesktop.login1.Manager"),
@@ -95,6 +129,8 @@ private:
             f.write(line.toUtf8() + '\n');
     }
     QString m_record;
+    // Handed out and not yet closed, by the descriptor that hears it.
+    QMap<int, Inhibitor> m_held;
 };
 } // namespace
 

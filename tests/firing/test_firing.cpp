@@ -4,6 +4,8 @@
 #include "alarms/alarmfixture.h"
 #include "app/runtimestrings.h"
 #include "firing/onalarm.h"
+#include "firing/ringingsession.h"
+#include "platform/ringingdesktop.h"
 #include "firingfakes.h"
 #include "support/manualtimers.h"
 
@@ -452,6 +454,46 @@ TEST_F(FiringTest, EveryFiringGetsItsOwnPopupAndAnyAnswerStopsTheSound) {
     EXPECT_TRUE(popups[1]->isVisible());
 }
 
+namespace {
+// What the desktop was asked while alarms rang, in order.
+struct RecordingDesktop final : ISleepInhibitor, IMediaPlayers, IScreenWaker {
+    void hold(const QString &why) override { calls << QStringLiteral("hold ") + why; }
+    void release() override { calls << QStringLiteral("release"); }
+    void pausePlaying() override { calls << QStringLiteral("pause"); }
+    void resumePaused() override { calls << QStringLiteral("resume"); }
+    void wakeScreen() override { calls << QStringLiteral("wake"); }
+    QStringList calls;
+};
+} // namespace
+
+// From the first popup until the last one is answered, whichever order
+// they are answered in: the screen wakes for each.
+TEST_F(FiringTest, TheDesktopIsAskedToRespectTheRingingUntilTheLastPopupIsAnswered) {
+    for (const bool pausePlayers : {true, false}) {
+        SCOPED_TRACE(pausePlayers);
+        RecordingDesktop desktop;
+        RingingSession session({&desktop, &desktop, &desktop}, [&] { return pausePlayers; },
+                               [] { return QStringLiteral("ringing"); });
+        firing->ringing = &session;
+        popups.clear();
+        fire(add("1", [](TAlarmRecord &r) { r.SoundSetting = 1; }));
+        fire(add("2", [](TAlarmRecord &) {}));
+        const QStringList start = pausePlayers ? QStringList{"wake", "hold ringing", "pause", "wake"}
+                                               : QStringList{"wake", "hold ringing", "wake"};
+        EXPECT_EQ(desktop.calls, start);
+        EXPECT_TRUE(session.isRinging());
+        ASSERT_EQ(popups.size(), 2);
+        pressOk(popups[1]);
+        EXPECT_EQ(desktop.calls, start) << "one popup still rings";
+        control<QToolButton>(popups[0], "bEdit")->click();
+        EXPECT_FALSE(session.isRinging());
+        const QStringList end = pausePlayers ? QStringList{"release", "resume"} : QStringList{"release"};
+        EXPECT_EQ(desktop.calls.mid(start.size()), end);
+        firing->ringing = nullptr;
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST_F(FiringTest, ActionsRunAfterTheSoundPowerFirstThenTheFile) {
     fire(add("1", [](TAlarmRecord &r) {
         r.isActions = true;
@@ -615,6 +657,33 @@ TEST_F(FloodTest, PopupsRestClearOfTheClock) {
     const QRect beside(popups[1]->restingPosition(), popups[1]->size());
     EXPECT_FALSE(beside.intersects(clock));
     EXPECT_TRUE(work.contains(beside));
+}
+
+} // namespace tikvane::test
+
+namespace tikvane::test {
+
+TEST_F(FloodTest, PopupsStillWaitingKeepTheRinging) {
+    RecordingDesktop desktop;
+    RingingSession session({&desktop, &desktop, &desktop}, [] { return true; }, [] { return QString(); });
+    firing->ringing = &session;
+    for (int i = 1; i <= AlarmFiring::kMaxPopupsShown + 2; ++i)
+        add(QString::number(i), [](TAlarmRecord &) {});
+    for (int i = 1; i <= AlarmFiring::kMaxPopupsShown + 2; ++i)
+        firing->HandleAlarm(alarms.get(), QString::number(i));
+    QCoreApplication::processEvents();
+    int answered = 0;
+    while (!firing->openPopups().isEmpty()) {
+        EXPECT_TRUE(session.isRinging()) << answered;
+        pressOk(firing->openPopups().first());
+        ++answered;
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(answered, AlarmFiring::kMaxPopupsShown + 2);
+    EXPECT_FALSE(session.isRinging());
+    EXPECT_EQ(desktop.calls.count(QStringLiteral("wake")), AlarmFiring::kMaxPopupsShown + 2);
+    EXPECT_EQ(desktop.calls.count(QStringLiteral("release")), 1);
+    firing->ringing = nullptr;
 }
 
 } // namespace tikvane::test

@@ -3,6 +3,7 @@
 
 #include "alarms/alarmengine.h"
 #include "firing/poweractions.h"
+#include "platform/ringingdesktop.h"
 #include "platform/sleepwatch.h"
 
 #include <QDBusConnection>
@@ -134,6 +135,18 @@ TEST_F(PowerPeerTest, BlockingInhibitorStopsAPoliteShutdownButNotAForcedOne) {
     QFile::remove(g_bus->record);
     power.PowerAction(pcStandBy, false);   // a shutdown inhibitor says nothing about sleep
     EXPECT_EQ(callsSoFar(), QStringList({"Manager.ListInhibitors()", "Manager.Suspend(true)"}));
+}
+
+// While an alarm rings the program holds a sleep inhibitor of its own:
+// the alarm's own "Stand by" is not stopped by it.
+TEST_F(PowerPeerTest, OurOwnRingingInhibitorNeverStopsTheAlarmsOwnAction) {
+    LogindSleepInhibitor inhibitor;
+    inhibitor.hold(QStringLiteral("ringing"));
+    ASSERT_TRUE(waitFor([&] { return inhibitor.isHeld(); }, 10000));
+    QFile::remove(g_bus->record);
+    power.PowerAction(pcStandBy, false);
+    EXPECT_EQ(callsSoFar(), QStringList({"Manager.ListInhibitors()", "Manager.Suspend(true)"}));
+    inhibitor.release();
 }
 
 TEST_F(PowerPeerTest, MonitorOffOnWaylandAsksTheCompositor) {

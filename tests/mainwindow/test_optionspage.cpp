@@ -44,6 +44,7 @@ TEST_F(OptionsPageTest, ControlsShowTheLoadedSettings) {
     s.Click = 3;
     s.OnTop = false;
     s.Startup = false;
+    s.PauseMediaWhileRinging = false;
     s.Language = languageIndex("German");
     ASSERT_GT(s.Language, 0);
     int hookCalls = 0;
@@ -56,6 +57,7 @@ TEST_F(OptionsPageTest, ControlsShowTheLoadedSettings) {
     EXPECT_EQ(page().cbClick->currentIndex(), 3);
     EXPECT_FALSE(page().chbOnTop->isChecked());
     EXPECT_FALSE(page().chbStartup->isChecked());
+    EXPECT_FALSE(page().chbPausePlayers->isChecked());
     EXPECT_EQ(page().cbLanguage->currentText(), "Deutsch") << "each language by its own name";
     EXPECT_EQ(page().cbLanguage->itemText(0), "Automatic");
     EXPECT_EQ(hookCalls, 0) << "loading is no change";
@@ -88,6 +90,7 @@ TEST_F(OptionsPageTest, ChangesGoIntoTheRecordAndToTheirSubsystems) {
     page().chbHourlyChime->setChecked(true);
     page().chbOnTop->setChecked(false);
     page().chbStartup->setChecked(false);
+    page().chbPausePlayers->setChecked(false);
     page().bOpenSound->click();
     TSettings &s = core->settings;
     EXPECT_EQ(s.Click, 4);
@@ -96,6 +99,7 @@ TEST_F(OptionsPageTest, ChangesGoIntoTheRecordAndToTheirSubsystems) {
     EXPECT_EQ(chimes, QList<bool>{true});
     EXPECT_FALSE(s.OnTop);
     EXPECT_FALSE(s.Startup);
+    EXPECT_FALSE(s.PauseMediaWhileRinging);
     EXPECT_EQ(page().edHourlySound->text(), "Bell.mp3");
 
     // A cancelled choice changes nothing.

@@ -42,6 +42,7 @@ const QList<QByteArray> kKeyOrder = {
     "GMT2", "Prefix1", "Prefix2", "ShowZone1", "ShowZone2", "ShowZDate1", "ShowZDate2", "EnableTrayClock",
     "ShowDate", "WeekShow", "ShowSeconds", "ShowMem", "EnglishTime", "Chimes", "HourlySound", "Startup", "OnTop",
     "Language", "Server", "Every", "isShowAlarmWizardMessage", "Click", "Mode", "ActivePage",
+    "PauseMediaWhileRinging",
 };
 
 TEST_F(SettingsStoreTest, FreshFileGivesEveryDefault) {

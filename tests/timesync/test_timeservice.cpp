@@ -495,8 +495,8 @@ TEST(TimeServiceInstall, InstallsIntoTheRootFolder) {
     EXPECT_EQ(admin.groups, QStringList{"tikvane"});
     EXPECT_EQ(admin.users, QStringList{"tikvane:tikvane"}) << "its own system user";
     EXPECT_TRUE(text.contains("\nUser=tikvane\n"));
-    EXPECT_TRUE(text.contains("\nAmbientCapabilities=CAP_SYS_TIME\n"));
-    EXPECT_TRUE(text.contains("\nCapabilityBoundingSet=CAP_SYS_TIME\n"));
+    EXPECT_TRUE(text.contains("\nAmbientCapabilities=CAP_SYS_TIME CAP_WAKE_ALARM\n")) << "two rights, nothing else";
+    EXPECT_TRUE(text.contains("\nCapabilityBoundingSet=CAP_SYS_TIME CAP_WAKE_ALARM\n"));
     EXPECT_EQ(admin.members, QStringList{"alice:tikvane"});
     EXPECT_EQ(admin.calls, (QStringList{"daemon-reload", "enable tikvane.service", "restart tikvane.service"}));
 

@@ -1,12 +1,13 @@
 // veltrahost: Tikvane's time service. Run by systemd as tikvane.service, it
 // sets the clock from the hand-off file that an unprivileged Tikvane
-// writes. "/INSTALL [/SILENT]" installs and starts the service.
+// writes, and holds the wake timers such a Tikvane asks for. "/INSTALL [/SILENT]" installs and starts the service.
 
 #include "platform/specialfolders.h"
 #include "platform/systemclock.h"
 #include "serviceinstaller.h"
 #include "timefile.h"
 #include "timefilewatcher.h"
+#include "wakerequests.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -75,6 +76,9 @@ int serve(int argc, char **argv) {
     SystemClockSetter setter;
     TimeFileProcessor processor(folder, programGroup, setter, log);
     TimeFileWatcher watcher(folder, processor);
+    WakeTimerTable wakeTimers;
+    WakeRequestProcessor wakeRequests(folder, programGroup, wakeTimers, log, MembersOf(programGroup));
+    watcher.watchAlso([&wakeRequests] { return wakeRequests.processOnce() != WakeRequestProcessor::Outcome::NoFile; });
     watcher.start();
     log(LogLevel::Info, QStringLiteral("watching %1").arg(processor.filePath()));
     return QCoreApplication::exec();

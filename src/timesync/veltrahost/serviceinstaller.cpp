@@ -28,13 +28,14 @@ QString TimeServiceInstaller::commonFolder() const { return m_root + QLatin1Stri
 QString TimeServiceInstaller::installedProgram() const { return m_root + QLatin1String(kInstalledProgram); }
 
 QByteArray TimeServiceInstaller::unitText() {
-    // Its own system user with one right, setting the clock; read-only
-    // everywhere but the hand-off folder, no network, no devices, and only
-    // the system calls an ordinary service makes plus clock_settime.
-    // Members of the group may set the clock through it.
+    // Its own system user with two rights, setting the clock and arming
+    // timers that wake the computer; read-only everywhere but the hand-off
+    // folder, no network, no devices, and only the system calls an
+    // ordinary service makes plus clock_settime. Members of the group may
+    // set the clock and wake the computer through it.
     return QByteArray(
         "[Unit]\n"
-        "Description=Tikvane time service: sets the clock from the hand-off file time.tmp\n"
+        "Description=Tikvane time service: sets the clock from time.tmp, holds wake timers from wake.tmp\n"
         "After=local-fs.target\n"
         "\n"
         "[Service]\n"
@@ -44,8 +45,8 @@ QByteArray TimeServiceInstaller::unitText() {
         "RestartSec=5\n"
         "User=" + kTimeServiceUser + "\n"
         "Group=" + kTimeServiceGroup + "\n"
-        "AmbientCapabilities=CAP_SYS_TIME\n"
-        "CapabilityBoundingSet=CAP_SYS_TIME\n"
+        "AmbientCapabilities=CAP_SYS_TIME CAP_WAKE_ALARM\n"
+        "CapabilityBoundingSet=CAP_SYS_TIME CAP_WAKE_ALARM\n"
         "NoNewPrivileges=yes\n"
         "UMask=0077\n"
         "ProtectSystem=strict\n"

@@ -3,15 +3,11 @@
 #include "platform/systemclock.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QList>
 #include <algorithm>
 #include <cstdlib>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tikvane {
 
@@ -107,106 +103,31 @@ std::optional<SysTime> LocalPartsToInstant(const DateTimeParts &p, const QTimeZo
 
 TimeFileProcessor::TimeFileProcessor(QString folder, gid_t programGroup, IClockSetter &setter, ServiceLog log,
                                      Zone zone, Now now)
-    : m_folder(std::move(folder)), m_group(programGroup), m_setter(setter), m_log(std::move(log)),
-      m_zone(std::move(zone)), m_now(std::move(now)) {}
+    : m_file(folder + QLatin1Char('/') + QLatin1String(kTimeFileName), programGroup, kTimeFileMaxBytes, log),
+      m_setter(setter), m_log(std::move(log)), m_zone(std::move(zone)), m_now(std::move(now)) {}
 
-QString TimeFileProcessor::filePath() const { return m_folder + QLatin1Char('/') + QLatin1String(kTimeFileName); }
-
-// Removes only the file that was looked at (`read`): a newer request
-// renamed into place meanwhile stays for the next round.
-TimeFileProcessor::Outcome TimeFileProcessor::refuse(const QString &why, const std::optional<FileIdentity> &read) {
-    struct stat st {};
-    const QByteArray path = QFile::encodeName(filePath());
-    QByteArray identity;
-    if (::lstat(path.constData(), &st) == 0)
-        identity = QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino)) + ':'
-                   + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(st.st_mtim.tv_nsec));
-    const bool removed = read && RemoveIfSameFile(filePath(), *read);
-    if (removed || identity != m_stuckIdentity)
-        m_log(LogLevel::Warning, QStringLiteral("refused %1: %2%3")
-                                     .arg(filePath(), why, removed ? QString() : QStringLiteral(" (could not remove it)")));
-    m_stuckIdentity = removed ? QByteArray() : identity;
-    return Outcome::Refused;
-}
-
-// What makes an opened file no request; empty when it may be one.
-QString TimeFileProcessor::checkOpened(const struct stat &st) const {
-    if (!S_ISREG(st.st_mode))
-        return QStringLiteral("not a regular file");
-    if (st.st_nlink != 1)
-        return QStringLiteral("it has other hard links");
-    if ((st.st_mode & S_IWOTH) || ((st.st_mode & S_IWGRP) && st.st_gid != m_group))
-        return QStringLiteral("writable by others than its owner and the group %1").arg(QLatin1String(kTimeServiceGroup));
-    if (st.st_size > kTimeFileMaxBytes)
-        return QStringLiteral("too large");
-    // In whole seconds: a file time far in the future would overflow the
-    // clock's nanoseconds.
-    using namespace std::chrono;
-    const qint64 now = duration_cast<seconds>(m_now().time_since_epoch()).count();
-    constexpr qint64 kFarSeconds = 1000000000000;   // about 31,700 years
-    const qint64 written = std::clamp<qint64>(st.st_mtim.tv_sec, -kFarSeconds, kFarSeconds);
-    const qint64 age = now - written;
-    if (age > kTimeFileMaxAgeSeconds)
-        return QStringLiteral("stale, written %1 s ago").arg(age);
-    if (age < -kTimeFileMaxAgeSeconds)
-        return QStringLiteral("written %1 s in the future").arg(-age);
-    return {};
-}
+QString TimeFileProcessor::filePath() const { return m_file.path(); }
 
 TimeFileProcessor::Outcome TimeFileProcessor::processOnce() {
-    const QByteArray path = QFile::encodeName(filePath());
-    // No links followed, no waiting on a FIFO, no terminal taken over.
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) {
-            m_stuckIdentity.clear();
-            return Outcome::NoFile;
-        }
-        const int error = errno;
-        return refuse(error == ELOOP ? QStringLiteral("a symbolic link")
-                                     : QStringLiteral("cannot open: ") + QString::fromLocal8Bit(std::strerror(error)),
-                      IdentityOfPath(filePath()));
-    }
-    // Everything below is judged from the one opened file.
-    struct stat st {};
-    QByteArray content;
-    QString problem;
-    if (::fstat(fd, &st) != 0)
-        problem = QStringLiteral("cannot inspect it");
-    else
-        problem = checkOpened(st);
-    if (problem.isEmpty()) {
-        char buffer[kTimeFileMaxBytes + 1];
-        ssize_t total = 0;
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer + total, sizeof buffer - total);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            total += n;
-            if (total == static_cast<ssize_t>(sizeof buffer))
-                break;
-        }
-        content = QByteArray(buffer, static_cast<int>(total));
-    }
-    const std::optional<FileIdentity> read = IdentityOfDescriptor(fd);
-    ::close(fd);
-    if (!problem.isEmpty())
-        return refuse(problem, read);
-
-    const auto parts = ParseTimeFile(content);
+    const ServiceRequestFile::Read read = m_file.read(m_now());
+    if (!read.found)
+        return Outcome::NoFile;
+    auto refuse = [&](const QString &why) {
+        m_file.refuse(why, read);
+        return Outcome::Refused;
+    };
+    if (!read.problem.isEmpty())
+        return refuse(read.problem);
+    const auto parts = ParseTimeFile(read.content);
     if (!parts)
-        return refuse(QStringLiteral("not seven lines of a valid date and time from %1 on").arg(kTimeFileMinimumYear),
-                      read);
+        return refuse(QStringLiteral("not seven lines of a valid date and time from %1 on").arg(kTimeFileMinimumYear));
     QString why;
     const QTimeZone zone = m_zone();
     const auto instant = LocalPartsToInstant(*parts, zone, m_now(), &why);
     if (!instant)
-        return refuse(why + QStringLiteral(" in %1").arg(QString::fromLatin1(zone.id())), read);
+        return refuse(why + QStringLiteral(" in %1").arg(QString::fromLatin1(zone.id())));
     // Consumed whether or not the clock takes it: a request is answered once.
-    if (read)
-        RemoveIfSameFile(filePath(), *read);
+    m_file.consume(read);
     const QString asText = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d.%03d", parts->year, parts->month,
                                              parts->day, parts->hour, parts->minute, parts->second, parts->msec);
     if (!m_setter.setSystemTime(*instant)) {

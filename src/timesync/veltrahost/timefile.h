@@ -4,8 +4,9 @@
 // removes it. Anything else found under that name is refused and removed.
 
 #include "common/datetime.h"
-#include "common/fileidentity.h"
 #include "platform/systemtimezone.h"
+#include "requestfile.h"
+#include "servicelog.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,22 +16,13 @@
 #include <optional>
 #include <sys/types.h>
 
-struct stat;
-
 namespace tikvane {
 
 class IClockSetter;
 
 inline constexpr char kTimeFileName[] = "time.tmp";
-inline constexpr char kTimeServiceGroup[] = "tikvane";
 inline constexpr int kTimeFileMaxBytes = 64;
 inline constexpr int kTimeFileMinimumYear = 2013;
-// A request is answered while it is fresh: the program waits this long
-// at most, so anything older was left by a program that gave up, or
-// before the service started.
-inline constexpr int kTimeFileMaxAgeSeconds = 10;
-
-using SysTime = std::chrono::system_clock::time_point;
 
 // Seven CR LF lines: year (four digits, 2013 or later), month, day of a
 // real date, hour, minute, second, millisecond; decimal, no sign, no
@@ -44,9 +36,6 @@ std::optional<DateTimeParts> ParseTimeFile(const QByteArray &content);
 // distance between them from the nearer one. `why` says which failed.
 std::optional<SysTime> LocalPartsToInstant(const DateTimeParts &parts, const QTimeZone &zone, SysTime now,
                                            QString *why = nullptr);
-
-enum class LogLevel { Info, Warning };
-using ServiceLog = std::function<void(LogLevel, const QString &)>;
 
 class TimeFileProcessor {
 public:
@@ -67,17 +56,11 @@ public:
     QString filePath() const;
 
 private:
-    Outcome refuse(const QString &why, const std::optional<FileIdentity> &read);
-    QString checkOpened(const struct stat &st) const;
-
-    QString m_folder;
-    gid_t m_group;
+    ServiceRequestFile m_file;
     IClockSetter &m_setter;
     ServiceLog m_log;
     Zone m_zone;
     Now m_now;
-    // The last thing refused but not removable, so it is logged once.
-    QByteArray m_stuckIdentity;
 };
 
 } // namespace tikvane
