@@ -13,6 +13,7 @@
 // before it (the peak is reset first); run one case at a time
 // (--benchmark_filter) for figures that other cases do not disturb.
 
+#include "../support/procstatus.h"
 #include "alarmui/alarmtransfer.h"
 #include "app/appcore.h"
 
@@ -25,16 +26,6 @@
 using namespace tikvane;
 
 namespace {
-
-double StatusMb(const char *field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
 
 // Makes the next VmHWM the peak from now on.
 void ResetPeak() {

@@ -1,5 +1,6 @@
 // The alarm engine with stores of 10,000 and 100,000 alarms.
 
+#include "../support/procstatus.h"
 #include "alarms/alarmengine.h"
 #include "alarms/alarmsection.h"
 
@@ -38,17 +39,6 @@ QString BenchFolder() {
 
 std::shared_ptr<AlarmService> MakeCollection(const QString &path) {
     return MakeAlarmService(path, AlarmPlatform{&g_clock, &g_wake, &g_steps});
-}
-
-// The process's peak resident memory in MB.
-double PeakRssMb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
 }
 
 std::unique_ptr<TAlarmRecord> MakeAlarm(int i) {
@@ -112,7 +102,7 @@ void BM_LoadAlarmsFromIniFile(benchmark::State &state) {
         count = alarms->Count();
     }
     state.counters["alarms"] = count;
-    state.counters["peak_rss_mb"] = PeakRssMb();
+    state.counters["peak_rss_mb"] = StatusMb("VmHWM:");
 }
 BENCHMARK(BM_LoadAlarmsFromIniFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

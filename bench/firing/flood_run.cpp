@@ -6,6 +6,7 @@
 // comes, as a user clears them).
 //   flood_run [count]            (DISPLAY set; a sound server is optional)
 
+#include "../support/procstatus.h"
 #include "alarms/alarmengine.h"
 #include "alarms/alarmsection.h"
 #include "firing/alarmfiring.h"
@@ -22,16 +23,6 @@
 using namespace tikvane;
 
 namespace {
-
-double StatusMb(const char *field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
 
 void Report(const char *what, double value, const char *unit) {
     std::printf("%-34s %10.1f %s\n", what, value, unit);

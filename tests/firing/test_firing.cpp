@@ -670,7 +670,7 @@ TEST_F(FloodTest, PopupsStillWaitingKeepTheRinging) {
     for (int i = 1; i <= AlarmFiring::kMaxPopupsShown + 2; ++i)
         add(QString::number(i), [](TAlarmRecord &) {});
     for (int i = 1; i <= AlarmFiring::kMaxPopupsShown + 2; ++i)
-        firing->HandleAlarm(alarms.get(), QString::number(i));
+        firing->HandleAlarm(QString::number(i));
     QCoreApplication::processEvents();
     int answered = 0;
     while (!firing->openPopups().isEmpty()) {
