@@ -166,7 +166,7 @@ TEST_F(EditorLoad, TheStartPanelChangesARegularAlarmsStart) {
 
 // Whatever the month, the start panel's date shows whole, year included.
 TEST_F(EditorLoad, TheStartPanelShowsEveryMonthsDateWhole) {
-    alarms().AddAlarm(regularWithEverything());
+    alarms().AddAlarm(*regularWithEverything());
     editor->EditAlarmShow(QStringLiteral("4711"));
     AlarmTab *tab = editor->alarmTab();
     tab->SetAlarmEnabled(true);
