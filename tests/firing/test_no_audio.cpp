@@ -96,7 +96,7 @@ TEST(NoSoundServer, StartUpShowsTheMessageAndTheProgramRunsOn) {
     EXPECT_FALSE(firing.TimerSoundPause->isActive());
     EXPECT_FALSE(firing.isSoundPlaying());
     EXPECT_TRUE(shown[0]->isClosing());
-    const TAlarmRecord *answered = core.Alarms->AlarmById(QStringLiteral("5"));
+    const TAlarmRecord *answered = core.alarms().ReadAlarm(QStringLiteral("5"));
     ASSERT_NE(answered, nullptr);
     EXPECT_FALSE(answered->isEnable) << "a once alarm is over once answered";
     QTest::qWait(300);
