@@ -50,9 +50,9 @@ int Preview(const QString &folder) {
 
 int Ini(const QString &path) {
     IniFile ini(path);
-    ini.refresh();
-    if (!ini.readError().isEmpty())
-        return Say(QStringLiteral("refused: ") + ini.readError());
+    // Refused: beyond the bounds, or no regular file at all (a device).
+    if (!ini.refresh())
+        return Say(QStringLiteral("refused: ") + ini.errorString());
     return Say(QStringLiteral("loaded %1 sections").arg(ini.sectionNames().size()));
 }
 
