@@ -83,7 +83,10 @@ void AlarmSchedule::SettleDueTime(TAlarmRecord &r) {
 AlarmSchedule::DueResult AlarmSchedule::ComputeOnce(TAlarmRecord &r) {
     r.DateTimeReal = r.DateTimeAlarm;
     SettleDueTime(r);
-    if (r.DateTimeReal > m_clock.now() || !r.isUsed)
+    // Whether its time is still to come is asked of the time as set, not
+    // as settled: one in the skipped hour that fired at the change would
+    // otherwise count as still to come and fire again an hour on.
+    if (r.DateTimeAlarm > m_clock.now() || !r.isUsed)
         return DueResult::NoEvent;
     r.isEnable = false;
     return r.isAutoDelete ? DueResult::NoEvent : DueResult::RaiseEvent;

@@ -133,6 +133,24 @@ TEST_F(ClockChanges, DailyAlarmInTheSkippedHour) {
     EXPECT_DOUBLE_EQ(alarm(QStringLiteral("1")).DateTimeReal, At(2026, 3, 30, 2, 30));
 }
 
+// A Once alarm stored with a due time the spring change skips (written in
+// another zone, or before the zone's rules changed) fires once, at the
+// first tick past it, and is then over: not again when the clock shows
+// the skipped time an hour on.
+TEST_F(ClockChanges, OnceAlarmStoredInTheSkippedHourFiresOnce) {
+    clock.setZone(QTimeZone("Europe/Berlin"));
+    clock.set(2026, 3, 29, 1, 59);
+    writeStore("[1]\nisEnable=1\nTypeAlarm=1\nDateTimeAlarm=" + QByteArray::number(At(2026, 3, 29, 2, 30), 'g', 17)
+               + "\nDateTimeReal=" + QByteArray::number(At(2026, 3, 29, 2, 30), 'g', 17) + "\n");
+    alarms->LoadAlarms();
+    tickAt(2026, 3, 29, 3, 0, 0, 400);
+    EXPECT_EQ(fired(), QStringList{"alarm:1"});
+    EXPECT_FALSE(alarm(QStringLiteral("1")).isEnable);
+    tickAt(2026, 3, 29, 3, 30, 0, 400);
+    tickAt(2026, 3, 29, 4, 0, 0, 400);
+    EXPECT_EQ(fired(), QStringList{"alarm:1"});
+}
+
 // Autumn: 03:00 becomes 02:00 and the hour repeats. An Hourly alarm fires
 // at the first 02:30 and not again at the second; a missed check across
 // the repeated hour is judged in real time.
