@@ -79,9 +79,9 @@ int main(int argc, char **argv) {
     const QString record = QString::fromLocal8Bit(argv[1]);
     std::vector<std::unique_ptr<FakePlayer>> players;
     for (int i = 2; i < argc; ++i) {
-        const QString spec = QString::fromLocal8Bit(argv[i]);
-        const QString name = spec.section(QLatin1Char('='), 0, 0);
-        players.push_back(std::make_unique<FakePlayer>(record, name, spec.section(QLatin1Char('='), 1)));
+        const QString player = QString::fromLocal8Bit(argv[i]);   // "name=status"
+        const QString name = player.section(QLatin1Char('='), 0, 0);
+        players.push_back(std::make_unique<FakePlayer>(record, name, player.section(QLatin1Char('='), 1)));
         QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("player%1").arg(i));
         if (!bus.registerVirtualObject(QStringLiteral("/org/mpris/MediaPlayer2"), players.back().get())
             || !bus.registerService(QStringLiteral("org.mpris.MediaPlayer2.") + name)) {

@@ -25,9 +25,9 @@ bool WakeTimerTable::arm(uid_t user, qint64 utcSeconds) {
     int fd = found != m_timers.end() ? found->second.fd : ::timerfd_create(CLOCK_REALTIME_ALARM, TFD_CLOEXEC | TFD_NONBLOCK);
     if (fd < 0)
         return false;
-    itimerspec spec{};
-    spec.it_value.tv_sec = time_t(utcSeconds);
-    if (::timerfd_settime(fd, TFD_TIMER_ABSTIME, &spec, nullptr) != 0) {
+    itimerspec moment{};
+    moment.it_value.tv_sec = time_t(utcSeconds);
+    if (::timerfd_settime(fd, TFD_TIMER_ABSTIME, &moment, nullptr) != 0) {
         const int error = errno;
         ::close(fd);
         m_timers.erase(user);
