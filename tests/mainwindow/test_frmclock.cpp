@@ -304,14 +304,25 @@ TEST_F(FrmClockTest, EveryTextOfEveryPageReachesAAContrast) {
     for (int page = 1; page <= TfrmClock::kPageCount; ++page) {
         window->SwitchPanels(page);
         QApplication::processEvents();
-        const QImage shot = window->grab().toImage();
-        const qreal ratio = shot.devicePixelRatio();
         for (QLabel *label : window->findChildren<QLabel *>()) {
             if (!label->isVisibleTo(window.get()) || label->text().isEmpty() || pages.contains(label))
                 continue;
-            const QRect area(label->mapTo(window.get(), QPoint(0, 0)) * ratio, label->size() * ratio);
-            const QColor background = CommonColour(shot, area);
-            const QColor ink = StrongestInk(shot, area, background);
+            // Measured on a fresh picture a few times: on a loaded machine a
+            // picture taken while the page still settles can catch the text
+            // on what lay there before; a colour that is too light fails
+            // every time.
+            QColor ink, background;
+            for (int attempt = 0; attempt < 5; ++attempt) {
+                if (attempt > 0)
+                    QTest::qWait(50);
+                const QImage shot = window->grab().toImage();
+                const qreal ratio = shot.devicePixelRatio();
+                const QRect area(label->mapTo(window.get(), QPoint(0, 0)) * ratio, label->size() * ratio);
+                background = CommonColour(shot, area);
+                ink = StrongestInk(shot, area, background);
+                if (ContrastRatio(ink, background) >= kMinimumTextContrast)
+                    break;
+            }
             EXPECT_GE(ContrastRatio(ink, background), kMinimumTextContrast)
                 << "page " << page << ": " << label->objectName().toStdString() << " \""
                 << label->text().toStdString() << "\" " << ink.name().toStdString() << " on "
