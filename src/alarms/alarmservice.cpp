@@ -133,11 +133,10 @@ AlarmResult AlarmService::Dismiss(const QString &id, const AlarmAnswer &answer) 
     return result;
 }
 
+// A record without an identifier is added under an unused one, drawn only
+// once the values are accepted.
 AlarmResult AlarmService::AddFromForm(const AlarmFormValues &values, const FileExists &exists) {
-    const TDateTime now = m_clock.now();
-    if (const std::optional<AlarmRefusal> refusal = FirstFormFault(values, now, exists))
-        return AlarmResult::Refused(QString(), *refusal);
-    return AddAlarm(RecordFromForm(values, DrawUnusedId(), now, exists));
+    return SaveFromForm(QString(), values, exists);
 }
 
 AlarmResult AlarmService::SaveFromForm(const QString &id, const AlarmFormValues &values, const FileExists &exists) {
@@ -145,7 +144,7 @@ AlarmResult AlarmService::SaveFromForm(const QString &id, const AlarmFormValues 
     if (const std::optional<AlarmRefusal> refusal = FirstFormFault(values, now, exists))
         return AlarmResult::Refused(id, *refusal);
     TAlarmRecord record = RecordFromForm(values, id, now, exists);
-    if (m_records.IdToIndex(id) >= 0)
+    if (!id.isEmpty() && m_records.IdToIndex(id) >= 0)
         return EditAlarm(std::move(record));
     return AddAlarm(std::move(record));
 }
