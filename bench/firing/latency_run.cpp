@@ -106,6 +106,7 @@ void RunPhase(const char *title, bool precise, QtAudioPlayer &audio, const QStri
     const auto alarmsOwner = MakeAlarmService(path);
     AlarmService &alarms = *alarmsOwner;
     firing.alarms = &alarms;
+    firing.PrepareSoundsAhead();   // as the program does
     QList<Sample> samples;
     Sample *current = nullptr;
     alarms.FOnAlarm = [&](const QString &id) {
@@ -139,7 +140,7 @@ void RunPhase(const char *title, bool precise, QtAudioPlayer &audio, const QStri
         alarms.AddAlarm(*r);
     }
     std::printf("\n%s\n  alarm  fired  popup shown  popup painted  sound started  sound on the sink"
-                "   (ms after the due second)\n",
+                "  (ms after the due second)  sink after firing\n",
                 title);
     for (int i = 0; i < samples.size(); ++i) {
         Wait(int(std::max<qint64>(0, samples[i].due - NowMs())) + 2500);
@@ -147,9 +148,12 @@ void RunPhase(const char *title, bool precise, QtAudioPlayer &audio, const QStri
             p->close();   // answered, as the user would
         Sample &s = samples[i];
         s.recorded = sink.onsetAfter(s.due - 200);
-        std::printf("  %5d  %5s  %11s  %13s  %13s  %16s\n", i + 1, qPrintable(Delay(s.fired, s.due)),
+        // The last column leaves out how late a loaded machine ran the
+        // timer: what the firing itself costs.
+        std::printf("  %5d  %5s  %11s  %13s  %13s  %16s  %44s\n", i + 1, qPrintable(Delay(s.fired, s.due)),
                     qPrintable(Delay(s.shown, s.due)), qPrintable(Delay(s.painted, s.due)),
-                    qPrintable(Delay(s.heard, s.due)), qPrintable(Delay(s.recorded, s.due)));
+                    qPrintable(Delay(s.heard, s.due)), qPrintable(Delay(s.recorded, s.due)),
+                    qPrintable(s.fired < 0 ? Delay(-1, 0) : Delay(s.recorded, s.fired)));
         std::fflush(stdout);
     }
     audio.onPlayAudible = nullptr;

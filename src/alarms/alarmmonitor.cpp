@@ -59,7 +59,7 @@ void AlarmMonitor::Start() {
 void AlarmMonitor::Stop() {
     m_timer->stop();
     m_dueTimer->stop();
-    m_nextDue = 0;
+    SetNextDue(0);
 }
 
 double AlarmMonitor::Lateness(const TAlarmRecord &r, TDateTime due, TDateTime now) const {
@@ -163,10 +163,10 @@ void AlarmMonitor::ArmDueTimer(TDateTime now) {
 void AlarmMonitor::ArmDueTimerFor(TDateTime next, TDateTime now) {
     if (next == kNever) {
         m_dueTimer->stop();
-        m_nextDue = 0;
+        SetNextDue(0);
         return;
     }
-    m_nextDue = next;
+    SetNextDue(next);
     // (Whole milliseconds: the date-time value carries rounding dust.) In
     // floating point until clamped: a hand-edited date centuries away is
     // beyond any integer.
@@ -176,6 +176,16 @@ void AlarmMonitor::ArmDueTimerFor(TDateTime next, TDateTime now) {
     if (!(waitMs >= 1))
         waitMs = 1;
     m_dueTimer->start(int(std::min(waitMs, double(std::numeric_limits<int>::max()))));
+}
+
+// Told only when the time differs from the one last told: the precise
+// timer's own run-out and re-arm for the same alarm is no change.
+void AlarmMonitor::SetNextDue(TDateTime next) {
+    m_nextDue = next;
+    if (next == m_toldNextDue)
+        return;
+    m_toldNextDue = next;
+    emit nextDueChanged();
 }
 
 void AlarmMonitor::DueTimerTimeout() {

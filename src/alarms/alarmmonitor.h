@@ -49,7 +49,13 @@ public:
     QTimer *DueTimer() const { return m_dueTimer; }
     TDateTime NextDueTime() const { return m_nextDue; }
 
+signals:
+    // NextDueTime() is another time now (or none): whoever gets ready for
+    // the next alarm ahead of it looks again.
+    void nextDueChanged();
+
 private:
+    void SetNextDue(TDateTime next);
     void CheckAlarm(int index, TDateTime now);
     void Save(const QString &id) { m_store.Queue(id, AlarmStore::Op::Write); }
     // Seconds of real time the alarm is late, less what a short forward
@@ -69,6 +75,7 @@ private:
     // or snooze time of all alarms. While the earliest is known and has
     // not come, a tick looks at no alarm.
     TDateTime m_nextDue = 0;
+    TDateTime m_toldNextDue = 0;
     TDateTime m_earliest = 0;
     bool m_earliestKnown = false;
     // Forgiveness for the check in progress: a short forward step, a resume.

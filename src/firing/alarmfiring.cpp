@@ -4,6 +4,7 @@
 #include "onalarm.h"
 #include "platform/shellopen.h"
 #include "ringingsession.h"
+#include "soundpreparer.h"
 
 #include <QFileInfo>
 
@@ -60,37 +61,51 @@ void AlarmFiring::HandleAlarm(const QString &id) {
         return;
     const TAlarmRecord &a = *found;   // a copy: the handlers below may change the alarms
 
+    // The sound first: it starts on the player's own threads while the
+    // popup is being built.
+    const bool sounding = a.isEnableSound && !a.SoundFileName.isEmpty();
+    if (sounding)
+        SoundAlarm(a);
+
     if (a.MessageEnable)
         ShowPopup(id, a.MessageAlarm, a.MessageIcon, a.isAutoDelete, a.isMissed,
                   MissedDueTime(a, m_services.clock->now()));
 
-    if (a.isEnableSound) {
-        if (a.SoundFileName.isEmpty())
-            return;   // neither sound nor actions
-        iAlarmSoundTimes = a.SoundSetting == 1 ? kRepeatUntilClosed : a.SoundTimes;
-        iSoundPause = a.SoundPause;
-        sCurrentAlarmSoundFile = a.SoundFileName;
-        if (a.isSoundVolume && a.SoundFade == 0) {
-            SaveVolume();
-            SetVolumePercent(a.SoundVolume);
-        }
-        if (a.isSoundVolume && a.SoundFade > 0) {
-            SaveVolume();
-            SetVolumePercent(0);
-            glCurVolume = 0;
-            glFadeIn = a.SoundFade;
-            glVolume = a.SoundVolume;
-            glFadeStep = glVolume / glFadeIn * (TimerFadeIn->interval() / 1000.0);
-            TimerFadeIn->start();
-        }
-        SetSpeakerMute(false);
-        StartAlarmSound(a.SoundFileName);
-    }
+    if (a.isEnableSound && !sounding)
+        return;   // neither sound nor actions
 
     if (a.isActions && a.isShutdown && m_services.power)
         m_services.power->PowerAction(a.ShutdownAction, a.isShutdownForce);
     if (a.isActions && a.isOpenFile)
         OpenAlarmFile(a.FileForOpen, a.FileParam, a.FileWindowStyle);
+}
+
+void AlarmFiring::SoundAlarm(const TAlarmRecord &a) {
+    iAlarmSoundTimes = a.SoundSetting == 1 ? kRepeatUntilClosed : a.SoundTimes;
+    iSoundPause = a.SoundPause;
+    sCurrentAlarmSoundFile = a.SoundFileName;
+    if (a.isSoundVolume && a.SoundFade == 0) {
+        SaveVolume();
+        SetVolumePercent(a.SoundVolume);
+    }
+    if (a.isSoundVolume && a.SoundFade > 0) {
+        SaveVolume();
+        SetVolumePercent(0);
+        glCurVolume = 0;
+        glFadeIn = a.SoundFade;
+        glVolume = a.SoundVolume;
+        glFadeStep = glVolume / glFadeIn * (TimerFadeIn->interval() / 1000.0);
+        TimerFadeIn->start();
+    }
+    SetSpeakerMute(false);
+    StartAlarmSound(a.SoundFileName);
+}
+
+void AlarmFiring::PrepareSoundsAhead() {
+    if (!alarms || !m_services.audio || m_preparer)
+        return;
+    m_preparer = new SoundPreparer(*alarms, *m_services.audio, [this](const QString &name) { return SoundPath(name); },
+                                   *m_services.timers, *m_services.clock, this);
 }
 
 // The first firing of a go plays at once; later ones in the same go only
@@ -250,6 +265,9 @@ void AlarmFiring::StartPause() {
     // One extra millisecond: a pause of 0 s still goes through the timer.
     TimerSoundPause->setInterval(iSoundPause * 1000 + 1);
     TimerSoundPause->start();
+    // The next play is ready when the pause is over.
+    if (m_services.audio)
+        m_services.audio->prepare(SoundPath(sCurrentAlarmSoundFile));
 }
 
 void AlarmFiring::TimerSoundPauseTimer() {

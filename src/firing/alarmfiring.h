@@ -22,6 +22,7 @@ namespace tikvane {
 class IShellOpener;
 class AlarmService;
 class RingingSession;
+class SoundPreparer;
 struct TAlarmRecord;
 class TfrmOnAlarm;
 
@@ -70,6 +71,9 @@ public:
     int waitingPopups() const { return int(m_waiting.size()); }
 
     void HandleAlarm(const QString &id);
+    // From now on the sound of the next due alarm is made ready shortly
+    // before its time. Needs `alarms`; the program calls it once.
+    void PrepareSoundsAhead();
     void PlayAlarmSound(const QString &fileName);
     void StopAlarmSound();
     void AlarmSoundEnded();
@@ -120,6 +124,7 @@ private:
     void ShowNextPopupSoon();
     void PopupAnswered(TfrmOnAlarm *answered);
     int FreeCascadeStep() const;
+    void SoundAlarm(const TAlarmRecord &a);
     void StartAlarmSound(const QString &fileName);
     void PlayForFiring(const QString &fileName);
     void SaveVolume();
@@ -138,6 +143,7 @@ private:
     // of them plays once the go is over (each would stop the one before).
     QTimer *m_burst = nullptr;
     QString m_burstSound;
+    SoundPreparer *m_preparer = nullptr;
 };
 
 // Window style of an alarm's open action → the system's show code.

@@ -34,54 +34,69 @@ void QtAudioPlayer::ensureOutput() {
     if (m_output)
         return;
     chooseBackend();
+    // The device every new player plays on; each player has its own output.
     m_output = new QAudioOutput(QMediaDevices::defaultAudioOutput(), this);
     m_output->setVolume(float(m_volume));
     // A restarted or replaced sound server brings a new default output.
     m_devices = new QMediaDevices(this);
-    connect(m_devices, &QMediaDevices::audioOutputsChanged, m_output,
-            [this] { m_output->setDevice(QMediaDevices::defaultAudioOutput()); });
-}
-
-void QtAudioPlayer::preload(const QString &path) {
-    if (!m_output || m_player || !QFileInfo(path).isFile())
-        return;
-    // The decoders stay loaded in the process; the first alarm no longer
-    // waits for them.
-    newPlayer()->setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    connect(m_devices, &QMediaDevices::audioOutputsChanged, m_output, [this] {
+        m_output->setDevice(QMediaDevices::defaultAudioOutput());
+        if (m_player && m_player->audioOutput())
+            m_player->audioOutput()->setDevice(m_output->device());
+        dropPrepared();   // made for the output that was
+    });
 }
 
 // One player per stream, as streams are one per play: a finished pipeline
 // played again can report its old end at once and stay mute, and a
-// fresh player carries no message of an earlier play.
+// fresh player carries no message of an earlier play. Its messages count
+// only while it is the current player; a prepared one that fails is
+// dropped, and the play builds its own.
 QMediaPlayer *QtAudioPlayer::newPlayer() {
-    dropPlayer();
-    m_player = new QMediaPlayer(this);
-    m_player->setAudioOutput(m_output);
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::EndOfMedia)
+    auto *player = new QMediaPlayer(this);
+    // An output of its own: an output serves one player at a time, and a
+    // player being prepared must not take it from the one that plays.
+    auto *output = new QAudioOutput(m_output->device(), player);
+    output->setVolume(float(m_volume));
+    player->setAudioOutput(output);
+    const auto failed = [this, player] {
+        if (player == m_player)
+            playFailed();
+        else if (player == m_prepared)
+            dropPrepared();
+    };
+    connect(player, &QMediaPlayer::mediaStatusChanged, this, [this, player, failed](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::EndOfMedia && player == m_player)
             playEnded();
         else if (status == QMediaPlayer::InvalidMedia)
-            playFailed();
+            failed();
     });
-    connect(m_player, &QMediaPlayer::errorOccurred, this, [this] { playFailed(); });
-    connect(m_player, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
-        if (m_playing && !m_audibleTold && position > 0) {
+    connect(player, &QMediaPlayer::errorOccurred, this, failed);
+    connect(player, &QMediaPlayer::positionChanged, this, [this, player](qint64 position) {
+        if (player == m_player && m_playing && !m_audibleTold && position > 0) {
             m_audibleTold = true;
             if (onPlayAudible)
                 onPlayAudible();
         }
     });
-    return m_player;
+    return player;
+}
+
+void QtAudioPlayer::dispose(QMediaPlayer *player) {
+    if (!player)
+        return;
+    disconnect(player, nullptr, this, nullptr);
+    player->stop();
+    player->setAudioOutput(nullptr);
+    player->deleteLater();
 }
 
 void QtAudioPlayer::dropPlayer() {
-    if (!m_player)
-        return;
-    disconnect(m_player, nullptr, this, nullptr);
-    m_player->stop();
-    m_player->setAudioOutput(nullptr);
-    m_player->deleteLater();
-    m_player = nullptr;
+    dispose(std::exchange(m_player, nullptr));
+}
+
+void QtAudioPlayer::dropPrepared() {
+    dispose(std::exchange(m_prepared, nullptr));
 }
 
 void QtAudioPlayer::release() {
@@ -89,10 +104,33 @@ void QtAudioPlayer::release() {
     m_onEnd = {};
     m_stream = 0;
     dropPlayer();
+    dropPrepared();
     delete m_devices;
     m_devices = nullptr;
     delete m_output;
     m_output = nullptr;
+}
+
+void QtAudioPlayer::preload(const QString &path) {
+    if (!m_output || m_player || !QFileInfo(path).isFile())
+        return;
+    // The decoders stay loaded in the process; the first alarm no longer
+    // waits for them.
+    m_player = newPlayer();
+    m_player->setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+
+// Building a player (its pipeline, its sink, its own connection to the
+// sound server) is the larger part of the time before a play's first
+// sample; done ahead, the play only loads its file and starts. The file
+// itself is loaded only with the play: a player that loaded its file
+// before play() plays it cut short and deaf to volume changes. Needs an
+// output made by init(): after release() nothing is prepared.
+void QtAudioPlayer::prepare(const QString &path) {
+    const QFileInfo info(path);
+    if (!m_output || m_prepared || !info.isFile())
+        return;
+    m_prepared = newPlayer();
 }
 
 AudioStream QtAudioPlayer::createStream(const QString &path) {
@@ -101,7 +139,9 @@ AudioStream QtAudioPlayer::createStream(const QString &path) {
         return 0;
     ensureOutput();
     stop(m_stream);
-    newPlayer()->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
+    dropPlayer();
+    m_player = m_prepared ? std::exchange(m_prepared, nullptr) : newPlayer();
+    m_player->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
     m_stream = ++m_lastStream;
     if (m_stream == 0)
         m_stream = ++m_lastStream;
@@ -138,8 +178,9 @@ void QtAudioPlayer::notifyAtEnd(AudioStream stream, std::function<void()> onEnd)
 
 void QtAudioPlayer::setVolume(double level) {
     m_volume = qBound(0.0, level, 1.0);
-    if (m_output)
-        m_output->setVolume(float(m_volume));
+    for (QMediaPlayer *player : {m_player, m_prepared})
+        if (player && player->audioOutput())
+            player->audioOutput()->setVolume(float(m_volume));
 }
 
 void QtAudioPlayer::playEnded() {

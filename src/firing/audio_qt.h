@@ -21,6 +21,7 @@ public:
     bool init() override;
     void release() override;
     AudioStream createStream(const QString &path) override;
+    void prepare(const QString &path) override;
     bool play(AudioStream stream) override;
     void stop(AudioStream stream) override;
     bool isPlaying(AudioStream stream) const override;
@@ -36,6 +37,10 @@ public:
     // before the first alarm: the first play otherwise starts over a
     // second late.
     void preload(const QString &path);
+    // The player of the current stream and the one prepared for the next
+    // (tests: which one a play uses).
+    const QMediaPlayer *currentPlayer() const { return m_player; }
+    const QMediaPlayer *preparedPlayer() const { return m_prepared; }
     // Called when a play's position first moves: the sound is on its way
     // to the speakers (measurements of how soon an alarm is heard).
     std::function<void()> onPlayAudible;
@@ -43,11 +48,14 @@ public:
 private:
     void ensureOutput();
     QMediaPlayer *newPlayer();
+    void dispose(QMediaPlayer *player);
     void dropPlayer();
+    void dropPrepared();
     void playEnded();
     void playFailed();
 
     QMediaPlayer *m_player = nullptr;
+    QMediaPlayer *m_prepared = nullptr;
     QAudioOutput *m_output = nullptr;
     QMediaDevices *m_devices = nullptr;
     AudioStream m_stream = 0;

@@ -56,6 +56,7 @@ AlarmFiring &WireFiring(AppCore &core) {
     auto *runtime = new FiringRuntime(core);
     AlarmFiring *firing = runtime->firing;
     firing->alarms = &core.alarms();
+    firing->PrepareSoundsAhead();
     core.alarms().FOnAlarm = [firing](const QString &id) { firing->HandleAlarm(id); };
     core.hooks.InitAudio = [runtime, sounds = core.paths.PathSounds] {
         if (!runtime->audio.init())

@@ -23,6 +23,10 @@ public:
     // A stream for the whole file; 0 when the file cannot be opened.
     // Any earlier stream is released.
     virtual AudioStream createStream(const QString &path) = 0;
+    // Gets ready ahead what a play of the file needs, without playing a
+    // sample, so that a later createStream and play start sooner. The file
+    // plays as it is at createStream; whatever plays meanwhile plays on.
+    virtual void prepare(const QString &path) { (void)path; }
     virtual bool play(AudioStream stream) = 0;      // from the start
     // Stops at once; the end notification of that play does not come.
     virtual void stop(AudioStream stream) = 0;

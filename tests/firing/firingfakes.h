@@ -28,6 +28,7 @@ public:
         onEnd = {};
         return current;
     }
+    void prepare(const QString &path) override { prepared << path; }
     bool play(AudioStream s) override {
         if (s == 0 || s != current)
             return false;
@@ -61,6 +62,7 @@ public:
     }
 
     QStringList created;
+    QStringList prepared;
     int plays = 0;
     int stops = 0;
     bool playing = false;

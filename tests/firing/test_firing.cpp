@@ -5,6 +5,7 @@
 #include "app/runtimestrings.h"
 #include "firing/onalarm.h"
 #include "firing/ringingsession.h"
+#include "firing/soundpreparer.h"
 #include "platform/ringingdesktop.h"
 #include "firingfakes.h"
 #include "support/manualtimers.h"
@@ -123,9 +124,105 @@ TEST_F(FiringTest, CountedPlaysWaitThePauseBetweenThemAndRestoreTheVolumeAtTheEn
     audio.finishPlay();
     timers.advance(60000);
     EXPECT_EQ(audio.plays, 3);
+    EXPECT_EQ(audio.prepared, QStringList(2, sounds + "Alarm.mp3")) << "made ready in each pause, none after the last";
     EXPECT_EQ(timers.activeCount(), 0);
     EXPECT_DOUBLE_EQ(audio.level, 1.0);
     EXPECT_EQ(oldVolume, kNoVolumeMark);
+}
+
+// The sound of the next due alarm is made ready shortly before its time.
+class SoundAheadTest : public FiringTest {
+protected:
+    void SetUp() override {
+        FiringTest::SetUp();
+        monitorFires();
+        firing->PrepareSoundsAhead();
+    }
+    TDateTime in(double seconds) const { return start + seconds / 86400; }
+    // The hand-set clock and the timers move on together.
+    void pass(qint64 ms) {
+        clock.advanceSeconds(double(ms) / 1000);
+        timers.advance(ms);
+    }
+    const TDateTime start = clock.now();
+};
+
+TEST_F(SoundAheadTest, TheFirstSoundingAlarmOfTheNextDueTimeIsPreparedALittleBeforeItNeverEarlier) {
+    add("silent", [&](TAlarmRecord &r) {
+        r.DateTimeAlarm = in(60);
+        r.isEnableSound = false;
+    });
+    add("first", [&](TAlarmRecord &r) {
+        r.DateTimeAlarm = in(60);
+        r.SoundFileName = "Other.wav";
+    });
+    add("second", [&](TAlarmRecord &r) { r.DateTimeAlarm = in(60); });
+    add("after", [&](TAlarmRecord &r) { r.DateTimeAlarm = in(61); });
+    ASSERT_EQ(alarms->monitor().NextDueTime(), in(60));
+
+    pass(60000 - SoundPreparer::kLeadMs - 1);
+    EXPECT_TRUE(audio.prepared.isEmpty()) << "not before the lead time";
+    pass(2);
+    EXPECT_EQ(audio.prepared, QStringList{sounds + "Other.wav"});
+    EXPECT_EQ(audio.plays, 0) << "preparing plays nothing";
+    EXPECT_TRUE(audio.created.isEmpty());
+}
+
+TEST_F(SoundAheadTest, FollowsTheNextDueTimeAsItChangesAndPlaysTheAlarmsSoundAsItIsAtItsTime) {
+    add("later", [&](TAlarmRecord &r) { r.DateTimeAlarm = in(60); });
+    pass(1000);
+    add("sooner", [&](TAlarmRecord &r) {
+        r.DateTimeAlarm = in(10);
+        r.SoundFileName = "Other.wav";
+    });
+    pass(5999);
+    EXPECT_TRUE(audio.prepared.isEmpty());
+    pass(2);
+    ASSERT_EQ(audio.prepared, QStringList{sounds + "Other.wav"});
+
+    // Its sound changed after it was prepared: the new one plays.
+    TAlarmRecord edited = *alarms->Find("sooner");
+    edited.SoundFileName = "Alarm.mp3";
+    ASSERT_TRUE(alarms->EditAlarm(edited).done());
+    pass(3000);
+    alarms->CheckAlarms();
+    ASSERT_EQ(events.count("alarm:sooner"), 1);
+    EXPECT_EQ(audio.created, QStringList{sounds + "Alarm.mp3"});
+    EXPECT_EQ(audio.plays, 1);
+
+    // Then the later one, in its turn.
+    audio.finishPlay();
+    pass(46000);
+    EXPECT_EQ(audio.prepared.size(), 1);
+    pass(1000);
+    EXPECT_EQ(audio.prepared, QStringList({sounds + "Other.wav", sounds + "Alarm.mp3"}));
+}
+
+TEST_F(SoundAheadTest, NothingIsPreparedForAnAlarmDeletedOrWithoutSound) {
+    add("gone", [&](TAlarmRecord &r) { r.DateTimeAlarm = in(20); });
+    add("mute", [&](TAlarmRecord &r) {
+        r.DateTimeAlarm = in(30);
+        r.isEnableSound = false;
+    });
+    add("sounding", [&](TAlarmRecord &r) {
+        r.DateTimeAlarm = in(40);
+        r.SoundFileName = "Other.wav";
+    });
+    ASSERT_TRUE(alarms->DeleteAlarm("gone").done());
+    for (int second = 0; second < 45; ++second) {
+        pass(1000);
+        alarms->CheckAlarms();   // the monitor's tick
+    }
+    EXPECT_EQ(events.count("alarm:mute"), 1);
+    EXPECT_EQ(audio.prepared, QStringList{sounds + "Other.wav"});
+    EXPECT_EQ(audio.created, QStringList{sounds + "Other.wav"});
+}
+
+TEST_F(FiringTest, TheSoundIsUnderWayBeforeThePopupIsBuilt) {
+    int playsAtPopup = -1;
+    firing->PopupShown = [&](TfrmOnAlarm *) { playsAtPopup = audio.plays; };
+    fire(add("1", [](TAlarmRecord &) {}));
+    EXPECT_EQ(playsAtPopup, 1);
 }
 
 TEST_F(FiringTest, UntilClosedRepeatsUntilOkWhichStopsAtOnceEvenMidPlay) {

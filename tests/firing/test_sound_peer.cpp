@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QMediaPlayer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
@@ -136,6 +137,67 @@ TEST_F(SoundPeerTest, ShippedMp3WavAndWmaPlay) {
         const std::vector<float> part(all.begin() + std::min<qint64>(from, qint64(all.size())), all.end());
         EXPECT_FALSE(bursts(part).empty()) << name << " made no sound";
     }
+}
+
+// One play of a stream to its end; the bursts it left on the sink.
+std::vector<Burst> playToEnd(QtAudioPlayer &audio, AudioStream stream, size_t burstsBefore) {
+    bool ended = false;
+    EXPECT_TRUE(audio.play(stream));
+    audio.notifyAtEnd(stream, [&ended] { ended = true; });
+    EXPECT_TRUE(waitFor([&] { return ended; }, 10000));
+    return burstsThenQuiet(*g_server, burstsBefore + 1, 0.3, 5000);
+}
+
+TEST_F(SoundPeerTest, APreparedPlayerSoundsOnlyWhenPlayedAndThenAtTheVolumeSetMeanwhile) {
+    audio.prepare(tone);
+    const QMediaPlayer *prepared = audio.preparedPlayer();
+    ASSERT_NE(prepared, nullptr);
+    audio.prepare(tone);
+    EXPECT_EQ(audio.preparedPlayer(), prepared) << "one is enough";
+    const double preparedAt = g_server->recordedSeconds();
+    ASSERT_TRUE(waitFor([&] { return g_server->recordedSeconds() > preparedAt + 1.0; }, 10000));
+    EXPECT_TRUE(bursts(g_server->recording()).empty()) << "not a sample before the play";
+
+    audio.setVolume(0.3);
+    const AudioStream stream = audio.createStream(tone);
+    EXPECT_EQ(audio.currentPlayer(), prepared);
+    EXPECT_EQ(audio.preparedPlayer(), nullptr) << "used once";
+    const auto found = playToEnd(audio, stream, 0);
+    ASSERT_EQ(found.size(), 1u) << describe(found).toStdString();
+    EXPECT_NEAR(found[0].end - found[0].start, 1.0, 0.3) << "the whole tone";
+    EXPECT_NEAR(found[0].peak, 0.8 * 0.3, 0.08) << "the volume set after preparing";
+}
+
+// The alarm's sound was changed, or its file rewritten, after preparing.
+TEST_F(SoundPeerTest, AfterPreparingAnotherFileOrTheFileRewrittenPlaysAsItIsAtThePlay) {
+    const QString other = dir.filePath(QStringLiteral("other.wav"));
+    writeTone(other, 2.0);
+    audio.prepare(tone);
+    auto found = playToEnd(audio, audio.createStream(other), 0);
+    ASSERT_EQ(found.size(), 1u) << describe(found).toStdString();
+    EXPECT_NEAR(found[0].end - found[0].start, 2.0, 0.3) << describe(found).toStdString();
+
+    audio.prepare(tone);
+    writeTone(tone, 3.0);
+    found = playToEnd(audio, audio.createStream(tone), 1);
+    ASSERT_EQ(found.size(), 2u) << describe(found).toStdString();
+    EXPECT_NEAR(found[1].end - found[1].start, 3.0, 0.3) << "the file as rewritten: " << describe(found).toStdString();
+}
+
+// While one alarm plays, the next one's player is made: the play goes on
+// to its end, heard whole.
+TEST_F(SoundPeerTest, PreparingDuringAPlayLeavesItPlaying) {
+    writeTone(tone, 2.0);
+    bool ended = false;
+    const AudioStream stream = audio.createStream(tone);
+    ASSERT_TRUE(audio.play(stream));
+    audio.notifyAtEnd(stream, [&ended] { ended = true; });
+    ASSERT_TRUE(waitFor([&] { return firstBurstLasted(*g_server, 0.3); }, 5000));
+    audio.prepare(tone);
+    ASSERT_TRUE(waitFor([&] { return ended; }, 10000));
+    const auto found = burstsThenQuiet(*g_server, 1, 0.3, 5000);
+    ASSERT_EQ(found.size(), 1u) << describe(found).toStdString();
+    EXPECT_NEAR(found[0].end - found[0].start, 2.0, 0.3) << describe(found).toStdString();
 }
 
 // The running program's path: the core's collection, its monitor tick,
