@@ -4,9 +4,10 @@
 // each it prints the delay from the due second to the firing, to the popup
 // on screen (first paint) and to the sound's start (the player's position
 // first moving, and the first loud sample on the sink's monitor as parec
-// records it). Then the same with the precise timer held back, as the
-// 900 ms tick alone would do it.
+// records it), and from the firing to the sink. Then the same with the
+// precise timer held back, as the 900 ms tick alone would do it.
 //   latency_run          (DISPLAY and a sound server set)
+//   TIKVANE_LATENCY_UNPREPARED=1 latency_run   no player made ahead
 
 #include "alarms/alarmengine.h"
 #include "firing/alarmfiring.h"
@@ -106,7 +107,9 @@ void RunPhase(const char *title, bool precise, QtAudioPlayer &audio, const QStri
     const auto alarmsOwner = MakeAlarmService(path);
     AlarmService &alarms = *alarmsOwner;
     firing.alarms = &alarms;
-    firing.PrepareSoundsAhead();   // as the program does
+    // As the program does; TIKVANE_LATENCY_UNPREPARED=1 measures without.
+    if (qEnvironmentVariableIsEmpty("TIKVANE_LATENCY_UNPREPARED"))
+        firing.PrepareSoundsAhead();
     QList<Sample> samples;
     Sample *current = nullptr;
     alarms.FOnAlarm = [&](const QString &id) {

@@ -6,6 +6,7 @@
 #       count (5,000) missed alarms at start: memory, time to answer all
 #   bench/firing/measure-firing.sh [build/bin] latency
 #       how soon alarms are seen and heard after their due second
+#       (TIKVANE_LATENCY_UNPREPARED=1: without the player made ahead)
 set -euo pipefail
 bin=build/bin
 if [ $# -gt 0 ] && [ -d "$1" ]; then bin=$1; shift; fi
