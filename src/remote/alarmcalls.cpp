@@ -14,7 +14,7 @@ namespace tikvane {
 
 namespace {
 
-constexpr int kNameWaitMs = 10000;
+constexpr int kNameWaitMs = 20000;
 constexpr int kCallTimeoutMs = 25000;
 constexpr int kSyncTimeoutMs = 10 * 60 * 1000;
 

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <climits>
+#include <cstdlib>
 
 namespace tikvane {
 
@@ -467,9 +468,13 @@ QDateTime ParseLocalDateTime(const QString &text) {
     return QDateTime(date, time);
 }
 
+// Always a numeric offset, "+00:00" for UTC too: every ISO 8601 reader takes it.
 QString IsoLocal(TDateTime t) {
     const QDateTime local = ToQDateTime(t);
-    return QDateTime(local.date(), local.time(), Qt::OffsetFromUTC, local.offsetFromUtc()).toString(Qt::ISODate);
+    const int offset = local.offsetFromUtc();
+    const int minutes = std::abs(offset) / 60;
+    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + (offset < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
+           QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 QVariantMap AlarmFields(const TAlarmRecord &r) {

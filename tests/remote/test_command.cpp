@@ -15,7 +15,7 @@ QStringList Args(const char *line) { return QString::fromUtf8(line).split(QLatin
 TEST(RemoteCommand, AddTurnsEveryOptionIntoAField) {
     const ParsedCommand p = ParseRemoteCommand(
         Args("alarm|add|--message|Tea time|--daily|16:30|--days|mon,fri|--sound|sub/bell.wav|--repeat|until-closed|"
-             "--pause|5|--volume|70|--fade-in|10|--icon|CUP|--wake|--delete-after|--off|--open|notes.txt|"
+             "--pause|5|--volume|70|--fade-in|10|--icon|CUP|--wake|--delete-after|--off|--open|docs/notes.txt|"
              "--open-args|-n|--open-window|maximized"),
         QStringLiteral("/home/me"));
     ASSERT_TRUE(p.error.isEmpty()) << p.error.toStdString();
@@ -34,7 +34,7 @@ TEST(RemoteCommand, AddTurnsEveryOptionIntoAField) {
     EXPECT_EQ(f.value("wake"), true);
     EXPECT_EQ(f.value("delete_after"), true);
     EXPECT_EQ(f.value("enabled"), false);
-    EXPECT_EQ(f.value("open"), "/home/me/notes.txt");
+    EXPECT_EQ(f.value("open"), "/home/me/docs/notes.txt");   // a bare name may be a program or an address
     EXPECT_EQ(f.value("open_args"), "-n");
     EXPECT_EQ(f.value("open_window"), "maximized");
 }

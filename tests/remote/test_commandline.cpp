@@ -79,7 +79,9 @@ TEST_P(CommandLineTest, CommandsWorkOnTheirAlarm) {
     EXPECT_FALSE(home.storeBytes().contains(id.toUtf8()));
 }
 
-TEST_P(CommandLineTest, MissingAlarmAndSyncFailWithTheirReason) {
+TEST_P(CommandLineTest, MissingAlarmAndSyncFailWithTheirReasonAndChangeNothing) {
+    ASSERT_FALSE(add(QStringLiteral("--message|Stay|--hourly|20")).isEmpty());
+    const QByteArray before = home.storeBytes();
     const struct {
         const char *line;
         const char *reason;
@@ -94,6 +96,7 @@ TEST_P(CommandLineTest, MissingAlarmAndSyncFailWithTheirReason) {
         const Finished r = home.cli(Args(QLatin1String(c.line)));
         EXPECT_EQ(r.code, 1) << c.line;
         EXPECT_TRUE(r.err.contains(QLatin1String(c.reason))) << c.line << ": " << r.err.toStdString();
+        EXPECT_EQ(home.storeBytes(), before) << c.line;
     }
 }
 

@@ -97,7 +97,8 @@ TEST(AlarmFields, NextAndSnoozeCarryTheLocalOffset) {
     const QVariantMap m = AlarmFields(r);
     const QDateTime next = QDateTime::fromString(m.value("next").toString(), Qt::ISODate);
     EXPECT_EQ(next, QDateTime(QDate(2026, 7, 1), QTime(8, 10)));   // the snooze comes first
-    EXPECT_TRUE(m.value("next").toString().contains(QRegularExpression("([+-]\\d\\d:\\d\\d|Z)$")));
+    EXPECT_TRUE(m.value("next").toString().contains(QRegularExpression("T08:10:00[+-]\\d\\d:\\d\\d$")))
+        << m.value("next").toString().toStdString();
     r.isEnable = false;
     r.DateTimeAlarmRemind = 0;
     const QJsonObject json = AlarmJson(AlarmFields(r));
