@@ -686,8 +686,6 @@ TEST_F(FloodTest, PopupsStillWaitingKeepTheRinging) {
     firing->ringing = nullptr;
 }
 
-} // namespace tikvane::test
-
 // A dismissal from outside (the bus, the command line) answers that
 // alarm's popup as its OK would, shown or still waiting, and no other.
 TEST_F(FloodTest, AnAnswerFromOutsideClosesOnlyThatAlarmsPopup) {
@@ -716,3 +714,5 @@ TEST_F(FloodTest, AnAnswerFromOutsideClosesOnlyThatAlarmsPopup) {
     EXPECT_FALSE(firing->AnswerRinging(QStringLiteral("nothing")));
     EXPECT_NE(alarms->ReadAlarm(QStringLiteral("1")), nullptr);
 }
+
+} // namespace tikvane::test

@@ -25,6 +25,13 @@ export DISPLAY=:78
 for _ in $(seq 100); do [ -e /tmp/.X11-unix/X78 ] && [ -S "$W/bus" ] && break; sleep 0.1; done
 openbox & pids+=($!)
 xcompmgr & pids+=($!)
+# a sound server with a null sink, so the alarm's sound has somewhere to go
+pulseaudio --daemonize=no -n --exit-idle-time=-1 --disallow-exit --use-pid-file=no --log-level=error \
+  --load="module-native-protocol-unix auth-anonymous=1 socket=$W/rt/native" \
+  --load="module-null-sink sink_name=ci_sink" & pids+=($!)
+export PULSE_SERVER=unix:$W/rt/native
+for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+pactl set-default-sink ci_sink
 store="$W/config/Tikvane 6/alarms.ini"
 step() { echo; echo "== $*"; }
 popups() { xdotool search --onlyvisible --class tikvane 2>/dev/null | wc -l; }
@@ -38,10 +45,8 @@ start_program() {
 }
 # waits for the alarm's popup, takes a screenshot, dismisses, removes
 ring_and_answer() {
-  local id=$1 name=$2 base
-  base=$(popups)
-  for _ in $(seq 600); do [ "$(popups)" -gt "$base" ] && break; sleep 0.1; done
-  sleep 2   # the slide-in
+  local id=$1 name=$2 at=$3
+  while [ "$(date +%s)" -lt $((at + 3)) ]; do sleep 0.5; done   # due, and the slide-in
   echo "windows on screen with its popup: $(popups)"
   import -window root "$W/$name.png"; echo "screenshot: $W/$name.png"
   [ -n "$shots" ] && cp "$W/$name.png" "$shots/$name.png"
@@ -52,30 +57,32 @@ ring_and_answer() {
 }
 check_impossible() {
   local before after
-  before=$(md5sum < "$store" 2>/dev/null)
+  before=$(md5sum "$store" 2>/dev/null || echo none)
   step "tikvane alarm add --message Impossible --once '2026-02-30 10:00'"
   "$bin" alarm add --message Impossible --once '2026-02-30 10:00'; echo "exit $?"
-  after=$(md5sum < "$store" 2>/dev/null)
+  after=$(md5sum "$store" 2>/dev/null || echo none)
   [ "$before" = "$after" ] && echo "store unchanged" || echo "STORE CHANGED"
 }
-due() { date -d "+${1} sec" '+%F %T'; }
+due() { date -d "@$1" '+%F %T'; }
 
 step "road 1: the program runs"
 start_program
 check_impossible
-id=$("$bin" alarm add --message 'Tea is ready (added while running)' --once "$(due 30)" --sound Beep.mp3)
+at=$(( $(date +%s) + 30 ))
+id=$("$bin" alarm add --message 'Tea is ready (added while running)' --once "$(due $at)" --sound Beep.mp3)
 echo "added $id (exit $?)"
 "$bin" alarm list --json | python3 -c "import json,sys; [print(a) for a in json.load(sys.stdin) if a['id']=='$id']"
 gdbus_list | grep -o "'id': <'$id'>" | sed 's/^/in Alarms.List: /'
-ring_and_answer "$id" remote-popup-running
+ring_and_answer "$id" remote-popup-running $at
 kill -TERM $app; wait $app 2>/dev/null
 
 step "road 2: no copy runs"
 check_impossible
-id=$("$bin" alarm add --message 'Stretch your legs (added with no copy running)' --once "$(due 30)" --icon SUN)
+at=$(( $(date +%s) + 30 ))
+id=$("$bin" alarm add --message 'Stretch your legs (added with no copy running)' --once "$(due $at)" --icon SUN)
 echo "added $id (exit $?)"
 "$bin" alarm list --json | python3 -c "import json,sys; [print(a) for a in json.load(sys.stdin) if a['id']=='$id']"
 start_program
 gdbus_list | grep -o "'id': <'$id'>" | sed 's/^/in Alarms.List: /'
-ring_and_answer "$id" remote-popup-started-later
+ring_and_answer "$id" remote-popup-started-later $at
 kill -TERM $app; wait $app 2>/dev/null
