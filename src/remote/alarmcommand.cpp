@@ -254,6 +254,20 @@ ParsedCommand ParseRemoteCommand(const QStringList &arguments, const QString &wo
     return parsed;
 }
 
+QString InOptionWords(const QString &fieldMessage) {
+    static const QList<QPair<const char *, const char *>> options = {
+        {"once", "--once"},          {"at", "--daily or --at"}, {"minute", "--hourly"},    {"days", "--days"},
+        {"day", "--monthly"},        {"date", "--yearly"},      {"every", "--every"},      {"from", "--from"},
+        {"window", "--window"},      {"icon", "--icon"},        {"sound", "--sound"},      {"sound_times", "--repeat"},
+        {"sound_pause", "--pause"},  {"volume", "--volume"},    {"fade_in", "--fade-in"},  {"open", "--open"},
+        {"open_window", "--open-window"}, {"power", "--power"}, {"message", "--message"},
+    };
+    QString text = fieldMessage;
+    for (const auto &[field, option] : options)
+        text.replace(QStringLiteral("Alarm field \"%1\"").arg(QLatin1String(field)), QLatin1String(option));
+    return text;
+}
+
 QString RemoteUsage() {
     return QStringLiteral(
         "Alarms from the command line (to the running copy, or on the store when none runs):\n"

@@ -31,6 +31,9 @@ bool IsRemoteCommand(const QStringList &arguments);
 // A relative sound or file path is made absolute against `workingFolder`.
 ParsedCommand ParseRemoteCommand(const QStringList &arguments, const QString &workingFolder);
 
+// A refusal that names alarm fields, worded with the options that set them.
+QString InOptionWords(const QString &fieldMessage);
+
 // The commands and their options, for --help and after a bad argument.
 QString RemoteUsage();
 

@@ -103,7 +103,7 @@ int RunRemoteCommand(const QStringList &arguments, const ProgramPaths &paths, co
         const FieldsEnvironment env{SystemClock::instance().now(), paths.PathSounds,
                                     [](const QString &path) { return QFileInfo(path).isFile(); }};
         if (const RemoteReply checked = CheckNewAlarm(c.fields, env); !checked.ok())
-            return badArguments(checked.message);
+            return badArguments(InOptionWords(checked.message));
     }
 
     EnsureDataFolder(paths);

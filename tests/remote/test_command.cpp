@@ -140,3 +140,11 @@ TEST(RemoteCommand, OnlyAlarmAndSyncAreCommands) {
     EXPECT_FALSE(IsRemoteCommand({"tikvane", "/INSTALL"}));
     EXPECT_FALSE(IsRemoteCommand({"tikvane", "--alarm"}));
 }
+
+TEST(RemoteCommand, FieldRefusalsNameTheOption) {
+    EXPECT_EQ(InOptionWords(QStringLiteral("Alarm field \"once\" must be a date and time YYYY-MM-DD HH:MM[:SS].")),
+              QStringLiteral("--once must be a date and time YYYY-MM-DD HH:MM[:SS]."));
+    EXPECT_EQ(InOptionWords(QStringLiteral("Alarm field \"days\" must be week days such as mon,tue,fri.")),
+              QStringLiteral("--days must be week days such as mon,tue,fri."));
+    EXPECT_EQ(InOptionWords(QStringLiteral("Incorrect time: in the past")), QStringLiteral("Incorrect time: in the past"));
+}
