@@ -133,7 +133,7 @@ TEST_F(BusTest, FailuresComeAsNamedErrorsAndChangeNothing) {
 TEST_F(BusTest, ChangesFiringAndAnswersAreSignalled) {
     SignalWatch watch(home);
     const QString id = add(QStringLiteral("{'type': <'once'>, 'once': <'%1'>, 'message': <'Tea'>, "
-                                          "'delete_after': <true>}").arg(InSeconds(3)));
+                                          "'delete_after': <true>}").arg(InSeconds(10)));
     ASSERT_FALSE(id.isEmpty());
     EXPECT_TRUE(watch.saw(QStringLiteral("AlarmAdded ('%1',)").arg(id)));
     EXPECT_TRUE(watch.saw(QStringLiteral("AlarmFired ('%1', false)").arg(id), 60000)) << watch.text().toStdString();

@@ -55,7 +55,8 @@ protected:
 } // namespace
 
 TEST_P(CommandLineTest, CommandsWorkOnTheirAlarm) {
-    const QString id = add(QStringLiteral("--message|Call Mum|--once|%1|--sound|Beep.mp3|--wake").arg(InMinutes(30)));
+    const QString due = InMinutes(30);
+    const QString id = add(QStringLiteral("--message|Call Mum|--once|%1|--sound|Beep.mp3|--wake").arg(due));
     ASSERT_FALSE(id.isEmpty());
     QJsonObject a = Find(list(), id);
     EXPECT_EQ(a.value("type").toString(), "once");
@@ -64,7 +65,7 @@ TEST_P(CommandLineTest, CommandsWorkOnTheirAlarm) {
     EXPECT_TRUE(a.value("wake").toBool());
     EXPECT_TRUE(a.value("snoozed_until").isNull());
     const QDateTime next = QDateTime::fromString(a.value("next").toString(), Qt::ISODate);
-    EXPECT_EQ(next.toLocalTime().toString("yyyy-MM-dd HH:mm"), InMinutes(30)) << a.value("next").toString().toStdString();
+    EXPECT_EQ(next.toLocalTime().toString("yyyy-MM-dd HH:mm"), due) << a.value("next").toString().toStdString();
 
     EXPECT_EQ(home.cli(Args("alarm|off|" + id)).code, 0);
     EXPECT_FALSE(Find(list(), id).value("enabled").toBool(true));
