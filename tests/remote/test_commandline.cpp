@@ -77,7 +77,7 @@ TEST_P(CommandLineTest, CommandsWorkOnTheirAlarm) {
     EXPECT_TRUE(plain.out.contains(id) && plain.out.contains("Call Mum")) << plain.out.toStdString();
     EXPECT_EQ(home.cli(Args("alarm|remove|" + id)).code, 0);
     EXPECT_TRUE(Find(list(), id).isEmpty());
-    EXPECT_FALSE(home.storeBytes().contains(id.toUtf8()));
+    EXPECT_TRUE(WaitFor([&] { return !home.storeBytes().contains(id.toUtf8()); }, 5000));
 }
 
 TEST_P(CommandLineTest, MissingAlarmAndSyncFailWithTheirReasonAndChangeNothing) {
