@@ -32,6 +32,8 @@ TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # real peers for the tests
   xvfb xauth xdotool x11-utils x11-xserver-utils xcompmgr imagemagick dbus
+  # gdbus: a real caller of the program's session-bus interface
+  libglib2.0-bin
   trayer openbox
   pulseaudio pulseaudio-utils
   # a faked wall clock for one process: clock steps and summer time

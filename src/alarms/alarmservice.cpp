@@ -94,6 +94,7 @@ AlarmResult AlarmService::SwitchAlarm(const QString &id, bool on) {
     else
         m_monitor.Forget();
     SaveAlarm(id);
+    emit alarmSwitched(id, on);
     return AlarmResult::Done(id);
 }
 

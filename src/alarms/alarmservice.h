@@ -116,6 +116,8 @@ signals:
     void alarmFired(const QString &id, bool missed);
     // A ringing alarm was answered.
     void alarmDismissed(const QString &id);
+    // An alarm was switched on or off.
+    void alarmSwitched(const QString &id, bool on);
     // A load begins: the records are about to be replaced; and it ended,
     // after the added event of every alarm.
     void alarmsLoading();

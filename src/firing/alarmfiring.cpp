@@ -303,6 +303,30 @@ void AlarmFiring::AlarmPopupOk(TfrmOnAlarm *, const QString &id, bool isDelete, 
         alarms->Dismiss(id, AlarmAnswer{isDelete, RemindMin, RemindTime});
 }
 
+bool AlarmFiring::AnswerRinging(const QString &id) {
+    bool answered = false;
+    for (const QPointer<TfrmOnAlarm> &p : openPopups()) {
+        if (p->sID == id) {
+            p->PressOk();
+            answered = true;
+        }
+    }
+    for (auto it = m_waiting.begin(); it != m_waiting.end();) {
+        if (it->id != id) {
+            ++it;
+            continue;
+        }
+        const bool remove = it->isDelete;
+        it = m_waiting.erase(it);
+        if (!answered) {
+            AlarmPopupOk(nullptr, id, remove, 0, std::nullopt);
+            PopupAnswered(nullptr);
+        }
+        answered = true;
+    }
+    return answered;
+}
+
 void AlarmFiring::AlarmPopupEdit(TfrmOnAlarm *, const QString &id) {
     SilenceAlarm();
     if (EditAlarmShow)

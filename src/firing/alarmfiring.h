@@ -80,6 +80,10 @@ public:
     void AlarmPopupOk(TfrmOnAlarm *Sender, const QString &id, bool isDelete, int RemindMin,
                       std::optional<TDateTime> RemindTime);
     void AlarmPopupEdit(TfrmOnAlarm *Sender, const QString &id);
+    // An answer from outside (the bus, the command line): the alarm's
+    // popup answers as its OK would, shown or still waiting for a place.
+    // False when the alarm has no popup.
+    bool AnswerRinging(const QString &id);
     void OpenAlarmFile(const QString &file, const QString &parameters, int windowStyle);
 
     // Output volume, left channel in the low 16 bits, right in the high.

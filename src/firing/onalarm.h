@@ -76,6 +76,8 @@ public:
     int cascadeStep() const { return m_cascade; }
     static constexpr int kCascadeOffset = 28;   // pixels per step, both ways
     bool isClosing() const { return m_closing; }
+    // Answers as OK would, with the choices the popup shows now.
+    void PressOk() { bOKClick(); }
 
 protected:
     virtual void DoAlarmPressOk();

@@ -9,6 +9,8 @@
 #include "platform/instancechannel.h"
 #include "platform/instancelock.h"
 #include "platform/servicecontrol.h"
+#include "remote/alarmcommand.h"
+#include "remote/commandline.h"
 #include "wiring.h"
 
 #include <QApplication>
@@ -35,6 +37,7 @@ bool PrintInformation(int argc, char **argv) {
     if (option != "--help" && option != "-h")
         return false;
     std::fputs("Usage: tikvane [--help | --version | /INSTALL]\n"
+               "       tikvane alarm COMMAND ... | tikvane sync\n"
                "\n"
                "Tikvane " TIKVANE_VERSION ", a resident alarm clock and time utility.\n"
                "Started without an option it stays in the system tray; starting it\n"
@@ -45,8 +48,10 @@ bool PrintInformation(int argc, char **argv) {
                "  /INSTALL    (as root) set up the time service that lets the program\n"
                "              set the computer's clock, or stop it when it runs\n"
                "\n"
-               "Alarms and options: $XDG_CONFIG_HOME/Tikvane 6/ (usually ~/.config/Tikvane 6/)\n",
+               "Alarms and options: $XDG_CONFIG_HOME/Tikvane 6/ (usually ~/.config/Tikvane 6/)\n"
+               "\n",
                stdout);
+    std::fputs(RemoteUsage().toLocal8Bit().constData(), stdout);
     return true;
 }
 
@@ -75,6 +80,12 @@ int main(int argc, char **argv) {
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const QString folder = programFolder(argv[0]);
+
+    // Scripts' commands: to the running copy, or on the store; never a window.
+    if (IsRemoteCommand(arguments)) {
+        QCoreApplication app(argc, argv);
+        return RunRemoteCommand(arguments, ProgramPaths::Build(folder), RemoteCommandHooks{});
+    }
 
     if (IsInstallMode(arguments)) {
         SystemdServiceControl services;

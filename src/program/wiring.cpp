@@ -18,6 +18,7 @@
 #include "mainwindow/wirealarmlist.h"
 #include "mainwindow/wiremainwindow.h"
 #include "platform/sleepwatch.h"
+#include "remote/alarmbus.h"
 #include "shell/shell.h"
 #include "shell/skinspage.h"
 #include "shell/timezonespage.h"
@@ -160,6 +161,17 @@ AlarmEditor WireAlarmEditor(AppCore &core, AlarmFiring &firing) {
     return AlarmEditor{*editor, *runtime->wizard, *runtime->quickReminders};
 }
 
+AlarmBus &WireAlarmBus(AppCore &core, AlarmFiring &firing, TfrmClock &window) {
+    auto *bus = new AlarmBus(core.alarms(), core.paths.PathSounds, &core);
+    QPointer<AlarmFiring> ringing(&firing);
+    bus->requests().answerRinging = [ringing](const QString &id) { return ringing && ringing->AnswerRinging(id); };
+    QPointer<TfrmClock> main(&window);
+    bus->showMainWindow = [main] { if (main) main->ShowMainWindow(); };
+    // The session bus only: it is this user's alone.
+    bus->registerOn(QDBusConnection::sessionBus());
+    return *bus;
+}
+
 AlarmPlatform SystemAlarmPlatform::platform() {
     return AlarmPlatform{&SystemClock::instance(), &LinuxWakeTimers::instance(), &m_clockSteps};
 }
@@ -188,8 +200,9 @@ Subsystems WireSubsystems(AppCore &core) {
     WireClock(shell, main.menus(), main.tray());
     WireMenus(main.menus(), shell, calendar, editor);
     WireAlarmWatch(core, firing, shell);
-    return Subsystems{firing,      shell,       timeSync,    calendar,     window,
-                      main.menus(), main.tray(), editor.editor, editor.wizard, editor.quickReminders};
+    AlarmBus &bus = WireAlarmBus(core, firing, window);
+    return Subsystems{firing,      shell,       timeSync,      calendar,      window,
+                      main.menus(), main.tray(), editor.editor, editor.wizard, editor.quickReminders, bus};
 }
 
 } // namespace tikvane

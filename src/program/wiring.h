@@ -9,6 +9,7 @@
 namespace tikvane {
 
 class AppCore;
+class AlarmBus;
 class AlarmFiring;
 class CalendarController;
 class QuickReminders;
@@ -39,6 +40,8 @@ struct Subsystems {
     TfrmAlarmDialog &editor;
     TfrmAlarmWizard &wizard;
     QuickReminders &quickReminders;
+    // The alarms on the session bus; its `sync` is the synchroniser's to set.
+    AlarmBus &bus;
 };
 
 // The system's clock, wake timers and clock-step watch that the alarm
@@ -57,5 +60,9 @@ Subsystems WireSubsystems(AppCore &core);
 // core); the editor's preview plays through the firing, the popup's Edit
 // opens the editor, and the editor starts up in InitEditorAndCalendar.
 AlarmEditor WireAlarmEditor(AppCore &core, AlarmFiring &firing);
+
+// Puts the alarms on the session bus: a dismissal answers the alarm's
+// popup, Activate shows the main window.
+AlarmBus &WireAlarmBus(AppCore &core, AlarmFiring &firing, TfrmClock &window);
 
 } // namespace tikvane

@@ -783,4 +783,33 @@ TEST_F(FloodTest, PopupsStillWaitingKeepTheRinging) {
     firing->ringing = nullptr;
 }
 
+// A dismissal from outside (the bus, the command line) answers that
+// alarm's popup as its OK would, shown or still waiting, and no other.
+TEST_F(FloodTest, AnAnswerFromOutsideClosesOnlyThatAlarmsPopup) {
+    for (int i = 1; i <= 7; ++i)
+        add(QString::number(i), [i](TAlarmRecord &r) {
+            r.MessageAlarm = QStringLiteral("alarm %1").arg(i);
+            r.isAutoDelete = i == 2 || i == 7;
+        });
+    for (int i = 1; i <= 7; ++i)
+        firing->HandleAlarm(QString::number(i));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(firing->waitingPopups(), 2);
+
+    EXPECT_TRUE(firing->AnswerRinging(QStringLiteral("2")));
+    EXPECT_EQ(shownMessages(), (QStringList{"alarm 1", "alarm 3", "alarm 4", "alarm 5"}));
+    EXPECT_EQ(alarms->ReadAlarm(QStringLiteral("2")), nullptr) << "its popup's delete choice was taken";
+    EXPECT_FALSE(audio.playing);
+
+    EXPECT_TRUE(firing->AnswerRinging(QStringLiteral("7")));   // still waiting for a place
+    EXPECT_EQ(alarms->ReadAlarm(QStringLiteral("7")), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownMessages(), (QStringList{"alarm 1", "alarm 3", "alarm 4", "alarm 5", "alarm 6"}));
+    EXPECT_EQ(firing->waitingPopups(), 0);
+
+    EXPECT_FALSE(firing->AnswerRinging(QStringLiteral("2")));
+    EXPECT_FALSE(firing->AnswerRinging(QStringLiteral("nothing")));
+    EXPECT_NE(alarms->ReadAlarm(QStringLiteral("1")), nullptr);
+}
+
 } // namespace tikvane::test

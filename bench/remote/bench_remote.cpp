@@ -1,0 +1,171 @@
+// The command line and the bus against the running program with 10,000
+// alarms on a private session bus: `alarm list --json` and one `alarm add`
+// as a script runs them (a process each), and the bare bus calls.
+// Goals: add < 50 ms, list of 10,000 < 300 ms.
+//
+// Measured 2026-12-14 on the shared 2-core machine at load average 13 to 15
+// (wall time, then CPU time of the command process + the program):
+//   BM_CliListJson  3.3-3.7 s wall;  674 ms + 280 ms CPU   (goal 300 ms: missed)
+//   BM_CliAdd       342-389 ms wall;  63 ms +  36 ms CPU   (goal 50 ms: missed)
+//   BM_BusList      1.7-1.9 s wall;   121 ms (caller) + 269 ms CPU
+//   BM_BusAdd       146 ms wall;      34 ms CPU in the program
+// The add's program side is the store: every change rewrites the whole
+// file of 10,000 alarms. The command's own start (a Qt program) is most of
+// its 63 ms. The list goes as 10,000 dictionaries of ~20 fields each way.
+
+#include "alarms/alarmengine.h"
+#include "remote/remotepeers.h"   // tests/remote
+
+#include <QDBusInterface>
+#include <QDBusMetaType>
+#include <QDBusReply>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace tikvane;
+using namespace tikvane::test;
+
+namespace {
+
+constexpr int kAlarms = 10000;
+
+void FillStore(const QString &path) {
+    AlarmEngine engine;
+    engine.store().SetPath(path);
+    AlarmService &alarms = engine.service();
+    alarms.LoadAlarms();
+    {
+        AlarmStore::Batch oneWrite(engine.store());
+        for (int i = 0; i < kAlarms; ++i) {
+            AlarmFormValues v = NewAlarmForm(alarms.now(), QStringLiteral("Alarm %1").arg(i));
+            v.type = atDaily;
+            v.time = QTime(i % 24, i % 60);
+            alarms.AddFromForm(v, [](const QString &) { return false; });
+        }
+    }
+    alarms.Shutdown();
+}
+
+// CPU seconds a process has used (user and system); the machine may be
+// shared, so these say more than the wall time.
+double ProcessCpuSeconds(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = f.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    // utime and stime are fields 14 and 15 of the line, 12 and 13 after the name.
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+double ChildrenCpuSeconds() {
+    rusage use{};
+    getrusage(RUSAGE_CHILDREN, &use);
+    return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) + (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
+// Per iteration: the program's CPU time and that of the command-line
+// processes; their sum is about what an idle machine takes.
+class CpuMeter {
+public:
+    explicit CpuMeter(qint64 pid) : m_pid(pid), m_program(ProcessCpuSeconds(pid)), m_children(ChildrenCpuSeconds()) {}
+    void report(benchmark::State &state) const {
+        const double n = double(state.iterations());
+        state.counters["program_cpu_ms"] = (ProcessCpuSeconds(m_pid) - m_program) * 1000 / n;
+        state.counters["command_cpu_ms"] = (ChildrenCpuSeconds() - m_children) * 1000 / n;
+    }
+
+private:
+    qint64 m_pid;
+    double m_program;
+    double m_children;
+};
+
+// One bus, one program, one store of 10,000 alarms for every benchmark.
+struct Peers {
+    QTemporaryDir busFolder;
+    PrivateSessionBus bus{busFolder.path()};
+    ProgramHome home{bus.address};
+    std::unique_ptr<QDBusInterface> alarms;
+    Peers() {
+        FillStore(home.store);
+        home.start();
+        qDBusRegisterMetaType<QList<QVariantMap>>();
+        alarms = std::make_unique<QDBusInterface>(QLatin1String(kBusName), QLatin1String(kBusPath),
+                                                  QLatin1String(kBusInterface), bus.connection());
+        alarms->setTimeout(60000);
+    }
+};
+
+// Ended with the application object, while the bus can still be left.
+Peers &peers() {
+    static Peers *p = [] {
+        auto *made = new Peers;
+        qAddPostRoutine([] { delete p; });
+        return made;
+    }();
+    return *p;
+}
+
+void BM_CliListJson(benchmark::State &state) {
+    Peers &p = peers();
+    if (!p.home.running) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    const CpuMeter cpu(peers().home.program->processId());
+    for (auto _ : state) {
+        const Finished r = p.home.cli({QStringLiteral("alarm"), QStringLiteral("list"), QStringLiteral("--json")});
+        if (r.code != 0)
+            state.SkipWithError(r.err.toLocal8Bit().constData());
+        benchmark::DoNotOptimize(r.out.size());
+    }
+    cpu.report(state);
+}
+BENCHMARK(BM_CliListJson)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+void BM_CliAdd(benchmark::State &state) {
+    Peers &p = peers();
+    const CpuMeter cpu(peers().home.program->processId());
+    for (auto _ : state) {
+        const Finished r = p.home.cli({QStringLiteral("alarm"), QStringLiteral("add"), QStringLiteral("--message"),
+                                  QStringLiteral("Bench"), QStringLiteral("--hourly"), QStringLiteral("30")});
+        if (r.code != 0)
+            state.SkipWithError(r.err.toLocal8Bit().constData());
+    }
+    cpu.report(state);
+}
+BENCHMARK(BM_CliAdd)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+QDBusInterface &alarmsInterface() { return *peers().alarms; }
+
+void BM_BusList(benchmark::State &state) {
+    QDBusInterface &alarms = alarmsInterface();
+    const CpuMeter cpu(peers().home.program->processId());
+    for (auto _ : state) {
+        QDBusReply<QList<QVariantMap>> reply = alarms.call(QStringLiteral("List"));
+        if (!reply.isValid())
+            state.SkipWithError(reply.error().message().toLocal8Bit().constData());
+        benchmark::DoNotOptimize(reply.value().size());
+    }
+    cpu.report(state);
+}
+BENCHMARK(BM_BusList)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+void BM_BusAdd(benchmark::State &state) {
+    QDBusInterface &alarms = alarmsInterface();
+    const QVariantMap fields{{QStringLiteral("type"), QStringLiteral("hourly")},
+                             {QStringLiteral("minute"), 15u},
+                             {QStringLiteral("message"), QStringLiteral("Bench")}};
+    const CpuMeter cpu(peers().home.program->processId());
+    for (auto _ : state) {
+        QDBusReply<QString> reply = alarms.call(QStringLiteral("Add"), fields);
+        if (!reply.isValid())
+            state.SkipWithError(reply.error().message().toLocal8Bit().constData());
+    }
+    cpu.report(state);
+}
+BENCHMARK(BM_BusAdd)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+} // namespace
