@@ -46,9 +46,9 @@ void AlarmService::LoadAlarms() {
     m_monitor.Start();
 }
 
-void AlarmService::Shutdown() {
+UnsavedAlarms AlarmService::Shutdown() {
     m_monitor.Stop();
-    m_store.Close();
+    return m_store.Close();
 }
 
 AlarmResult AlarmService::AddAlarm(TAlarmRecord record) {

@@ -74,6 +74,8 @@ constexpr RuntimeStringEntry kGeneral[] = {
     {lng_Import_Opens, "opens %1"},
     {lng_Import_More, "and %1 more"},
     {lng_Import_Question, "Import these alarms?"},
+    {lng_Import_Unsaved, "Tikvane could not save these alarms when it last ended and kept them in %1. "
+                         "If you answer No, they stay there and are offered again at the next start."},
     {lng_File_Not_Read, "The file could not be read:"},
     {lng_File_Not_Written, "The file could not be written:"},
     {lng_Action_Shutdown, "Shut down the computer"},

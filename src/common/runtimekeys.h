@@ -70,6 +70,7 @@ inline constexpr char lng_Import_Actions[] = "lng_Import_Actions";
 inline constexpr char lng_Import_Opens[] = "lng_Import_Opens";
 inline constexpr char lng_Import_More[] = "lng_Import_More";
 inline constexpr char lng_Import_Question[] = "lng_Import_Question";
+inline constexpr char lng_Import_Unsaved[] = "lng_Import_Unsaved";   // "%1" = the file
 inline constexpr char lng_File_Not_Read[] = "lng_File_Not_Read";
 inline constexpr char lng_File_Not_Written[] = "lng_File_Not_Written";
 inline constexpr char lng_Action_Shutdown[] = "lng_Action_Shutdown";
