@@ -95,10 +95,10 @@ void AppCore::OfferRescuedAlarms() {
 
 // Nothing made this session is lost without a word: what the store did
 // not take goes into a rescue file, and the user is told where.
-void AppCore::KeepUnsavedAlarms(const UnsavedAlarms &unsaved) {
+void AppCore::RescueUnsavedAlarms(const UnsavedAlarms &unsaved) {
     if (!unsaved.any())
         return;
-    const QString keptIn = tikvane::KeepUnsavedAlarms(unsaved.records, RescueFolders(paths));
+    const QString keptIn = KeepUnsavedAlarms(unsaved.records, RescueFolders(paths));
     const QString text = UnsavedAlarmsText(paths.FileNameAlarms, unsaved, keptIn);
     qWarning().noquote() << text;
     if (hooks.TellUnsavedAlarms)
@@ -113,7 +113,7 @@ void AppCore::Exit() {
     run(hooks.ReleaseSkinPreviews);
     run(hooks.SaveSettings);
     run(hooks.StopTrayClock);
-    KeepUnsavedAlarms(alarms().Shutdown());
+    RescueUnsavedAlarms(alarms().Shutdown());
     run(hooks.ReleaseAudio);
     emit exited();
     QCoreApplication::exit(0);

@@ -94,7 +94,7 @@ signals:
 private:
     void ReportStoreFault(StoreFault fault, const QString &reason);
     void OfferRescuedAlarms();
-    void KeepUnsavedAlarms(const UnsavedAlarms &unsaved);
+    void RescueUnsavedAlarms(const UnsavedAlarms &unsaved);
     AlarmEngine m_engine;
     bool m_exited = false;
 };

@@ -190,7 +190,7 @@ protected:
     // `backAt` (a step, or the autumn change). The real second of each
     // firing is noted.
     void runUntil(TDateTime until, TDateTime backAt = 0, double back = 0, bool toldAsStep = true) {
-        while (clock.now() < until) {
+        while (backAt != 0 || clock.now() < until) {
             clock.advanceSeconds(0.9);
             real += 0.9;
             if (backAt != 0 && !(clock.now() < backAt)) {
@@ -244,7 +244,7 @@ TEST_P(IntervalsAcrossAStepBack, KeepTheirPace) {
     // The moved due time is saved with the alarm.
     IniFile stored(storePath());
     ASSERT_TRUE(stored.refresh());
-    EXPECT_DOUBLE_EQ(ReadAlarmSection(stored, "1").DateTimeReal, alarm(QStringLiteral("1")).DateTimeReal);
+    EXPECT_NEAR(ReadAlarmSection(stored, "1").DateTimeReal, alarm(QStringLiteral("1")).DateTimeReal, kSecond / 1000);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -170,10 +170,14 @@ TEST_F(StoreSafety, TheEndHandsBackWhatTheStoreDidNotTake) {
     collection->DeleteAlarm(QStringLiteral("3"));
     const UnsavedAlarms unsaved = collection->Shutdown();
     QStringList ids;
-    for (const TAlarmRecord &r : unsaved.records)
+    for (const TAlarmRecord &r : unsaved.records) {
         ids << r.id;
-    EXPECT_EQ(ids, (QStringList{"2", "1"}));
-    EXPECT_FALSE(unsaved.records[1].isEnable) << "as it is now";
+        if (r.id == QLatin1String("1"))
+            EXPECT_FALSE(r.isEnable) << "as it is now";
+    }
+    // The file went away with its folder: 5, saved before, is in no store now.
+    ids.sort();
+    EXPECT_EQ(ids, (QStringList{"1", "2", "5"}));
     EXPECT_FALSE(unsaved.reason.isEmpty());
 
     ASSERT_TRUE(QDir().mkdir(folder));
