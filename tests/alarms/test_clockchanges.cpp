@@ -205,10 +205,15 @@ protected:
                 firedAtReal << real;
         }
     }
+    // The longest wait from the start of the run to the first firing or
+    // from one firing to the next, in seconds of real time.
     double longestGap() const {
         double gap = 0;
-        for (qsizetype i = 1; i < firedAtReal.size(); ++i)
-            gap = std::max(gap, firedAtReal[i] - firedAtReal[i - 1]);
+        double previous = 0;
+        for (const double at : firedAtReal) {
+            gap = std::max(gap, at - previous);
+            previous = at;
+        }
         return gap;
     }
     double real = 0;
