@@ -59,9 +59,6 @@ constexpr RuntimeStringEntry kGeneral[] = {
     {lng_Not_Selected_Day_Of_Week, "Not selected day of week"},
     {lng_Music_File_Not_Exists, "Music file for alarm not exists"},
     {lng_Select_Sound_For_Alarm, "Please, select sound for alarm"},
-    {lng_Month_Has_No_Such_Day, "The month you chose does not have this day"},
-    {lng_Interval_Too_Short, "The interval must be at least 1"},
-    {lng_Select_Program_For_Alarm, "Please, choose the program or file the alarm opens"},
     {lng_After, "After"},
     {lng_Postpone, "Postpone"},
     {lng_Remind_Me_Later, "Remind me later"},
@@ -90,6 +87,9 @@ constexpr RuntimeStringEntry kGeneral[] = {
     {lng_Wake_At_Start, "Alarms set to wake the PC up will not wake it."},
     {lng_Wake_How_Install, "Install the time service once with: sudo tikvane /INSTALL"},
     {lng_Wake_How_Group, "Once you are in the group, log out and in again."},
+    {lng_Month_Has_No_Such_Day, "The month you chose does not have this day"},
+    {lng_Interval_Too_Short, "The interval must be at least 1"},
+    {lng_Select_Program_For_Alarm, "Please, choose the program or file the alarm opens"},
 };
 
 constexpr OptionalPhraseEntry kOptional[] = {
