@@ -172,8 +172,9 @@ TEST_F(StoreSafety, TheEndHandsBackWhatTheStoreDidNotTake) {
     QStringList ids;
     for (const TAlarmRecord &r : unsaved.records) {
         ids << r.id;
-        if (r.id == QLatin1String("1"))
+        if (r.id == QLatin1String("1")) {
             EXPECT_FALSE(r.isEnable) << "as it is now";
+        }
     }
     // The file went away with its folder: 5, saved before, is in no store now.
     ids.sort();
