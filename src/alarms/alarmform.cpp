@@ -12,6 +12,13 @@ AlarmRefusal fault(const char *key, EditorTab tab) {
 
 bool windowIsEmpty(const AlarmFormValues &v) { return v.activeTime && !(v.after < v.before); }
 
+// A leap year, so that 29 February counts as a day the month has.
+bool yearHasDay(int month, int day) { return QDate::isValid(2000, month, day); }
+
+bool programMissing(const AlarmFormValues &v) {
+    return v.actions && !v.shutdown && v.fileForOpen.trimmed().isEmpty();
+}
+
 } // namespace
 
 TDateTime DateAndTime(const QDate &date, const QTime &time) {
@@ -43,6 +50,10 @@ std::optional<AlarmRefusal> FirstFormFault(const AlarmFormValues &v, TDateTime n
         return fault(lng_Error_Before_After, EditorTab::Alarm);
     if (v.type == atDaily && !v.days.contains(QLatin1Char('1')))
         return fault(lng_Not_Selected_Day_Of_Week, EditorTab::Alarm);
+    if (v.type == atAnnualy && !yearHasDay(v.annualMonth, v.annualDay))
+        return fault(lng_Month_Has_No_Such_Day, EditorTab::Alarm);
+    if (v.type == atRegular && v.regularCount < 1)
+        return fault(lng_Interval_Too_Short, EditorTab::Alarm);
     if (v.type == atRegular && windowIsEmpty(v))
         return fault(lng_Error_Before_After, EditorTab::Alarm);
     if (v.soundEnable) {
@@ -54,6 +65,8 @@ std::optional<AlarmRefusal> FirstFormFault(const AlarmFormValues &v, TDateTime n
         if (chosen.isEmpty())
             return fault(lng_Select_Sound_For_Alarm, EditorTab::Sound);
     }
+    if (programMissing(v))
+        return fault(lng_Select_Program_For_Alarm, EditorTab::Actions);
     return std::nullopt;
 }
 

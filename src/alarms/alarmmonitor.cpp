@@ -1,5 +1,6 @@
 #include "alarmmonitor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -10,6 +11,15 @@ constexpr TDateTime kNever = std::numeric_limits<double>::infinity();
 // A wait longer than this ends half of it early and looks again, so that
 // the timer stays exact whatever the clocks did meanwhile.
 constexpr qint64 kLongestWaitMs = 60000;
+// Zones change their offset by whole quarter hours.
+constexpr double kOffsetStepSeconds = 900;
+
+// Intervals of seconds, minutes and hours count real time: the wall clock
+// going back leaves as much real time to wait as before. Days and weeks,
+// like every other type, keep to the wall clock.
+bool CountsRealTime(const TAlarmRecord &r) {
+    return r.TypeAlarm == atRegular && r.tRegularUnits <= ruHours;
+}
 
 bool FiresWhenMissed(const TAlarmRecord &r) {
     if (r.TypeAlarm == atHourly)
@@ -52,6 +62,7 @@ AlarmMonitor::AlarmMonitor(TAlarms &records, AlarmStore &store, const IClock &cl
 AlarmMonitor::~AlarmMonitor() { m_steps.onClockSet = nullptr; }
 
 void AlarmMonitor::Start() {
+    m_lastLook = 0;
     m_timer->start();
     ArmDueTimer(m_clock.now());
 }
@@ -72,14 +83,17 @@ double AlarmMonitor::Lateness(const TAlarmRecord &r, TDateTime due, TDateTime no
 void AlarmMonitor::CheckAlarms() {
     const TDateTime now = m_clock.now();
     const ClockChange change = m_steps.sinceLastLook();
-    const bool clockMoved = change.steppedSeconds != 0 || change.resumed;
+    const double wentBack = WallClockWentBack(change, now);
+    m_lastLook = now;
+    const bool clockMoved = change.steppedSeconds != 0 || change.resumed || wentBack > 0;
     // Nothing can be due before the earliest time: the tick looks at no
     // alarm at all.
     if (m_earliestKnown && !clockMoved && !(now > m_earliest))
         return;
     // A step forward of less than a minute over an alarm's time does not
     // make it late; a longer one is time the program missed. A step back
-    // needs nothing: due times only move on, so nothing fires twice.
+    // fires nothing twice (due times only move on), and interval alarms
+    // keep their real time to wait.
     m_stepGrace = change.steppedSeconds > 0 && change.steppedSeconds < kStepGraceSeconds ? change.steppedSeconds : 0;
     m_afterResume = change.resumed;
     m_earliestKnown = true;
@@ -87,6 +101,8 @@ void AlarmMonitor::CheckAlarms() {
     TDateTime next = kNever;
     {
         const AlarmStore::Batch batch(m_store);
+        if (wentBack > 0)
+            KeepIntervalsInRealTime(wentBack, now);
         const int count = m_records.Count();
         for (int i = 0; i < count && i < m_records.Count(); ++i) {
             CheckAlarm(i, now);
@@ -101,6 +117,41 @@ void AlarmMonitor::CheckAlarms() {
     m_afterResume = false;
     m_earliest = earliest;
     ArmDueTimerFor(next, now);
+}
+
+// A step back of the system's clock is told by the clock-step source. The
+// autumn change of the zone's offset is no step of the system's clock: it
+// shows only as the wall clock going back between two looks.
+double AlarmMonitor::WallClockWentBack(const ClockChange &change, TDateTime now) const {
+    if (change.steppedSeconds < 0)
+        return -change.steppedSeconds;
+    if (m_lastLook == 0 || change.steppedSeconds != 0 || change.resumed)
+        return 0;
+    const double back = (m_lastLook - now) * 86400.0;
+    return std::max(0.0, std::round(back / kOffsetStepSeconds) * kOffsetStepSeconds);
+}
+
+// Before the clock went back, an interval alarm was due some real time
+// ahead; it still is. Without this its due time, a wall-clock reading,
+// would come only once the clock had made up the lost time: an "every
+// minute" alarm would be silent for the hour.
+void AlarmMonitor::KeepIntervalsInRealTime(double wentBackSeconds, TDateTime now) {
+    for (int i = 0; i < m_records.Count(); ++i) {
+        TAlarmRecord &r = m_records.At(i);
+        // The first time of one not yet started is the start the user set
+        // on the wall clock.
+        if (!r.isEnable || !CountsRealTime(r) || !(r.DateTimeReal > now) || r.DateTimeReal == r.tRegualarFromTime)
+            continue;
+        if (r.isEnableAfterBefore) {
+            // The window is on the wall clock: look for the next time anew.
+            reschedule(r);
+        } else {
+            r.DateTimeReal -= wentBackSeconds / 86400.0;
+            if (dueTimeMoved)
+                dueTimeMoved(r);
+        }
+        Save(r.id);
+    }
 }
 
 // The due-time check, then the snooze check, of the alarm at `index`.

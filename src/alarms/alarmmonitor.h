@@ -34,6 +34,8 @@ public:
     std::function<void(const QString &id)> fire;
     // The next due time of an alarm that fired; the edit is told.
     std::function<void(TAlarmRecord &r)> reschedule;
+    // The due time of an alarm moved with the wall clock; the edit is told.
+    std::function<void(TAlarmRecord &r)> dueTimeMoved;
 
     void Start();
     void Stop();
@@ -57,6 +59,9 @@ signals:
 private:
     void SetNextDue(TDateTime next);
     void CheckAlarm(int index, TDateTime now);
+    // Seconds the wall clock went back since the last look; 0 when it did not.
+    double WallClockWentBack(const ClockChange &change, TDateTime now) const;
+    void KeepIntervalsInRealTime(double wentBackSeconds, TDateTime now);
     void Save(const QString &id) { m_store.Queue(id, AlarmStore::Op::Write); }
     // Seconds of real time the alarm is late, less what a short forward
     // step of the clock or the wake-up of the computer account for.
@@ -81,6 +86,8 @@ private:
     // Forgiveness for the check in progress: a short forward step, a resume.
     double m_stepGrace = 0;
     bool m_afterResume = false;
+    // The wall clock at the last look (0 before the first).
+    TDateTime m_lastLook = 0;
 };
 
 } // namespace tikvane

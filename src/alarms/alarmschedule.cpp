@@ -154,6 +154,7 @@ AlarmSchedule::DueResult AlarmSchedule::ComputeDayBased(TAlarmRecord &r) {
 }
 
 AlarmSchedule::DueResult AlarmSchedule::ComputeRegular(TAlarmRecord &r) {
+    const bool fired = r.isUsed;
     r.isUsed = false;
     const TDateTime now = m_clock.now();
     const TDateTime from = r.tRegualarFromTime;
@@ -192,7 +193,9 @@ AlarmSchedule::DueResult AlarmSchedule::ComputeRegular(TAlarmRecord &r) {
         break;
     }
     }
-    if (now < from)
+    // A start still to come is the first time; not for an alarm that has
+    // fired since, which sees it ahead only because the clock went back.
+    if (now < from && !fired)
         r.DateTimeReal = from;
     if (r.tRegularUnits <= ruHours && r.isEnableAfterBefore) {
         const auto steps = qint64(std::nearbyint(24.0 / step));

@@ -10,6 +10,10 @@ AlarmService::AlarmService(TAlarms &records, AlarmStore &store, AlarmSchedule &s
       m_wakeTimers(wakeTimers), m_clock(clock) {
     m_monitor.fire = [this](const QString &id) { DoAlarm(id); };
     m_monitor.reschedule = [this](TAlarmRecord &r) { ComputeDueTimeOf(r); };
+    m_monitor.dueTimeMoved = [this](TAlarmRecord &r) {
+        m_wakeTimers.Update(r);
+        DoAlarmEdited(r);
+    };
     connect(&m_store, &AlarmStore::storeFault, this, &AlarmService::storeFault);
 }
 
@@ -42,9 +46,9 @@ void AlarmService::LoadAlarms() {
     m_monitor.Start();
 }
 
-void AlarmService::Shutdown() {
+UnsavedAlarms AlarmService::Shutdown() {
     m_monitor.Stop();
-    m_store.Close();
+    return m_store.Close();
 }
 
 AlarmResult AlarmService::AddAlarm(TAlarmRecord record) {

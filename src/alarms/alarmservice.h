@@ -66,8 +66,9 @@ public:
     // Replaces every alarm by the store's; the monitor starts at the end,
     // so nothing fires before every alarm is in.
     void LoadAlarms();
-    // The program ends: the monitor stops and the store is written.
-    void Shutdown();
+    // The program ends: the monitor stops and the store is written; what
+    // it could not take is handed back.
+    UnsavedAlarms Shutdown();
 
     // A new alarm; one without an identifier gets an unused one.
     AlarmResult AddAlarm(TAlarmRecord record);

@@ -18,6 +18,15 @@ enum class StoreFault {
     NotSaved,     // a write failed: the change is kept and written later
 };
 
+// What the end of the program could not write: the alarms made or changed
+// since the store last took a write, and why it did not take this one.
+struct UnsavedAlarms {
+    QString reason;                     // empty when everything was written
+    std::vector<TAlarmRecord> records;
+
+    bool any() const { return !records.empty(); }
+};
+
 class AlarmStore : public QObject {
     Q_OBJECT
 public:
@@ -34,9 +43,10 @@ public:
     virtual bool HasUnsavedChanges() const = 0;
     // Identifiers the store holds, loaded or not, in lower case.
     virtual QSet<QString> StoredIds() = 0;
-    // The program ends: what waits is written once more, and nobody is
-    // left to tell of a fault.
-    virtual void Close() = 0;
+    // The program ends: what waits is written once more. A fault is not
+    // told by signal (nobody may be left to hear it): what could not be
+    // written is handed back for the caller to keep elsewhere.
+    virtual UnsavedAlarms Close() = 0;
 
     // Queues the change; written at once unless a batch is open.
     void Queue(const QString &id, Op op);

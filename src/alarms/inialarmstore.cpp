@@ -7,7 +7,10 @@ namespace tikvane {
 IniAlarmStore::IniAlarmStore(const TAlarms &records, QObject *parent)
     : AlarmStore(parent), m_records(records), m_file(std::make_unique<IniFile>(QString())) {}
 
-IniAlarmStore::~IniAlarmStore() { Close(); }
+IniAlarmStore::~IniAlarmStore() {
+    if (HasUnsavedChanges() || m_file->isDirty())
+        Close();
+}
 
 void IniAlarmStore::SetPath(const QString &path) {
     if (path == m_path)
@@ -17,10 +20,20 @@ void IniAlarmStore::SetPath(const QString &path) {
     m_storeWritten = false;
 }
 
-void IniAlarmStore::Close() {
-    m_notSavedTold = m_unreadableTold = true;   // nobody is left to tell
+UnsavedAlarms IniAlarmStore::Close() {
+    m_notSavedTold = m_unreadableTold = true;   // nobody may be left to hear it
     if (HasUnsavedChanges() || m_file->isDirty())
         Flush();
+    UnsavedAlarms unsaved;
+    if (m_unwritten.isEmpty())
+        return unsaved;
+    unsaved.reason = m_file->errorString();
+    if (unsaved.reason.isEmpty())
+        unsaved.reason = m_file->readError();
+    for (const QString &id : std::as_const(m_unwritten))
+        if (const TAlarmRecord *r = m_records.ReadAlarm(id))
+            unsaved.records.push_back(*r);
+    return unsaved;
 }
 
 std::vector<TAlarmRecord> IniAlarmStore::Load() {
@@ -58,6 +71,11 @@ QSet<QString> IniAlarmStore::StoredIds() {
 // Later operations on the same alarm fold into one: an erase wins over
 // writes before it; a write after an erase puts the section at the end.
 void IniAlarmStore::QueueOp(const QString &id, Op op) {
+    // A removal cannot be kept anywhere but in the store itself.
+    if (op == Op::Erase)
+        m_unwritten.removeOne(id);
+    else if (!m_unwritten.contains(id))
+        m_unwritten.append(id);
     const auto it = m_pendingOps.find(id);
     if (it == m_pendingOps.end()) {
         m_pendingOps.insert(id, op);
@@ -112,6 +130,7 @@ bool IniAlarmStore::Flush() {
     }
     m_notSavedTold = false;
     m_storeWritten = true;
+    m_unwritten.clear();
     return true;
 }
 

@@ -28,7 +28,7 @@ public:
     bool Flush() override;
     bool HasUnsavedChanges() const override { return !m_pendingOrder.isEmpty(); }
     QSet<QString> StoredIds() override;
-    void Close() override;
+    UnsavedAlarms Close() override;
 
 protected:
     void QueueOp(const QString &id, Op op) override;
@@ -41,6 +41,9 @@ private:
     std::unique_ptr<IniFile> m_file;
     QStringList m_pendingOrder;
     QHash<QString, Op> m_pendingOps;
+    // Alarms written or rewritten since the file last took a write, in
+    // the order of their changes: what the end hands back when it fails.
+    QStringList m_unwritten;
     bool m_storeWritten = false;   // the file was loaded or written here
     bool m_unreadableTold = false;
     bool m_notSavedTold = false;

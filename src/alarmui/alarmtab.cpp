@@ -163,6 +163,10 @@ AlarmTab::AlarmTab(const EditorEnvironment &env, QWidget *parent) : QWidget(pare
     leftColumn->addWidget(buildDateTimeRow());
     chbAutoDelete = NamedCheckBox(QStringLiteral("chbAutoDelete"), QStringLiteral("Removed after the alarm "), left);
     leftColumn->addWidget(chbAutoDelete);
+    lbMonthlySkip = NamedLabel(QStringLiteral("lbMonthlySkip"), QStringLiteral("Months without this day are skipped"), left);
+    lbMonthlySkip->setWordWrap(true);
+    lbMonthlySkip->hide();
+    leftColumn->addWidget(lbMonthlySkip);
     leftColumn->addWidget(buildDaily());
     leftColumn->addWidget(buildActiveTime());
     leftColumn->addStretch();
@@ -182,6 +186,7 @@ AlarmTab::AlarmTab(const EditorEnvironment &env, QWidget *parent) : QWidget(pare
     connect(cbRegularUnits, &QComboBox::currentIndexChanged, this, &AlarmTab::updateWindowControls);
     connect(sedHourly, &QSpinBox::valueChanged, this, &AlarmTab::UpdateCountedWords);
     connect(sedRegular, &QSpinBox::valueChanged, this, &AlarmTab::UpdateCountedWords);
+    connect(sedMonthly, &QSpinBox::valueChanged, this, &AlarmTab::updateMonthlyNote);
     connect(m_types, &QButtonGroup::idClicked, this, &AlarmTab::SwitchAlarmTypePanels);
     connect(bRegularFromTime, &QPushButton::clicked, this, &AlarmTab::bRegularFromTimeClick);
     connect(bOKFromTime, &QPushButton::clicked, this, &AlarmTab::bOKFromTimeClick);
@@ -558,7 +563,14 @@ void AlarmTab::SwitchAlarmTypePanels(int id) {
         break;
     default: break;
     }
+    updateMonthlyNote();
     updateWindowControls();
+}
+
+// Only a day some months lack (29 to 31) needs the word that those
+// months pass without the alarm.
+void AlarmTab::updateMonthlyNote() {
+    lbMonthlySkip->setVisible(alarmType() == atMonthly && sedMonthly->value() >= 29);
 }
 
 void AlarmTab::SetAlarmEnabled(bool b) {

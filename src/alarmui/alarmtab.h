@@ -92,6 +92,7 @@ public:
     QLabel *lbMonthlyOn = nullptr;
     QSpinBox *sedMonthly = nullptr;
     QLabel *lbMonthly = nullptr;
+    QLabel *lbMonthlySkip = nullptr;   // shown for a day some months lack
     QWidget *pnAnnualy = nullptr;
     QLabel *lbAnnualyOn = nullptr;
     QSpinBox *sedAnnualy = nullptr;
@@ -142,6 +143,7 @@ private:
     QMenu *addTimeMenu(const char *name, const QString &caption, TimeMenuKind kind);
     void placeDays(bool mondayFirst);
     void updateWindowControls();
+    void updateMonthlyNote();
     void bRegularFromTimeClick();
     void bOKFromTimeClick();
     void showIconPicker();

@@ -9,6 +9,7 @@
 #include "common/regularfile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -121,6 +122,8 @@ ImportPlan PlanImport(IniFile &store, const IniFile &source) {
 
 QString ImportQuestion(const ImportPlan &plan) {
     QStringList lines;
+    if (!plan.intro.isEmpty())
+        lines << plan.intro << QString();
     lines << RuntimeStrings::text(lng_Import_New).arg(plan.added.size());
     lines << RuntimeStrings::text(lng_Import_Changed).arg(plan.replaced.size());
     if (!plan.actions.isEmpty()) {
@@ -165,24 +168,38 @@ void AlarmTransfer::pmiImportAlarmsClick(QWidget *parent) {
     const QString path = dialogs.openFileName(parent);
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
+    ImportFile(parent, path, QString());
+}
+
+void AlarmTransfer::OfferRescuedAlarms(QWidget *parent, const QStringList &files) {
+    for (const QString &file : files) {
+        const QString intro = RuntimeStrings::text(lng_Import_Unsaved).arg(QDir::toNativeSeparators(file));
+        if (ImportFile(parent, file, intro))
+            QFile::remove(file);
+    }
+}
+
+bool AlarmTransfer::ImportFile(QWidget *parent, const QString &path, const QString &intro) {
     IniFile source(path);
     if (!source.refresh()) {
         dialogs.error(parent, FileProblem(lng_File_Not_Read, path) + QLatin1Char('\n') + source.errorString());
-        return;
+        return false;
     }
     const QString storePath = m_core.paths.FileNameAlarms;
     // The reload below reads the file: what waits in memory goes there first.
     if (!m_core.alarms().FlushStore()) {
         dialogs.error(parent, FileProblem(lng_File_Not_Written, storePath));
-        return;
+        return false;
     }
     IniFile store(storePath);
     if (!store.refresh()) {
         dialogs.error(parent, FileProblem(lng_File_Not_Read, storePath));
-        return;
+        return false;
     }
-    if (!dialogs.confirmImport(parent, PlanImport(store, source)))
-        return;
+    ImportPlan plan = PlanImport(store, source);
+    plan.intro = intro;
+    if (!dialogs.confirmImport(parent, plan))
+        return false;
     // The store may have changed while the user read the question (an alarm
     // fired): merge into it as it is now. Otherwise the merge the question
     // was planned from is the one written.
@@ -190,18 +207,19 @@ void AlarmTransfer::pmiImportAlarmsClick(QWidget *parent) {
         IniFile current(storePath);
         if (!current.refresh()) {
             dialogs.error(parent, FileProblem(lng_File_Not_Read, storePath));
-            return;
+            return false;
         }
         MergeAlarmFile(current, source);
         if (!current.flush()) {
             dialogs.error(parent, FileProblem(lng_File_Not_Written, storePath));
-            return;
+            return false;
         }
     } else if (!store.flush()) {
         dialogs.error(parent, FileProblem(lng_File_Not_Written, storePath));
-        return;
+        return false;
     }
     m_core.alarms().LoadAlarms();
+    return true;
 }
 
 AlarmTransfer::Dialogs AlarmTransfer::DesktopDialogs() {

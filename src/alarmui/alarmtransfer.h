@@ -30,6 +30,7 @@ struct ImportPlan {
     QStringList unchanged;    // alarms the store already has as the file has them
     int otherSections = 0;    // sections that are no alarms: copied, never loaded
     QList<Action> actions;    // imported alarms that run a program or a power action
+    QString intro;            // why the question is asked, before it; empty for a file the user chose
 };
 
 // Writes every key of every section of `source` into `target`, in file
@@ -49,6 +50,10 @@ public:
     // "Export alarms" and "Import alarms" of the alarm pages' extra menu.
     void pmiExportAlarmsClick(QWidget *parent);
     void pmiImportAlarmsClick(QWidget *parent);
+    // Alarms an earlier run could not save: each file is merged as an
+    // import is, once the user agrees, and then removed. A file the user
+    // does not take stays for the next start.
+    void OfferRescuedAlarms(QWidget *parent, const QStringList &files);
 
     // The desktop's file dialogs and message boxes; tests hand in their own.
     struct Dialogs {
@@ -63,6 +68,9 @@ public:
     static Dialogs DesktopDialogs();
 
 private:
+    // The import of one file; true when it was merged and reloaded.
+    bool ImportFile(QWidget *parent, const QString &path, const QString &intro);
+
     AppCore &m_core;
 };
 

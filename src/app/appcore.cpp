@@ -1,5 +1,6 @@
 #include "appcore.h"
 
+#include "alarmrescue.h"
 #include "notice.h"
 
 #include <QApplication>
@@ -43,6 +44,7 @@ void AppCore::InitForControls() {
     // its end: nothing fires before every alarm is in.
     m_engine.store().SetPath(paths.FileNameAlarms);
     alarms().LoadAlarms();
+    OfferRescuedAlarms();
     OldVolume = kNoSavedVolume;
     run(hooks.LayoutWindows);
     run(hooks.InitEditorAndCalendar);
@@ -65,7 +67,8 @@ QString AppCore::StoreFaultText(StoreFault fault, const QString &path, const QSt
             .arg(QDir::toNativeSeparators(path), reason);
     return QStringLiteral("Tikvane could not save your alarms to\n%1\n(%2).\n\n"
                           "Your changes are kept. Tikvane saves them with the next change, and again "
-                          "when it ends.")
+                          "when it ends; if it still cannot then, it keeps them in a file of their own "
+                          "and offers them to you at the next start.")
         .arg(QDir::toNativeSeparators(path), reason);
 }
 
@@ -79,6 +82,29 @@ void AppCore::ReportStoreFault(StoreFault fault, const QString &reason) {
         ShowNotice(QMessageBox::Warning, QStringLiteral("Tikvane"), text);
 }
 
+void AppCore::OfferRescuedAlarms() {
+    const QStringList waiting = WaitingRescueFiles(RescueFolders(paths));
+    if (waiting.isEmpty())
+        return;
+    for (const QString &file : waiting)
+        qWarning().noquote() << QStringLiteral("Tikvane: alarms an earlier run could not save wait in %1")
+                                    .arg(QDir::toNativeSeparators(file));
+    if (hooks.OfferRescuedAlarms)
+        hooks.OfferRescuedAlarms(waiting);
+}
+
+// Nothing made this session is lost without a word: what the store did
+// not take goes into a rescue file, and the user is told where.
+void AppCore::RescueUnsavedAlarms(const UnsavedAlarms &unsaved) {
+    if (!unsaved.any())
+        return;
+    const QString keptIn = KeepUnsavedAlarms(unsaved.records, RescueFolders(paths));
+    const QString text = UnsavedAlarmsText(paths.FileNameAlarms, unsaved, keptIn);
+    qWarning().noquote() << text;
+    if (hooks.TellUnsavedAlarms)
+        hooks.TellUnsavedAlarms(text);
+}
+
 void AppCore::Exit() {
     if (m_exited)
         return;
@@ -87,7 +113,7 @@ void AppCore::Exit() {
     run(hooks.ReleaseSkinPreviews);
     run(hooks.SaveSettings);
     run(hooks.StopTrayClock);
-    alarms().Shutdown();
+    RescueUnsavedAlarms(alarms().Shutdown());
     run(hooks.ReleaseAudio);
     emit exited();
     QCoreApplication::exit(0);

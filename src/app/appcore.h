@@ -39,12 +39,18 @@ struct StartupHooks {
     // False when the audio cannot be initialised; the program runs on.
     std::function<bool()> InitAudio;
     std::function<void()> AudioFailed;
+    // Files of alarms an earlier run could not save, to offer for merging
+    // once the program runs.
+    std::function<void(const QStringList &files)> OfferRescuedAlarms;
 
     // Exit path, in order.
     std::function<void()> ReleaseSkinPreviews;
     std::function<void()> SaveSettings;
     std::function<void()> StopTrayClock;
     std::function<void()> ReleaseAudio;
+    // Alarms could not be saved at the end: the user is told (the text is
+    // on the standard error stream in any case).
+    std::function<void(const QString &text)> TellUnsavedAlarms;
 };
 
 class AppCore : public QObject {
@@ -87,6 +93,8 @@ signals:
 
 private:
     void ReportStoreFault(StoreFault fault, const QString &reason);
+    void OfferRescuedAlarms();
+    void RescueUnsavedAlarms(const UnsavedAlarms &unsaved);
     AlarmEngine m_engine;
     bool m_exited = false;
 };

@@ -71,6 +71,8 @@ constexpr RuntimeStringEntry kGeneral[] = {
     {lng_Import_Opens, "opens %1"},
     {lng_Import_More, "and %1 more"},
     {lng_Import_Question, "Import these alarms?"},
+    {lng_Import_Unsaved, "Tikvane could not save these alarms when it last ended and kept them in %1. "
+                         "If you answer No, they stay there and are offered again at the next start."},
     {lng_File_Not_Read, "The file could not be read:"},
     {lng_File_Not_Written, "The file could not be written:"},
     {lng_Action_Shutdown, "Shut down the computer"},
@@ -85,6 +87,9 @@ constexpr RuntimeStringEntry kGeneral[] = {
     {lng_Wake_At_Start, "Alarms set to wake the PC up will not wake it."},
     {lng_Wake_How_Install, "Install the time service once with: sudo tikvane /INSTALL"},
     {lng_Wake_How_Group, "Once you are in the group, log out and in again."},
+    {lng_Month_Has_No_Such_Day, "The month you chose does not have this day"},
+    {lng_Interval_Too_Short, "The interval must be at least 1"},
+    {lng_Select_Program_For_Alarm, "Please, choose the program or file the alarm opens"},
 };
 
 constexpr OptionalPhraseEntry kOptional[] = {

@@ -54,6 +54,9 @@ inline constexpr char lng_Error_Before_After[] = "lng_Error_Before_After";
 inline constexpr char lng_Not_Selected_Day_Of_Week[] = "lng_Not_Selected_Day_Of_Week";
 inline constexpr char lng_Music_File_Not_Exists[] = "lng_Music_File_Not_Exists";
 inline constexpr char lng_Select_Sound_For_Alarm[] = "lng_Select_Sound_For_Alarm";
+inline constexpr char lng_Month_Has_No_Such_Day[] = "lng_Month_Has_No_Such_Day";
+inline constexpr char lng_Interval_Too_Short[] = "lng_Interval_Too_Short";
+inline constexpr char lng_Select_Program_For_Alarm[] = "lng_Select_Program_For_Alarm";
 inline constexpr char lng_After[] = "lng_After";
 inline constexpr char lng_Postpone[] = "lng_Postpone";
 inline constexpr char lng_Remind_Me_Later[] = "lng_Remind_Me_Later";
@@ -67,6 +70,7 @@ inline constexpr char lng_Import_Actions[] = "lng_Import_Actions";
 inline constexpr char lng_Import_Opens[] = "lng_Import_Opens";
 inline constexpr char lng_Import_More[] = "lng_Import_More";
 inline constexpr char lng_Import_Question[] = "lng_Import_Question";
+inline constexpr char lng_Import_Unsaved[] = "lng_Import_Unsaved";   // "%1" = the file
 inline constexpr char lng_File_Not_Read[] = "lng_File_Not_Read";
 inline constexpr char lng_File_Not_Written[] = "lng_File_Not_Written";
 inline constexpr char lng_Action_Shutdown[] = "lng_Action_Shutdown";

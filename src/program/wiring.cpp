@@ -28,10 +28,13 @@
 
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 
 namespace tikvane {
 
 namespace {
+
+constexpr int kUnsavedAnswerWaitMs = 120000;
 
 // The editor's windows, alive as long as the core; the wizard and the
 // quick reminders go before the editor they use.
@@ -74,6 +77,19 @@ void WireAlarmList(AppCore &core, TfrmClock &window, const AlarmEditor &alarmEdi
     auto *transfer = new AlarmTransfer(core, &window);
     window.hooks.pmiExportAlarmsClick = [transfer](QWidget *parent) { transfer->pmiExportAlarmsClick(parent); };
     window.hooks.pmiImportAlarmsClick = [transfer](QWidget *parent) { transfer->pmiImportAlarmsClick(parent); };
+    // Asked once the program runs: the question's own event loop keeps
+    // the alarms firing meanwhile.
+    core.hooks.OfferRescuedAlarms = [transfer, &window](const QStringList &files) {
+        QTimer::singleShot(0, transfer, [transfer, &window, files] { transfer->OfferRescuedAlarms(&window, files); });
+    };
+}
+
+// The end of the program waits for an answer, but not for ever: a session
+// that is logging out cannot give one (the text is in the journal too).
+void TellUnsavedAlarms(const QString &text) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tikvane"), text, QMessageBox::Ok);
+    QTimer::singleShot(kUnsavedAnswerWaitMs, &box, &QMessageBox::accept);
+    box.exec();
 }
 
 void WireClock(TShell &shell, TrayMenus &menus, TrayIcon &tray) {
@@ -200,6 +216,7 @@ Subsystems WireSubsystems(AppCore &core) {
     WireClock(shell, main.menus(), main.tray());
     WireMenus(main.menus(), shell, calendar, editor);
     WireAlarmWatch(core, firing, shell);
+    core.hooks.TellUnsavedAlarms = TellUnsavedAlarms;
     AlarmBus &bus = WireAlarmBus(core, firing, window);
     return Subsystems{firing,      shell,       timeSync,      calendar,      window,
                       main.menus(), main.tray(), editor.editor, editor.wizard, editor.quickReminders, bus};

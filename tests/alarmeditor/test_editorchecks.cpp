@@ -19,6 +19,8 @@ const QString kWindow = QStringLiteral("Error|Error in Active during time.");
 const QString kNoDay = QStringLiteral("Error|Not selected day of week");
 const QString kNoFile = QStringLiteral("Error|Music file for alarm not exists");
 const QString kNoSound = QStringLiteral("Error|Please, select sound for alarm");
+const QString kNoSuchDay = QStringLiteral("Error|The month you chose does not have this day");
+const QString kNoProgram = QStringLiteral("Error|Please, choose the program or file the alarm opens");
 
 constexpr int kAlarmTab = 0, kSoundTab = 1, kActionsTab = 2;
 
@@ -42,6 +44,21 @@ auto window(int type, int afterHour, int beforeHour) {
         v.activeTime = true;
         v.after = QTime(afterHour, 0);
         v.before = QTime(beforeHour, 0);
+    };
+}
+auto yearly(int day, int month) {
+    return [=](AlarmFormValues &v) {
+        v.type = atAnnualy;
+        v.annualDay = day;
+        v.annualMonth = month;
+    };
+}
+auto actions(bool shutdown, const QString &program) {
+    return [=](AlarmFormValues &v) {
+        v.actions = true;
+        v.shutdown = shutdown;
+        v.openFile = !shutdown;
+        v.fileForOpen = program;
     };
 }
 auto soundFrom(bool list, const QString &listSound, const QString &ownFile) {
@@ -125,6 +142,38 @@ const CheckCase kCases[] = {
          EXPECT_EQ(TimeOfDay(r.DateTimeAlarm), QTime(7, 30));
          EXPECT_EQ(r.DateTimeReal, EncodeDateTime(2024, 6, 16, 7, 30));
      }},
+    {"YearlyOnThe30thOfFebruary", yearly(30, 2), kNoSuchDay, kAlarmTab},
+    {"YearlyOnThe31stOfApril", yearly(31, 4), kNoSuchDay, kAlarmTab},
+    {"YearlyOnThe31stOfNovember", yearly(31, 11), kNoSuchDay, kAlarmTab},
+    {"YearlyOnThe29thOfFebruary", yearly(29, 2), {}, kActionsTab,
+     [](const TAlarmRecord &r) {
+         EXPECT_TRUE(r.isEnable);
+         EXPECT_EQ(r.DateTimeReal, EncodeDateTime(2028, 2, 29, 11, 2)) << "the next leap year";
+     }},
+    {"YearlyOnThe31stOfDecember", yearly(31, 12), {}, kActionsTab,
+     [](const TAlarmRecord &r) { EXPECT_EQ(r.DateTimeReal, EncodeDateTime(2024, 12, 31, 11, 2)); }},
+    {"MonthlyOnThe31st",
+     [](AlarmFormValues &v) {
+         v.type = atMonthly;
+         v.dayOfMonth = 31;
+     },
+     {}, kActionsTab,
+     [](const TAlarmRecord &r) {
+         EXPECT_TRUE(r.isEnable);
+         EXPECT_EQ(r.DateTimeReal, EncodeDateTime(2024, 7, 31, 11, 2)) << "June has no 31st";
+     }},
+    {"ActionsWithoutAProgram", actions(false, {}), kNoProgram, kActionsTab},
+    {"ActionsWithABlankProgram", actions(false, QStringLiteral("   ")), kNoProgram, kActionsTab},
+    {"ActionsWithAProgram", actions(false, QStringLiteral("/usr/bin/true")), {}, kActionsTab,
+     [](const TAlarmRecord &r) {
+         EXPECT_TRUE(r.isActions);
+         EXPECT_EQ(r.FileForOpen, QStringLiteral("/usr/bin/true"));
+     }},
+    {"ActionsWithAPowerActionNeedNoProgram", actions(true, {}), {}, kActionsTab,
+     [](const TAlarmRecord &r) {
+         EXPECT_TRUE(r.isActions);
+         EXPECT_TRUE(r.isShutdown);
+     }},
     {"RegularWindowOverMidnight", window(atRegular, 22, 9), kWindow, kAlarmTab},
     {"RegularWindowOfTheDay", window(atRegular, 9, 22), {}, kActionsTab,
      [](const TAlarmRecord &r) {
@@ -182,6 +231,17 @@ TEST_P(OkChecks, RefuseWithMessageAndTabOrSave) {
 
 INSTANTIATE_TEST_SUITE_P(Editor, OkChecks, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<CheckCase> &info) { return std::string(info.param.name); });
+
+// The refusals about the other tabs bring theirs to the front.
+TEST_F(EditorTest, AMissingProgramBringsTheActionsTab) {
+    editor->NewAlarmShow(true);
+    edit(actions(false, {}));
+    editor->PageControl->setCurrentIndex(kAlarmTab);
+    editor->bOKClick();
+    EXPECT_EQ(errors, QStringList{kNoProgram});
+    EXPECT_EQ(currentTab(), kActionsTab);
+    EXPECT_EQ(alarms().Count(), 0);
+}
 
 TEST_F(EditorTest, ARefusedAlarmKeepsWhatTheUserTyped) {
     editor->NewAlarmShow(true);

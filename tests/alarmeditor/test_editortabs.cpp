@@ -73,6 +73,25 @@ TEST_F(EditorTabs, EachTypeShowsItsOwnPanels) {
     EXPECT_FALSE(shown(alarm()->pnOnce));
 }
 
+// A monthly day that some months lack says that those months are skipped.
+TEST_F(EditorTabs, AMonthlyDaySomeMonthsLackSaysTheyAreSkipped) {
+    QLabel *note = alarm()->findChild<QLabel *>(QStringLiteral("lbMonthlySkip"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), QStringLiteral("Months without this day are skipped"));
+    const struct {
+        int type;
+        int day;
+        bool shown;
+    } table[] = {{atMonthly, 28, false}, {atMonthly, 29, true}, {atMonthly, 31, true},
+                 {atAnnualy, 31, false}, {atDaily, 31, false},  {atMonthly, 1, false}};
+    for (const auto &row : table) {
+        SCOPED_TRACE(testing::Message() << row.type << " " << row.day);
+        editor->SwitchAlarmTypePanels(row.type);
+        alarm()->sedMonthly->setValue(row.day);
+        EXPECT_EQ(shown(note), row.shown);
+    }
+}
+
 TEST_F(EditorTabs, SwitchingTheAlarmOffGreysItsSettingsButNotTheMessage) {
     const QString on = QStringLiteral("Run this alarm");
     EXPECT_EQ(alarm()->chbEnableAlarm->text(), on);

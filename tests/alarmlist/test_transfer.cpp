@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -380,3 +381,47 @@ TEST(ImportQuestionBox, EnterSaysNoWhenTheImportRunsProgramsAndYesOtherwise) {
 }
 
 } // namespace
+
+// Alarms an earlier run could not save are offered as an import is: the
+// question says where they come from and lists what they run; taken, the
+// file is gone; refused, it stays for the next start.
+TEST_F(TransferTest, RescuedAlarmsAreOfferedAsAnImportAndTheFileGoesOnceTaken) {
+    writeStore("[5]\nisEnable=1\nTypeAlarm=1\nDateTimeAlarm=45460\nMessageAlarm=Old\n");
+    core->InitForControls();
+    const QString rescued = file(QStringLiteral("alarms-unsaved.ini"));
+    ASSERT_TRUE(WriteBytes(rescued, "[5]\nMessageAlarm=Changed\n"
+                                    "[9]\nisEnable=1\nTypeAlarm=1\nDateTimeAlarm=45470\nMessageAlarm=Backup\n"
+                                    "isActions=1\nisOpenFile=1\nFileForOpen=/usr/bin/backup\n"));
+    confirm = false;
+    transfer->OfferRescuedAlarms(nullptr, {rescued});
+    ASSERT_EQ(plans.size(), 1);
+    EXPECT_TRUE(plans[0].intro.contains(QDir::toNativeSeparators(rescued))) << plans[0].intro.toStdString();
+    EXPECT_EQ(plans[0].added, QStringList{"9"});
+    EXPECT_EQ(plans[0].replaced, QStringList{"5"});
+    ASSERT_EQ(plans[0].actions.size(), 1);
+    EXPECT_EQ(plans[0].actions[0].program, "/usr/bin/backup");
+    const QString question = ImportQuestion(plans[0]);
+    EXPECT_TRUE(question.startsWith(plans[0].intro)) << question.toStdString();
+    EXPECT_TRUE(question.contains("\"Backup\": opens /usr/bin/backup"));
+    EXPECT_TRUE(QFileInfo::exists(rescued)) << "refused: kept for the next start";
+    EXPECT_EQ(alarms().Count(), 1);
+
+    confirm = true;
+    transfer->OfferRescuedAlarms(nullptr, {rescued});
+    EXPECT_FALSE(QFileInfo::exists(rescued));
+    EXPECT_EQ(alarms().Count(), 2);
+    EXPECT_EQ(alarms().Find(QStringLiteral("5"))->MessageAlarm, QStringLiteral("Changed"));
+    EXPECT_TRUE(ReadBytes(storePath()).contains("[9]"));
+}
+
+// The store still cannot take them: the user is told and the file stays.
+TEST_F(TransferTest, RescuedAlarmsTheStoreCannotTakeStayInTheirFile) {
+    core->InitForControls();
+    ASSERT_TRUE(QDir().mkpath(storePath()));
+    const QString rescued = file(QStringLiteral("alarms-unsaved.ini"));
+    ASSERT_TRUE(WriteBytes(rescued, "[9]\nisEnable=1\nTypeAlarm=1\nDateTimeAlarm=45470\n"));
+    transfer->OfferRescuedAlarms(nullptr, {rescued});
+    EXPECT_TRUE(QFileInfo::exists(rescued));
+    ASSERT_FALSE(shownMessages.isEmpty());
+    EXPECT_TRUE(shownMessages.last().startsWith("error:")) << shownMessages.last().toStdString();
+}

@@ -3,6 +3,7 @@
 // precise timer that fires an alarm on its second.
 
 #include "alarmfixture.h"
+#include "alarms/alarmsection.h"
 #include "platform/clocksteps.h"
 
 #include <QCoreApplication>
@@ -170,6 +171,154 @@ TEST_F(ClockChanges, AutumnRepeatedHourFiresOnce) {
     EXPECT_FALSE(alarm(QStringLiteral("1")).isMissed);
     EXPECT_NEAR(clock.realSecondsBetween(At(2026, 10, 25, 1, 30), At(2026, 10, 25, 3, 30)), 3 * 3600.0, 0.001);
     EXPECT_NEAR(clock.realSecondsBetween(At(2026, 3, 29, 1, 59), At(2026, 3, 29, 3, 1)), 120.0, 0.001);
+}
+
+// Interval alarms when the wall clock goes back: they count real time.
+namespace {
+
+class WallClockBack : public ClockChanges {
+protected:
+    void addEvery(const QString &id, int count, int unit) {
+        auto r = record(id, atRegular);
+        r->tRegular = count;
+        r->tRegularUnits = quint8(unit);
+        r->tRegualarFromTime = clock.now();
+        alarms->AddAlarm(*r);
+    }
+    // Ticks as the monitor does, every 0.9 s of real time, until the wall
+    // clock shows `until`; `back` is applied once the wall clock reaches
+    // `backAt` (a step, or the autumn change). The real second of each
+    // firing is noted.
+    void runUntil(TDateTime until, TDateTime backAt = 0, double back = 0, bool toldAsStep = true) {
+        while (backAt != 0 || clock.now() < until) {
+            clock.advanceSeconds(0.9);
+            real += 0.9;
+            if (backAt != 0 && !(clock.now() < backAt)) {
+                clock.advanceSeconds(-back);
+                if (toldAsStep)
+                    steps.step(-back);
+                backAt = 0;
+            }
+            const qsizetype before = fired().size();
+            alarms->CheckAlarms();
+            for (qsizetype i = before; i < fired().size(); ++i)
+                firedAtReal << real;
+        }
+    }
+    // The longest wait from the start of the run to the first firing or
+    // from one firing to the next, in seconds of real time.
+    double longestGap() const {
+        double gap = 0;
+        double previous = 0;
+        for (const double at : firedAtReal) {
+            gap = std::max(gap, at - previous);
+            previous = at;
+        }
+        return gap;
+    }
+    double real = 0;
+    QList<double> firedAtReal;
+};
+
+struct BackCase {
+    const char *what;
+    int count;
+    int unit;
+    bool toldAsStep;    // the clock-step source saw it (a system without one does not)
+    double longestGap;  // seconds of real time
+};
+void PrintTo(const BackCase &c, std::ostream *os) { *os << c.what; }
+
+class IntervalsAcrossAStepBack : public WallClockBack, public ::testing::WithParamInterface<BackCase> {};
+
+} // namespace
+
+// An hour back at 10:20: "every 30 s" and "every minute" go on ringing at
+// their pace instead of staying silent until the clock shows 10:20 again;
+// "every 2 hours" is due two real hours after its last time.
+TEST_P(IntervalsAcrossAStepBack, KeepTheirPace) {
+    const BackCase &c = GetParam();
+    clock.set(2024, 6, 10, 10, 0);
+    addEvery(QStringLiteral("1"), c.count, c.unit);
+    runUntil(At(2024, 6, 10, 10, 40), At(2024, 6, 10, 10, 20), 3600, c.toldAsStep);
+    // The wall clock shows 10:40 again after 100 minutes of real time.
+    ASSERT_FALSE(firedAtReal.isEmpty());
+    EXPECT_LE(longestGap(), c.longestGap);
+    EXPECT_LE(100 * 60.0 - firedAtReal.last(), c.longestGap) << "rings until the end";
+    EXPECT_FALSE(alarm(QStringLiteral("1")).isMissed);
+    // The moved due time is saved with the alarm.
+    IniFile stored(storePath());
+    ASSERT_TRUE(stored.refresh());
+    EXPECT_NEAR(ReadAlarmSection(stored, "1").DateTimeReal, alarm(QStringLiteral("1")).DateTimeReal, kSecond / 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IntervalsAcrossAStepBack,
+    ::testing::Values(BackCase{"every 30 s", 30, ruSeconds, true, 31.9},
+                      BackCase{"every minute", 1, ruMinutes, true, 60.9},
+                      BackCase{"every minute, the step not told", 1, ruMinutes, false, 60.9},
+                      BackCase{"every 20 minutes", 20, ruMinutes, true, 20 * 60 + 0.9}));
+
+TEST_F(WallClockBack, EveryTwoHoursIsDueTwoRealHoursAfterItsLastTime) {
+    clock.set(2024, 6, 10, 10, 0);
+    addEvery(QStringLiteral("1"), 2, ruHours);
+    runUntil(At(2024, 6, 10, 10, 30));
+    clock.advanceSeconds(-3600);
+    steps.step(-3600);
+    alarms->CheckAlarms();
+    EXPECT_DOUBLE_EQ(alarm(QStringLiteral("1")).DateTimeReal, At(2024, 6, 10, 11, 0));
+    EXPECT_TRUE(events.contains(QStringLiteral("edited:1")));
+}
+
+// A regular alarm that has not started keeps the start the user set on the
+// wall clock; an alarm tied to the wall clock keeps its time.
+TEST_F(WallClockBack, StartsAndWallClockAlarmsStay) {
+    clock.set(2024, 6, 10, 10, 0);
+    auto r = record(QStringLiteral("later"), atRegular);
+    r->tRegular = 1;
+    r->tRegularUnits = ruMinutes;
+    r->tRegualarFromTime = At(2024, 6, 10, 12, 0);
+    alarms->AddAlarm(*r);
+    addHourly(QStringLiteral("hourly"), 30);
+    runUntil(At(2024, 6, 10, 10, 5), At(2024, 6, 10, 10, 1), 3600);
+    EXPECT_DOUBLE_EQ(alarm(QStringLiteral("later")).DateTimeReal, At(2024, 6, 10, 12, 0));
+    EXPECT_DOUBLE_EQ(alarm(QStringLiteral("hourly")).DateTimeReal, At(2024, 6, 10, 10, 30));
+}
+
+// Autumn in Berlin: at 03:00 summer time the clocks show 02:00 again. No
+// step of the system's clock is told. An "every minute" alarm rings each
+// minute of real time through the change: its next time, 03:00 on the wall
+// clock when it rang at 02:59 summer time, would otherwise lie an hour of
+// real time away.
+TEST_F(WallClockBack, EveryMinuteRingsEachMinuteAcrossTheAutumnChange) {
+    clock.setZone(QTimeZone("Europe/Berlin"));
+    clock.set(2026, 10, 25, 1, 50);
+    addEvery(QStringLiteral("1"), 1, ruMinutes);
+    runUntil(At(2026, 10, 25, 2, 10), At(2026, 10, 25, 3, 0), 3600, false);
+    // 01:50 to 03:00 summer time, then 02:00 to 02:10 winter time.
+    EXPECT_EQ(firedAtReal.size(), 80);
+    EXPECT_LE(longestGap(), 60.9);
+    EXPECT_FALSE(alarm(QStringLiteral("1")).isMissed);
+}
+
+// The hourly alarm is tied to the wall clock: it rings when the clock
+// shows its minute, once per reading. In the repeated hour the clock shows
+// 02:30 a second time, and the alarm, due next at 03:30, does not ring
+// again; nor does a daily one at 02:30.
+TEST_F(WallClockBack, HourlyAndDailyRingOnceInTheRepeatedHour) {
+    clock.setZone(QTimeZone("Europe/Berlin"));
+    clock.set(2026, 10, 25, 1, 40);
+    addHourly(QStringLiteral("hourly"), 30);
+    auto daily = record(QStringLiteral("daily"), atDaily);
+    daily->tDaily = QStringLiteral("1111111");
+    daily->DateTimeAlarm = At(2026, 1, 1, 2, 30);
+    alarms->AddAlarm(*daily);
+    runUntil(At(2026, 10, 25, 3, 40), At(2026, 10, 25, 3, 0), 3600, false);
+    EXPECT_EQ(fired(), (QStringList{"alarm:hourly", "alarm:daily", "alarm:hourly"}));
+    ASSERT_EQ(firedAtReal.size(), 3);
+    // 02:30 summer time to 03:30 winter time: two real hours.
+    EXPECT_NEAR(firedAtReal[2] - firedAtReal[0], 2 * 3600.0, 1.0);
+    EXPECT_DOUBLE_EQ(alarm(QStringLiteral("daily")).DateTimeReal, At(2026, 10, 26, 2, 30));
 }
 
 // Resumed by its wake timer, an alarm with "wake up" fires on time even

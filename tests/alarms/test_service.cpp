@@ -77,6 +77,19 @@ TEST_F(Service, RefusesWhatTheEditorRefusesAndChangesNothing) {
     past.time = QTime(11, 0);   // an hour ago
     AlarmFormValues noDay = daily(QStringLiteral("Never"));
     noDay.days = QStringLiteral("0000000");
+    AlarmFormValues everyZero = daily(QStringLiteral("Never"));
+    everyZero.type = atRegular;
+    everyZero.regularCount = 0;
+    AlarmFormValues everyMinusOne = everyZero;
+    everyMinusOne.regularCount = -1;
+    AlarmFormValues february30 = daily(QStringLiteral("Never"));
+    february30.type = atAnnualy;
+    february30.annualDay = 30;
+    february30.annualMonth = 2;
+    AlarmFormValues noProgram = daily(QStringLiteral("Runs nothing"));
+    noProgram.actions = true;
+    noProgram.openFile = true;
+    noProgram.shutdown = false;
     struct Case {
         const char *name;
         AlarmFormValues values;
@@ -87,6 +100,10 @@ TEST_F(Service, RefusesWhatTheEditorRefusesAndChangesNothing) {
     const Case cases[] = {
         {"past once", past, lng_Incorrect_Time, {lng_This_Alarm_Past, lng_Please_Check_Your_Settings}, EditorTab::Alarm},
         {"no week day", noDay, lng_Error, {lng_Not_Selected_Day_Of_Week}, EditorTab::Alarm},
+        {"every 0", everyZero, lng_Error, {lng_Interval_Too_Short}, EditorTab::Alarm},
+        {"every -1", everyMinusOne, lng_Error, {lng_Interval_Too_Short}, EditorTab::Alarm},
+        {"30 February", february30, lng_Error, {lng_Month_Has_No_Such_Day}, EditorTab::Alarm},
+        {"actions without a program", noProgram, lng_Error, {lng_Select_Program_For_Alarm}, EditorTab::Actions},
     };
     for (const Case &c : cases) {
         events.clear();

@@ -147,6 +147,49 @@ TEST_F(StoreSafety, FailedSavesAreToldOnceAndTriedAgain) {
     EXPECT_EQ(SectionsOf(ReadBytes(path)), (QStringList{"1", "2", "3"}));
 }
 
+// The end of the program hands back the alarms written or changed since
+// the store last took a write, and why; not an alarm deleted meanwhile, nor
+// one whose change was written after all.
+TEST_F(StoreSafety, TheEndHandsBackWhatTheStoreDidNotTake) {
+    const QString folder = dir.filePath(QStringLiteral("sub"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/alarms.ini");
+    auto collection = MakeAlarmService(path, AlarmPlatform{&clock, &wake, &steps});
+    collection->LoadAlarms();
+    const auto addTo = [&](const QString &id) {
+        auto r = record(id, atOnce);
+        r->DateTimeAlarm = At(2030, 1, 1);
+        collection->AddAlarm(*r);
+    };
+    addTo(QStringLiteral("1"));
+    addTo(QStringLiteral("5"));
+    ASSERT_TRUE(QDir(folder).removeRecursively());   // now every write fails
+    addTo(QStringLiteral("2"));
+    addTo(QStringLiteral("3"));
+    collection->SwitchAlarm(QStringLiteral("1"), false);
+    collection->DeleteAlarm(QStringLiteral("3"));
+    const UnsavedAlarms unsaved = collection->Shutdown();
+    QStringList ids;
+    for (const TAlarmRecord &r : unsaved.records) {
+        ids << r.id;
+        if (r.id == QLatin1String("1")) {
+            EXPECT_FALSE(r.isEnable) << "as it is now";
+        }
+    }
+    // The file went away with its folder: 5, saved before, is in no store now.
+    ids.sort();
+    EXPECT_EQ(ids, (QStringList{"1", "2", "5"}));
+    EXPECT_FALSE(unsaved.reason.isEmpty());
+
+    ASSERT_TRUE(QDir().mkdir(folder));
+    auto mended = MakeAlarmService(path, AlarmPlatform{&clock, &wake, &steps});
+    mended->LoadAlarms();
+    auto r = record(QStringLiteral("6"), atOnce);
+    r->DateTimeAlarm = At(2030, 1, 1);
+    mended->AddAlarm(*r);
+    EXPECT_FALSE(mended->Shutdown().any());
+}
+
 // A tiny file system that is full: the old store stays whole, the change
 // waits, and once there is room again nothing is missing.
 TEST_F(StoreSafety, FullFileSystemLosesNothing) {

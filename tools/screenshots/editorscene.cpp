@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -85,6 +86,9 @@ bool EditorScene(Shots &shots) {
     editor.PageControl->setCurrentIndex(0);
     editor.SwitchAlarmTypePanels(atDaily);
     save(&editor, QStringLiteral("editor-daily.png"));
+    editor.SwitchAlarmTypePanels(atMonthly);
+    editor.alarmTab()->sedMonthly->setValue(31);
+    save(&editor, QStringLiteral("editor-monthly.png"));
     editor.SwitchAlarmTypePanels(atRegular);
     editor.alarmTab()->SetActiveTimeEnabled(true);
     save(&editor, QStringLiteral("editor-regular.png"));
