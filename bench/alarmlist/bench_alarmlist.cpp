@@ -5,6 +5,7 @@
 //   build/bin/bench_alarmlist
 
 #include "alarmui/alarmlistcontroller.h"
+#include "alarmui/alarmlistmodel.h"
 #include "alarms/alarmsection.h"
 #include "app/appcore.h"
 #include "common/inifile.h"
@@ -196,6 +197,22 @@ void BM_ScrollStep(benchmark::State &state) {
     state.counters["paints_per_step"] = double(counter.paints) / double(state.iterations());
 }
 BENCHMARK(BM_ScrollStep)->Arg(8)->Arg(340)->Unit(benchmark::kMicrosecond);
+
+// The model alone, no window: a sort and the filter of 10,000 items, as
+// every change of an alarm costs, and a lookup by identifier.
+void BM_ModelSortAndFilter(benchmark::State &state) {
+    SettableClock clock;
+    AlarmListModel model;
+    for (int i = 0; i < kAlarms; ++i)
+        model.add(TItemData::FromEvent(Alarm(i, clock.now())));
+    model.setViewMode(vmOnlyActive);
+    for (auto _ : state) {
+        model.sort(clock.now());
+        benchmark::DoNotOptimize(model.find(QStringLiteral("100007919")));
+    }
+    state.counters["shown"] = model.shownCount();
+}
+BENCHMARK(BM_ModelSortAndFilter)->Unit(benchmark::kMicrosecond);
 
 // Heap the list holds with 10,000 alarms after it was scrolled from top
 // to bottom (every row drawn once).
