@@ -201,7 +201,10 @@ void TmmAlarmListView::SelectItem(const QString &id) {
     const QString before = m_model.selectedId();
     if (!m_model.select(id))
         return;
-    if (const TAlarmItem *old = m_model.find(before))
+    // The focus ring moves with the selection, also from around the whole list.
+    if (m_focusRing.shown(*this))
+        viewport()->update();
+    else if (const TAlarmItem *old = m_model.find(before))
         updateRow(*old);
     const QString selected = m_model.selectedId();
     if (const TAlarmItem *now = m_model.find(selected)) {
