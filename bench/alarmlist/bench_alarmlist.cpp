@@ -3,8 +3,19 @@
 // 4 ms) and the list's memory (under 20 MB).
 //
 //   build/bin/bench_alarmlist
+//
+// Measured (CPU time, two runs each, shared 2-core machine at load 15)
+// before and after the list's model moved out of its view:
+//   fill at start-up 69.9 / 55.2 ms -> 53.6 / 51.5 ms
+//   fill from the store 122 / 85.9 ms -> 89.6 / 80.6 ms
+//   refresh tick 1 s: 56.2 / 36.1 us -> 41.0 / 43.1 us; 60 s: 1162 / 1053 us -> 1052 / 1212 us
+//   refresh check only 7.6 / 7.0 us -> 9.1 / 11.2 us
+//   scroll step 8 px 208 / 255 us -> 259 / 277 us; 340 px 1258 / 1080 us -> 1114 / 968 us
+//   heap with 10,000 alarms 9.38 MB -> 9.39 MB (pictures 2.10 MB both)
+//   the model alone, sort and filter of 10,000: 606 / 486 us
 
 #include "alarmui/alarmlistcontroller.h"
+#include "alarmui/alarmlistmodel.h"
 #include "alarms/alarmsection.h"
 #include "app/appcore.h"
 #include "common/inifile.h"
@@ -196,6 +207,22 @@ void BM_ScrollStep(benchmark::State &state) {
     state.counters["paints_per_step"] = double(counter.paints) / double(state.iterations());
 }
 BENCHMARK(BM_ScrollStep)->Arg(8)->Arg(340)->Unit(benchmark::kMicrosecond);
+
+// The model alone, no window: a sort and the filter of 10,000 items, as
+// every change of an alarm costs, and a lookup by identifier.
+void BM_ModelSortAndFilter(benchmark::State &state) {
+    SettableClock clock;
+    AlarmListModel model;
+    for (int i = 0; i < kAlarms; ++i)
+        model.add(TItemData::FromEvent(Alarm(i, clock.now())));
+    model.setViewMode(vmOnlyActive);
+    for (auto _ : state) {
+        model.sort(clock.now());
+        benchmark::DoNotOptimize(model.find(QStringLiteral("100007919")));
+    }
+    state.counters["shown"] = model.shownCount();
+}
+BENCHMARK(BM_ModelSortAndFilter)->Unit(benchmark::kMicrosecond);
 
 // Heap the list holds with 10,000 alarms after it was scrolled from top
 // to bottom (every row drawn once).

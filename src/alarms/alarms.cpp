@@ -12,16 +12,10 @@ int TAlarms::IdToIndex(const QString &id) const {
     return -1;
 }
 
-void TAlarms::IndexAppended(TAlarmRecord *record) {
-    // The first record of an identifier is the one every lookup finds.
-    if (!m_byId.contains(record->id))
-        m_byId.insert(record->id, record);
-}
-
 TAlarmRecord &TAlarms::Append(TAlarmRecord record) {
     AlarmDataBase.push_back(std::make_unique<TAlarmRecord>(std::move(record)));
     TAlarmRecord *r = AlarmDataBase.back().get();
-    IndexAppended(r);
+    m_byId.appended(r);
     return *r;
 }
 
@@ -31,19 +25,9 @@ TAlarmRecord &TAlarms::Replace(int index, TAlarmRecord record) {
 }
 
 void TAlarms::RemoveAt(int index) {
-    const TAlarmRecord *gone = AlarmDataBase[size_t(index)].get();
-    const QString id = gone->id;
-    const bool wasFirst = ReadAlarm(id) == gone;
+    std::unique_ptr<TAlarmRecord> gone = std::move(AlarmDataBase[size_t(index)]);
     AlarmDataBase.erase(AlarmDataBase.begin() + index);
-    if (!wasFirst)
-        return;
-    m_byId.remove(id);
-    for (const auto &r : AlarmDataBase) {
-        if (r->id == id) {
-            m_byId.insert(id, r.get());
-            break;
-        }
-    }
+    m_byId.removed(gone.get(), AlarmDataBase);
 }
 
 void TAlarms::Clear() {

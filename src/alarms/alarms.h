@@ -5,8 +5,8 @@
 // through the alarm service.
 
 #include "alarmrecord.h"
+#include "idindex.h"
 
-#include <QHash>
 #include <memory>
 #include <vector>
 
@@ -20,8 +20,8 @@ public:
     // Position of the first record with this identifier (case-sensitive); -1 if none.
     int IdToIndex(const QString &id) const;
     // The first record with this identifier; null when there is none.
-    const TAlarmRecord *ReadAlarm(const QString &id) const { return m_byId.value(id); }
-    TAlarmRecord *Find(const QString &id) { return m_byId.value(id); }
+    const TAlarmRecord *ReadAlarm(const QString &id) const { return m_byId.find(id); }
+    TAlarmRecord *Find(const QString &id) { return m_byId.find(id); }
 
     TAlarmRecord &Append(TAlarmRecord record);
     // The record at `index` is replaced by `record`, which goes to the end.
@@ -31,11 +31,8 @@ public:
     void Reserve(int count);
 
 private:
-    void IndexAppended(TAlarmRecord *record);
-
     std::vector<std::unique_ptr<TAlarmRecord>> AlarmDataBase;
-    // Identifier -> first record with it.
-    QHash<QString, TAlarmRecord *> m_byId;
+    IdIndex<TAlarmRecord> m_byId;
 };
 
 } // namespace tikvane

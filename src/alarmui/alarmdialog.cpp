@@ -70,6 +70,17 @@ TfrmAlarmDialog::TfrmAlarmDialog(AppCore &core, AlarmSoundPreview preview, QWidg
     // Ctrl+Enter confirms from anywhere, the message box included.
     for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
         connect(new QShortcut(keys, this), &QShortcut::activated, this, &TfrmAlarmDialog::bOKClick);
+    // The tabs from the keyboard, whichever control has the focus (the
+    // time fields would take Ctrl+PgDn as a step of the hour).
+    const auto stepTab = [this](int step) {
+        const int count = PageControl->count();
+        PageControl->setCurrentIndex((PageControl->currentIndex() + step + count) % count);
+    };
+    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [stepTab] { stepTab(+1); });
+    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [stepTab] { stepTab(-1); });
     connect(&core, &AppCore::languageApplied, this, &TfrmAlarmDialog::UpdateCaptions);
 }
 

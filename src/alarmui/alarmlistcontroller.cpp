@@ -1,6 +1,7 @@
 #include "alarmlistcontroller.h"
 
 #include "app/appcore.h"
+#include "undonote.h"
 
 namespace tikvane {
 
@@ -9,7 +10,7 @@ constexpr int kUpdateListIntervalMs = 1000;
 } // namespace
 
 AlarmListController::AlarmListController(AppCore &core, TmmAlarmListView &view, QObject *parent)
-    : QObject(parent), m_core(core), m_view(view), TimerUpdateList(new QTimer(this)) {
+    : QObject(parent), m_core(core), m_view(view), TimerUpdateList(new QTimer(this)), m_undoNote(new UndoNote(&view)) {
     TimerUpdateList->setInterval(kUpdateListIntervalMs);
     connect(TimerUpdateList, &QTimer::timeout, this, &AlarmListController::TimerUpdateListTimer);
 
@@ -26,6 +27,8 @@ AlarmListController::AlarmListController(AppCore &core, TmmAlarmListView &view, 
     connect(&view, &TmmAlarmListView::createRequested, this, &AlarmListController::imgNewAlarmClick);
     connect(&view, &TmmAlarmListView::editRequested, this, &AlarmListController::editAlarm);
     connect(&view, &TmmAlarmListView::removeRequested, this, &AlarmListController::removeAlarm);
+    connect(m_undoNote, &UndoNote::undoRequested, this, &AlarmListController::undoRemove);
+    connect(m_undoNote->hideTimer(), &QTimer::timeout, this, [this] { m_removed.reset(); });
 
     // A list made after the alarms were loaded starts with them.
     if (alarms.Count() > 0) {
@@ -140,8 +143,25 @@ void AlarmListController::editAlarm(const QString &id) {
 }
 
 void AlarmListController::removeAlarm(const QString &id) {
-    if (m_view.isShown(id))
-        m_core.alarms().DeleteAlarm(id);
+    if (!m_view.isShown(id))
+        return;
+    AlarmService &alarms = m_core.alarms();
+    std::optional<TAlarmRecord> record = alarms.Find(id);
+    if (!record || !alarms.DeleteAlarm(id).done())
+        return;
+    m_removed = std::move(record);
+    m_undoNote->showNote();
+}
+
+void AlarmListController::undoRemove() {
+    m_undoNote->hide();
+    const std::optional<TAlarmRecord> record = std::exchange(m_removed, std::nullopt);
+    AlarmService &alarms = m_core.alarms();
+    // Its identifier taken again meanwhile: two alarms must not share it.
+    if (!record || alarms.Find(record->id))
+        return;
+    if (alarms.AddAlarm(*record).done())
+        m_view.setSelectedId(record->id);
 }
 
 } // namespace tikvane

@@ -1,18 +1,21 @@
 #pragma once
 // Keeps the alarm list in step with the alarm collection and carries out
-// what the user does in the list: the switch, New, Edit, Remove, the keys,
-// the one-second refresh while the window is shown, and the counters. The
-// main window only hosts the list and calls the click handlers below.
+// what the user does in the list: the switch, New, Edit, Remove and its
+// undo, the keys, the one-second refresh while the window is shown, and
+// the counters. The main window only hosts the list and calls the click
+// handlers below.
 
 #include "alarmlistview.h"
 
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 namespace tikvane {
 
 class AppCore;
+class UndoNote;
 
 class AlarmListController : public QObject {
     Q_OBJECT
@@ -40,6 +43,9 @@ public:
     void deleteKey();
     // The main window's mouse wheel.
     void scrollBy(int pixels);
+    // Brings the alarm removed last back, as it was, while its note shows.
+    void undoRemove();
+    UndoNote *undoNote() const { return m_undoNote; }
 
     TItemCounts counts() const { return m_view.GetItemCounts(); }
     QTimer *timerUpdateList() const { return TimerUpdateList; }
@@ -63,6 +69,8 @@ private:
     AppCore &m_core;
     TmmAlarmListView &m_view;
     QTimer *TimerUpdateList;
+    UndoNote *m_undoNote;
+    std::optional<TAlarmRecord> m_removed;
     bool m_loading = false;
     bool m_windowVisible = false;
 };

@@ -41,6 +41,7 @@ constexpr LabelField kPhrases[] = {
     {&TLanguageStrings::sPluralLanguage, lng_sPluralLanguage}, {&TLanguageStrings::sTimeLeft, lng_sTimeLeft},
     {&TLanguageStrings::sDaysForms, lng_sDaysForms},           {&TLanguageStrings::sHoursForms, lng_sHoursForms},
     {&TLanguageStrings::sMinForms, lng_sMinForms},
+    {&TLanguageStrings::sSnoozedUntil, lng_sSnoozedUntil},
 };
 
 } // namespace
@@ -99,7 +100,11 @@ TDateTime SortKey(const TAlarmItem &item) {
 
 bool CompareAlarmItems(const TAlarmItem &a, const TAlarmItem &b) { return SortKey(a) < SortKey(b); }
 
-bool IsActiveItem(const TAlarmItem &item, TDateTime now) { return item.isOn && item.dtTime > now; }
+bool IsSnoozed(const TAlarmItem &item, TDateTime now) { return item.dtRemind != 0 && item.dtRemind > now; }
+
+bool IsActiveItem(const TAlarmItem &item, TDateTime now) {
+    return (item.isOn && item.dtTime > now) || IsSnoozed(item, now);
+}
 
 bool IsShownIn(TViewMode mode, const TAlarmItem &item, TDateTime now) {
     switch (mode) {
@@ -167,6 +172,11 @@ QString AlarmItemTexts::TimeLeftText(TDateTime t, TDateTime now) const {
         return s > 0 ? m_labels.sLessMin : m_labels.sDone;
     const QString joined = amount.join(QLatin1Char(' '));
     return FillTemplate(m_labels.sTimeLeft, {joined}).value_or(m_labels.sAfter + QLatin1Char(' ') + joined);
+}
+
+QString AlarmItemTexts::SnoozedText(TDateTime remind, TDateTime now) const {
+    const QString when = DueTimeText(remind, DayNumber(remind) != DayNumber(now));
+    return FillTemplate(m_labels.sSnoozedUntil, {when}).value_or(QStringLiteral("snoozed until ") + when);
 }
 
 QString AlarmItemTexts::Amount(qint64 n, const QString &forms, const QString &word) const {
@@ -254,7 +264,10 @@ ItemLook AlarmItemTexts::Look(const TAlarmItem &item, bool selected, TDateTime n
     else if (item.AlarmType == atOnce)
         look.line1 = DueTimeText(item.dtTime, true);
     look.line2 = ScheduleText(item.isOn, item.AlarmType, item.sAlarmType, item.dtTime, now);
-    look.line3 = item.isOn ? TimeLeftText(item.dtTime, now) : m_labels.sOff;
+    if (IsSnoozed(item, now))
+        look.line3 = SnoozedText(item.dtRemind, now);
+    else
+        look.line3 = item.isOn ? TimeLeftText(item.dtTime, now) : m_labels.sOff;
     look.message = ShortMessage(item.sInfo);
     return look;
 }

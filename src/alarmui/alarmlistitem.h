@@ -55,13 +55,13 @@ struct TItemCounts {
 enum TViewMode { vmAll = 0, vmOnlyActive = 1, vmOnlyExpired = 2 };
 
 // The 21 label texts of the list. An empty field means its default.
-// Then the optional phrases of the time left, empty unless the language
-// file sets them: its plural rule, the whole phrase ("noch %1") and the
-// units' word forms ("Tag|Tage").
+// Then the optional phrases, empty unless the language file sets them:
+// the plural rule, the whole phrase of the time left ("noch %1"), the
+// units' word forms ("Tag|Tage") and the pending snooze ("bis %1").
 struct TLanguageStrings {
     QString sDone, sLessMin, sAfter, sDays, sToday, sTomorrow, sOnWeekends, sWeekdays, sEveryDay, sWeeks,
         sHours, sMin, sEvery, sOnce, sHourly, sDaily, sWeekly, sMonthly, sAnnualy, sRegular, sOff;
-    QString sPluralLanguage, sTimeLeft, sDaysForms, sHoursForms, sMinForms;
+    QString sPluralLanguage, sTimeLeft, sDaysForms, sHoursForms, sMinForms, sSnoozedUntil;
 
     // The texts the language loader put into the runtime strings.
     static TLanguageStrings FromRuntimeStrings();
@@ -72,9 +72,11 @@ struct TLanguageStrings {
 // The sort key: the earlier of the due time and a pending snooze.
 TDateTime SortKey(const TAlarmItem &item);
 bool CompareAlarmItems(const TAlarmItem &a, const TAlarmItem &b);
-// Active: on and due later than now. Everything else is inactive ("expired").
-// The counters and the two filters use this one rule, so every alarm is in
-// exactly one of the two lists.
+// A snooze still to ring: the alarm rings again then, whether on or off.
+bool IsSnoozed(const TAlarmItem &item, TDateTime now);
+// Active: on and due later than now, or snoozed. Everything else is
+// inactive ("expired"). The counters and the two filters use this one
+// rule, so every alarm is in exactly one of the two lists.
 bool IsActiveItem(const TAlarmItem &item, TDateTime now);
 bool IsShownIn(TViewMode mode, const TAlarmItem &item, TDateTime now);
 
@@ -88,7 +90,7 @@ struct ItemLook {
     QString icon;
     QString line1;     // due time
     QString line2;     // schedule
-    QString line3;     // time left or "Off"
+    QString line3;     // time left, "Off" or the pending snooze
     QString message;   // shortened message with "..."
 
     bool operator==(const ItemLook &) const = default;
@@ -106,6 +108,8 @@ public:
     // -1 past, 0 later today, 1 tomorrow, 2 later.
     static int DayOffset(TDateTime t, TDateTime now);
     QString TimeLeftText(TDateTime t, TDateTime now) const;
+    // "snoozed until 21:11", with the date when that is not today.
+    QString SnoozedText(TDateTime remind, TDateTime now) const;
     QString ScheduleText(bool isOn, int type, const QString &mask, TDateTime t, TDateTime now) const;
     // "t  d mmmm", or only "t" without the date.
     QString DueTimeText(TDateTime t, bool withDate) const;

@@ -94,37 +94,8 @@ void TmmAlarmListView::ApplyLanguageStrings() {
 
 // --- items ------------------------------------------------------------------
 
-TAlarmItem *TmmAlarmListView::find(const QString &id) const {
-    if (m_repeatedIds == 0)
-        return m_byId.value(id);
-    for (const auto &item : AlarmItems)
-        if (item->id == id)
-            return item.get();
-    return nullptr;
-}
-
-void TmmAlarmListView::rebuildIndex() {
-    m_byId.clear();
-    m_repeatedIds = 0;
-    for (const auto &item : AlarmItems) {
-        if (m_byId.contains(item->id))
-            ++m_repeatedIds;
-        else
-            m_byId.insert(item->id, item.get());
-    }
-}
-
 void TmmAlarmListView::AddItem(const TItemData &ItemData, bool doSort) {
-    auto item = std::make_unique<TAlarmItem>();
-    item->serial = m_nextSerial++;
-    item->assign(ItemData);
-    if (m_byId.contains(item->id))
-        ++m_repeatedIds;
-    else
-        m_byId.insert(item->id, item.get());
-    // Until the next sort a new item shows at the end, whatever the filter.
-    m_shown.push_back(item.get());
-    AlarmItems.push_back(std::move(item));
+    m_model.add(ItemData);
     if (ItemData.isSelected)
         SelectItem(ItemData.id);
     if (doSort) {
@@ -136,8 +107,7 @@ void TmmAlarmListView::AddItem(const TItemData &ItemData, bool doSort) {
 }
 
 void TmmAlarmListView::EditItem(const TItemData &ItemData, bool doSort) {
-    if (TAlarmItem *item = find(ItemData.id)) {
-        item->assign(ItemData);
+    if (const TAlarmItem *item = m_model.edit(ItemData)) {
         updateRow(*item);
         // The selection belongs to the list: an edit never hides it.
         if (ItemData.isSelected)
@@ -149,28 +119,21 @@ void TmmAlarmListView::EditItem(const TItemData &ItemData, bool doSort) {
 }
 
 void TmmAlarmListView::DeleteItem(const QString &id) {
-    if (TAlarmItem *item = find(id)) {
-        if (FSelectedId == id)
-            FSelectedId.clear();
-        const quint64 serial = item->serial;
-        m_pictures.remove(serial);
-        forgetAccessibleRow(serial);
-        m_shown.erase(std::remove(m_shown.begin(), m_shown.end(), item), m_shown.end());
-        AlarmItems.erase(std::find_if(AlarmItems.begin(), AlarmItems.end(),
-                                      [item](const auto &p) { return p.get() == item; }));
-        if (m_repeatedIds > 0)
-            rebuildIndex();
-        else
-            m_byId.remove(id);
+    const bool hadSelection = !m_model.selectedId().isEmpty();
+    if (const std::optional<quint64> serial = m_model.remove(id)) {
+        m_pictures.remove(*serial);
+        forgetAccessibleRow(*serial);
     }
+    const bool selectionRemoved = hadSelection && m_model.selectedId().isEmpty();
     SortAlarmItems();
+    if (selectionRemoved)
+        emit selectionChanged(QString());
 }
 
 void TmmAlarmListView::SwitchItem(const QString &id, bool isOn) {
-    TAlarmItem *item = find(id);
+    const TAlarmItem *item = m_model.setOn(id, isOn);
     if (!item)
         return;
-    item->isOn = isOn;
     updateRow(*item);
     notifyAccessible(QAccessible::StateChanged, rowOfSerial(item->serial));
     emit OnChangeSwitchItem(id, isOn);
@@ -196,81 +159,38 @@ void TmmAlarmListView::UpdateAllItems() {
 }
 
 void TmmAlarmListView::SortAlarmItems() {
-    std::stable_sort(AlarmItems.begin(), AlarmItems.end(),
-                     [](const auto &a, const auto &b) { return CompareAlarmItems(*a, *b); });
+    const QString before = m_model.selectedId();
+    m_model.sort(m_clock->now());
     layoutRows();
+    if (m_model.selectedId() != before)
+        emit selectionChanged(m_model.selectedId());
 }
 
 void TmmAlarmListView::layoutRows() {
-    const TDateTime now = m_clock->now();
-    m_shown.clear();
-    m_shown.reserve(AlarmItems.size());
-    for (const auto &item : AlarmItems)
-        if (IsShownIn(FViewMode, *item, now))
-            m_shown.push_back(item.get());
-    // Never leave a selection the user cannot see.
-    if (!FSelectedId.isEmpty() && rowOf(FSelectedId) < 0)
-        FSelectedId.clear();
     updateScrollRange();
     viewport()->update();
     notifyAccessible(QAccessible::ObjectReorder, -1);
 }
 
 void TmmAlarmListView::Clear() {
+    const bool hadSelection = !m_model.selectedId().isEmpty();
     forgetAccessibleRows();
-    m_shown.clear();
-    AlarmItems.clear();
-    m_byId.clear();
-    m_repeatedIds = 0;
+    m_model.clear();
     m_pictures.clear();
-    FSelectedId.clear();
     updateScrollRange();
     viewport()->update();
     notifyAccessible(QAccessible::ObjectReorder, -1);
+    if (hadSelection)
+        emit selectionChanged(QString());
 }
 
-int TmmAlarmListView::IdToIndex(const QString &id) const {
-    for (size_t i = 0; i < AlarmItems.size(); ++i)
-        if (AlarmItems[i]->id == id)
-            return int(i);
-    return -1;
-}
+int TmmAlarmListView::IdToIndex(const QString &id) const { return m_model.indexOf(id); }
 
-TItemCounts TmmAlarmListView::GetItemCounts() const {
-    const TDateTime now = m_clock->now();
-    TItemCounts counts;
-    for (const auto &item : AlarmItems)
-        ++(IsActiveItem(*item, now) ? counts.ActiveItems : counts.InactiveItems);
-    return counts;
-}
+TItemCounts TmmAlarmListView::GetItemCounts() const { return m_model.counts(m_clock->now()); }
 
 bool TmmAlarmListView::GetItemIsOn(const QString &id) const {
-    const TAlarmItem *item = find(id);
+    const TAlarmItem *item = m_model.find(id);
     return item && item->isOn;
-}
-
-QStringList TmmAlarmListView::shownIds() const {
-    QStringList ids;
-    ids.reserve(qsizetype(m_shown.size()));
-    for (const TAlarmItem *item : m_shown)
-        ids << item->id;
-    return ids;
-}
-
-int TmmAlarmListView::rowOf(const QString &id) const {
-    if (id.isEmpty())
-        return -1;
-    for (size_t row = 0; row < m_shown.size(); ++row)
-        if (m_shown[row]->id == id)
-            return int(row);
-    return -1;
-}
-
-int TmmAlarmListView::rowOfSerial(quint64 serial) const {
-    for (size_t row = 0; row < m_shown.size(); ++row)
-        if (m_shown[row]->serial == serial)
-            return int(row);
-    return -1;
 }
 
 // --- selection ----------------------------------------------------------------
@@ -278,25 +198,27 @@ int TmmAlarmListView::rowOfSerial(quint64 serial) const {
 void TmmAlarmListView::setSelectedId(const QString &id) { SelectItem(id); }
 
 void TmmAlarmListView::SelectItem(const QString &id) {
-    // Only a row the user can see can be selected.
-    const QString shown = rowOf(id) >= 0 ? id : QString();
-    if (shown == FSelectedId)
+    const QString before = m_model.selectedId();
+    if (!m_model.select(id))
         return;
-    const QString before = FSelectedId;
-    FSelectedId = shown;
-    if (const TAlarmItem *old = find(before))
+    // The focus ring moves with the selection, also from around the whole list.
+    if (m_focusRing.shown(*this))
+        viewport()->update();
+    else if (const TAlarmItem *old = m_model.find(before))
         updateRow(*old);
-    if (const TAlarmItem *now = find(shown)) {
+    const QString selected = m_model.selectedId();
+    if (const TAlarmItem *now = m_model.find(selected)) {
         updateRow(*now);
-        notifyAccessible(QAccessible::Focus, rowOf(shown));
-        notifyAccessible(QAccessible::Selection, rowOf(shown));
+        notifyAccessible(QAccessible::Focus, rowOf(selected));
+        notifyAccessible(QAccessible::Selection, rowOf(selected));
     }
+    emit selectionChanged(selected);
 }
 
-QString TmmAlarmListView::selectedShownId() const { return rowOf(FSelectedId) >= 0 ? FSelectedId : QString(); }
+QString TmmAlarmListView::selectedShownId() const { return m_model.selectedId(); }
 
 void TmmAlarmListView::setViewMode(TViewMode mode) {
-    FViewMode = mode;
+    m_model.setViewMode(mode);
     SortAlarmItems();
 }
 
@@ -349,7 +271,7 @@ void TmmAlarmListView::scrollToRow(int row) {
 }
 
 ItemLook TmmAlarmListView::lookOf(const TAlarmItem &item) const {
-    return m_texts->Look(item, !FSelectedId.isEmpty() && item.id == FSelectedId, m_clock->now());
+    return m_texts->Look(item, m_model.isSelected(item), m_clock->now());
 }
 
 void TmmAlarmListView::updateRow(const TAlarmItem &item) {
@@ -377,7 +299,7 @@ qint64 TmmAlarmListView::cachedPictureBytes() const {
 }
 
 QImage TmmAlarmListView::itemImage(const QString &id, qreal ratio) const {
-    const TAlarmItem *item = find(id);
+    const TAlarmItem *item = m_model.find(id);
     if (!item)
         return {};
     return m_painter.Render(lookOf(*item), viewport()->width(), ratio).toImage();
@@ -397,6 +319,14 @@ void TmmAlarmListView::paintEvent(QPaintEvent *event) {
         const TAlarmItem &item = shownItem(row);
         p.drawPixmap(rect.topLeft(), pictureOf(item, lookOf(item), width, ratio));
     }
+    if (m_focusRing.shown(*this))
+        FocusRing::draw(p, *this, focusRingRect());
+}
+
+QRect TmmAlarmListView::focusRingRect() const {
+    // Around the selected row, or around the whole list when none is.
+    const int row = rowOf(SelectedId());
+    return row >= 0 ? rowRect(row) : viewport()->rect();
 }
 
 void TmmAlarmListView::resizeEvent(QResizeEvent *event) {
@@ -408,7 +338,13 @@ void TmmAlarmListView::resizeEvent(QResizeEvent *event) {
     updateScrollRange();
 }
 
-void TmmAlarmListView::scrollContentsBy(int, int dy) { viewport()->scroll(0, dy); }
+void TmmAlarmListView::scrollContentsBy(int, int dy) {
+    // A ring around the whole list stays put while the rows move under it.
+    if (m_focusRing.shown(*this) && rowOf(SelectedId()) < 0)
+        viewport()->update();
+    else
+        viewport()->scroll(0, dy);
+}
 
 // --- mouse and keys ---------------------------------------------------------------------
 
@@ -490,7 +426,11 @@ void TmmAlarmListView::wheelEvent(QWheelEvent *event) {
 }
 
 void TmmAlarmListView::keyPressEvent(QKeyEvent *event) {
-    const int row = rowOf(FSelectedId);
+    if (!m_focusRing.shown(*this)) {
+        m_focusRing.keyUsed();
+        viewport()->update();
+    }
+    const int row = rowOf(SelectedId());
     const int page = qMax(1, viewport()->height() / kItemHeight);
     switch (event->key()) {
     case Qt::Key_Down: moveSelection(row < 0 ? 0 : row + 1); break;
@@ -502,7 +442,7 @@ void TmmAlarmListView::keyPressEvent(QKeyEvent *event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (row >= 0)
-            emit editRequested(FSelectedId);
+            emit editRequested(SelectedId());
         break;
     case Qt::Key_Space:
         if (row >= 0)
@@ -510,7 +450,7 @@ void TmmAlarmListView::keyPressEvent(QKeyEvent *event) {
         break;
     case Qt::Key_Delete:
         if (row >= 0)
-            emit removeRequested(FSelectedId);
+            emit removeRequested(SelectedId());
         break;
     default:
         QAbstractScrollArea::keyPressEvent(event);
@@ -532,7 +472,7 @@ void TmmAlarmListView::contextMenuEvent(QContextMenuEvent *event) {
     pmiRemoveAlarm->setEnabled(hasItem);
     QPoint at = event->globalPos();
     if (event->reason() == QContextMenuEvent::Keyboard) {
-        const int row = rowOf(FSelectedId);
+        const int row = rowOf(SelectedId());
         const QRect rect = row >= 0 ? rowRect(row) : QRect(0, 0, 1, 1);
         at = viewport()->mapToGlobal(rect.center());
     }
@@ -541,8 +481,16 @@ void TmmAlarmListView::contextMenuEvent(QContextMenuEvent *event) {
 }
 
 void TmmAlarmListView::focusInEvent(QFocusEvent *event) {
+    m_focusRing.focusChanged(*event);
+    viewport()->update();
     QAbstractScrollArea::focusInEvent(event);
-    notifyAccessible(QAccessible::Focus, rowOf(FSelectedId));
+    notifyAccessible(QAccessible::Focus, rowOf(SelectedId()));
+}
+
+void TmmAlarmListView::focusOutEvent(QFocusEvent *event) {
+    m_focusRing.focusChanged(*event);
+    viewport()->update();
+    QAbstractScrollArea::focusOutEvent(event);
 }
 
 // --- accessibility ------------------------------------------------------------------------

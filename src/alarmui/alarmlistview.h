@@ -1,21 +1,23 @@
 #pragma once
-// The alarm list: one 52-pixel item per alarm, drawn by the list itself,
-// filtered by the page's view mode and sorted by due time. It knows nothing
-// of the alarm collection; its controller feeds it and hears its events.
+// The alarm list: one 52-pixel item per alarm, drawn by the list itself.
+// What it holds, its order, filter and selection are its model's; the view
+// draws the rows and turns the mouse and the keys into requests. It knows
+// nothing of the alarm collection; its controller feeds it and hears its
+// events.
 //
-// Only the rows on screen are ever drawn: the items are plain records, and
-// the pictures of the rows shown lately wait in a small cache.
+// Only the rows on screen are ever drawn: the pictures of the rows shown
+// lately wait in a small cache.
 
 #include "alarmitempainter.h"
-#include "alarmlistitem.h"
+#include "alarmlistmodel.h"
 #include "common/clock.h"
+#include "ui/focusring.h"
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QCache>
 #include <QHash>
 #include <memory>
-#include <vector>
 
 class QMenu;
 class QAction;
@@ -50,9 +52,9 @@ public:
     TItemCounts GetItemCounts() const;
 
     // The selected item; always one shown in the present filter, or empty.
-    QString SelectedId() const { return FSelectedId; }
+    QString SelectedId() const { return m_model.selectedId(); }
     void setSelectedId(const QString &id);
-    TViewMode ViewMode() const { return FViewMode; }
+    TViewMode ViewMode() const { return m_model.viewMode(); }
     void setViewMode(TViewMode mode);
 
     // The label texts in use: the language's, or the default for any that
@@ -61,12 +63,13 @@ public:
     TLanguageStrings LanguageStrings;
 
     // What the list holds, in list order, and what it shows, in row order.
-    int count() const { return int(AlarmItems.size()); }
-    const TAlarmItem &item(int index) const { return *AlarmItems[size_t(index)]; }
-    int shownCount() const { return int(m_shown.size()); }
-    const TAlarmItem &shownItem(int row) const { return *m_shown[size_t(row)]; }
-    QStringList shownIds() const;
-    int rowOf(const QString &id) const;
+    const AlarmListModel &model() const { return m_model; }
+    int count() const { return m_model.count(); }
+    const TAlarmItem &item(int index) const { return m_model.item(index); }
+    int shownCount() const { return m_model.shownCount(); }
+    const TAlarmItem &shownItem(int row) const { return m_model.shownItem(row); }
+    QStringList shownIds() const { return m_model.shownIds(); }
+    int rowOf(const QString &id) const { return m_model.rowOf(id); }
     bool isShown(const QString &id) const { return rowOf(id) >= 0; }
     // A row's place in the viewport's coordinates; rowAt gives -1 off the rows.
     QRect rowRect(int row) const;
@@ -93,7 +96,7 @@ public:
     // For the accessibility interface of the rows.
     QAccessibleInterface *accessibleRow(int row) const;
     int rowOfAccessible(const QAccessibleInterface *row) const;
-    int rowOfSerial(quint64 serial) const;
+    int rowOfSerial(quint64 serial) const { return m_model.rowOfSerial(serial); }
     void toggleRow(int row);
 
 signals:
@@ -102,6 +105,8 @@ signals:
     void OnMouseDownAlarmItem(const QString &id, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void OnMouseUpAlarmItem(const QString &id, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void OnChangeSwitchItem(const QString &id, bool Switch);
+    // The selected item changed; empty when none is.
+    void selectionChanged(const QString &id);
     // The context menu and the keys: New, Edit (Enter) and Remove (Delete).
     void createRequested();
     void editRequested(const QString &id);
@@ -119,6 +124,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     struct Picture {
@@ -130,8 +136,6 @@ private:
 
     void SelectItem(const QString &id);
     bool GetItemIsOn(const QString &id) const;
-    TAlarmItem *find(const QString &id) const;
-    void rebuildIndex();
     void layoutRows();
     void updateScrollRange();
     void updateRow(const TAlarmItem &item);
@@ -141,6 +145,7 @@ private:
     void notifyAccessible(QAccessible::Event event, int row) const;
     void moveSelection(int row);
     QString selectedShownId() const;
+    QRect focusRingRect() const;
     void buildMenu();
 
     const IClock *m_clock;
@@ -150,13 +155,8 @@ private:
     std::unique_ptr<AlarmItemTexts> m_texts;
     AlarmItemPainter m_painter;
 
-    QString FSelectedId;
-    TViewMode FViewMode = vmAll;
-    std::vector<std::unique_ptr<TAlarmItem>> AlarmItems;   // list order
-    std::vector<TAlarmItem *> m_shown;                     // row order
-    QHash<QString, TAlarmItem *> m_byId;                   // unused while ids repeat
-    int m_repeatedIds = 0;
-    quint64 m_nextSerial = 1;
+    AlarmListModel m_model;
+    FocusRing m_focusRing;
 
     mutable QCache<quint64, Picture> m_pictures;
     mutable QHash<quint64, QAccessible::Id> m_accessibleRows;

@@ -118,6 +118,9 @@ constexpr OptionalPhraseEntry kOptional[] = {
     {"text", lng_Clock_Memory, PhraseKind::Template, 1},
     {"text", lng_Automatic, PhraseKind::Template, 0},
     {"text", lng_Language_Name, PhraseKind::Template, 0},
+    {"AlarmListView", lng_sSnoozedUntil, PhraseKind::Template, 1},
+    {"text", lng_Alarm_Removed, PhraseKind::Template, 0},
+    {"text", lng_Undo, PhraseKind::Template, 0},
 };
 
 struct Tables {

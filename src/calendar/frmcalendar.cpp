@@ -518,6 +518,7 @@ void TfrmCalendar::moveEvent(QMoveEvent *event) {
 
 void TfrmCalendar::keyPressEvent(QKeyEvent *event) {
     switch (event->key()) {
+    case Qt::Key_Escape: HideCalendar(); return;   // as its menu's Close
     case Qt::Key_Right: CalendarDate(+1); break;
     case Qt::Key_Left: CalendarDate(-1); break;
     case Qt::Key_Space:

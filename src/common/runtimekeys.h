@@ -121,5 +121,8 @@ inline constexpr char lng_Clock_Up_Days[] = "lng_Clock_Up_Days";           // "%
 inline constexpr char lng_Clock_Memory[] = "lng_Clock_Memory";             // "%1" = the percentage
 inline constexpr char lng_Automatic[] = "lng_Automatic";                   // the language list's first entry
 inline constexpr char lng_Language_Name[] = "lng_Language_Name";           // the language's own name
+inline constexpr char lng_sSnoozedUntil[] = "lng_sSnoozedUntil";           // [AlarmListView] "%1" = "21:11"
+inline constexpr char lng_Alarm_Removed[] = "lng_Alarm_Removed";           // the list's note after Remove
+inline constexpr char lng_Undo[] = "lng_Undo";                             // its button
 
 } // namespace tikvane

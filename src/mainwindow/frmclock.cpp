@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
+#include <QShortcut>
 #include <QWheelEvent>
 
 namespace tikvane {
@@ -175,6 +176,21 @@ void TfrmClock::buildAlarmPages() {
     connect(imgNewAlarm, &PictureButton::clicked, this, [this] { if (m_list.imgNewAlarmClick) m_list.imgNewAlarmClick(); });
     connect(imgEditAlarm, &PictureButton::clicked, this, [this] { if (m_list.imgEditAlarmClick) m_list.imgEditAlarmClick(); });
     connect(imgRemoveAlarm, &PictureButton::clicked, this, [this] { if (m_list.imgRemoveAlarmClick) m_list.imgRemoveAlarmClick(); });
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Insert), QKeySequence(QKeySequence::New)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &TfrmClock::newAlarmKey);
+    updateAlarmButtons();
+}
+
+void TfrmClock::newAlarmKey() {
+    const int page = iActivePage();
+    if (page >= 1 && page <= 3 && m_list.imgNewAlarmClick)
+        m_list.imgNewAlarmClick();
+}
+
+void TfrmClock::updateAlarmButtons() {
+    const bool selected = m_list.hasSelection && m_list.hasSelection();
+    imgEditAlarm->setEnabled(selected);
+    imgRemoveAlarm->setEnabled(selected);
 }
 
 void TfrmClock::buildFooter() {
@@ -211,6 +227,7 @@ void TfrmClock::bindAlarmList(AlarmListBinding binding) {
         m_list.view->setGeometry(kAlarmList);
         m_list.view->setVisible(iActivePage() >= 1 && iActivePage() <= 3);
     }
+    updateAlarmButtons();
 }
 
 QWidget *TfrmClock::page(int number) const {
@@ -316,6 +333,10 @@ void TfrmClock::showEvent(QShowEvent *e) {
 void TfrmClock::FormShow() {
     if (m_list.windowShown)
         m_list.windowShown();
+    // Opened on an alarm page, the keys go to the list at once.
+    const int page = iActivePage();
+    if (page >= 1 && page <= 3 && m_list.view)
+        m_list.view->setFocus(Qt::ActiveWindowFocusReason);
     if (hooks.BuildSkinPreviews)
         hooks.BuildSkinPreviews(true);
     if (m_list.setWindowVisible)

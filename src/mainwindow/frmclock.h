@@ -50,6 +50,8 @@ public:
     void ShowMainWindow();
     // The three counters of the navigation pane.
     void setCounts(int all, int active, int inactive);
+    // Edit and Remove are enabled only while an alarm is selected.
+    void updateAlarmButtons();
 
     void imgbuttonOkClick();
     void lbLikeUsClick();
@@ -104,6 +106,7 @@ private:
     void placePage(QWidget *page);
     void hideAllPages();
     void showAlarmPage(int page);
+    void newAlarmKey();
     void showSettingsPage(int page);
     void offerWizard();
     void FormShow();

@@ -27,6 +27,8 @@ struct AlarmListBinding {
     std::function<void()> imgRemoveAlarmClick;
     // The Delete key on an alarm page: the selected alarm goes at once.
     std::function<void()> deleteKey;
+    // Whether an alarm is selected: Edit and Remove act only then.
+    std::function<bool()> hasSelection;
     std::function<void(int pixels)> scrollBy;
 };
 

@@ -31,9 +31,11 @@ void BindAlarmList(TfrmClock &window, TmmAlarmListView &view, AlarmListControlle
     b.imgEditAlarmClick = [c] { c->imgEditAlarmClick(); };
     b.imgRemoveAlarmClick = [c] { c->imgRemoveAlarmClick(); };
     b.deleteKey = [c] { c->deleteKey(); };
+    b.hasSelection = [v = &view] { return !v->SelectedId().isEmpty(); };
     b.scrollBy = [c](int pixels) { c->scrollBy(pixels); };
     window.bindAlarmList(std::move(b));
     QObject::connect(c, &AlarmListController::countsChanged, &window, &TfrmClock::setCounts);
+    QObject::connect(&view, &TmmAlarmListView::selectionChanged, &window, &TfrmClock::updateAlarmButtons);
     const TItemCounts counts = c->counts();
     window.setCounts(counts.ActiveItems + counts.InactiveItems, counts.ActiveItems, counts.InactiveItems);
 }

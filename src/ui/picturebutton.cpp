@@ -2,7 +2,6 @@
 
 #include <QEnterEvent>
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
 namespace tikvane {
@@ -50,12 +49,18 @@ void PictureButton::paintEvent(QPaintEvent *) {
         p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
         p.drawText(rect().translated(0, isDown() ? 1 : 0), Qt::AlignCenter | Qt::TextShowMnemonic, text());
     }
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = rect().adjusted(2, 2, -2, -2);
-        p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
-    }
+    if (m_focusRing.shown(*this))
+        FocusRing::draw(p, *this, rect());
+}
+
+void PictureButton::focusInEvent(QFocusEvent *e) {
+    m_focusRing.focusChanged(*e);
+    QAbstractButton::focusInEvent(e);
+}
+
+void PictureButton::focusOutEvent(QFocusEvent *e) {
+    m_focusRing.focusChanged(*e);
+    QAbstractButton::focusOutEvent(e);
 }
 
 void PictureButton::enterEvent(QEnterEvent *e) {

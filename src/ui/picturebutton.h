@@ -5,6 +5,8 @@
 // (and is what screen readers say); the button takes the keyboard focus
 // and answers Space like any button.
 
+#include "focusring.h"
+
 #include <QAbstractButton>
 #include <QIcon>
 
@@ -32,8 +34,11 @@ protected:
     void paintEvent(QPaintEvent *e) override;
     void enterEvent(QEnterEvent *e) override;
     void leaveEvent(QEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
 
 private:
+    FocusRing m_focusRing;
     QIcon m_pictures[3];
     QSize m_size{75, 25};
     bool m_hovered = false;

@@ -167,4 +167,32 @@ TEST_F(EditorKeys, TheTabOrderFollowsTheLayout) {
 }
 
 } // namespace
+// Ctrl+Tab and Ctrl+PgDn go to the next tab, Ctrl+Shift+Tab and Ctrl+PgUp
+// to the one before, whichever control has the focus; the time the focus
+// was on stays as it was.
+TEST_F(EditorKeys, CtrlTabAndCtrlPageKeysSwitchTabsFromAnyControl) {
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int from, to;
+    };
+    const Case cases[] = {
+        {Qt::Key_PageDown, Qt::ControlModifier, 0, 1},
+        {Qt::Key_PageDown, Qt::ControlModifier, 2, 0},
+        {Qt::Key_PageUp, Qt::ControlModifier, 0, 2},
+        {Qt::Key_Tab, Qt::ControlModifier, 1, 2},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
+        editor->PageControl->setCurrentIndex(c.from);
+        QWidget *focus = c.from == 0 ? static_cast<QWidget *>(alarm()->dtTime) : editor->PageControl->tabBar();
+        const QTime before = alarm()->dtTime->time();
+        press(focus, c.key, c.modifiers);
+        EXPECT_EQ(editor->PageControl->currentIndex(), c.to);
+        EXPECT_EQ(alarm()->dtTime->time(), before);
+        EXPECT_TRUE(editor->isVisible());
+    }
+}
+
 } // namespace tikvane::test

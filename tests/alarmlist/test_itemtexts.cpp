@@ -413,3 +413,40 @@ TEST(ItemData, EventTextsAreCutAndTimesThatAreNoNumbersReadAsZero) {
 }
 
 } // namespace
+
+namespace {
+
+// A snooze still to ring shows on the third line instead of the time left
+// or "Off", for any type; once it has rung the line is as before.
+TEST(SnoozedItem, ShowsWhenItRingsAgainInEveryShippedLanguage) {
+    struct Case {
+        const char *name;
+        bool isOn;
+        int type;
+        TDateTime due, remind;
+        const char *file;
+        const char *line3;
+    };
+    const TDateTime now = ListNow();
+    const TDateTime today1005 = EncodeDateTime(2024, 6, 10, 10, 5);
+    const Case cases[] = {
+        {"off once, built-in words", false, atOnce, now - 0.01, today1005, nullptr, "snoozed until 10:05"},
+        {"off once, English file", false, atOnce, now - 0.01, today1005, "English.lng", "snoozed until 10:05"},
+        {"on daily, tomorrow", true, atDaily, now + 0.9, EncodeDateTime(2024, 6, 11, 8, 0), "English.lng",
+         "snoozed until 08:00  11 June"},
+        {"off regular, German", false, atRegular, now + 0.2, today1005, "German.lng", "schlummert bis 10:05"},
+        {"on hourly, Russian", true, atHourly, now + 0.01, today1005, "Russian.lng", "отложен до 10:05"},
+        {"snooze rang", false, atOnce, now - 0.01, now - kMinute, "English.lng", "Off"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const AlarmItemTexts texts = TextsOf(c.file ? ShippedLanguage(c.file) : QString());
+        TAlarmItem item;
+        item.assign(Item(QStringLiteral("1"), c.due, c.isOn, c.type, QStringLiteral("Tea"), QStringLiteral("1111111")));
+        item.dtRemind = c.remind;
+        EXPECT_EQ(texts.Look(item, false, now).line3, QString::fromUtf8(c.line3));
+    }
+    RuntimeStrings::resetToEnglish();
+}
+
+} // namespace

@@ -3,8 +3,13 @@
 // buttons act only on what the user sees, the counters.
 
 #include "alarmui/alarmlistcontroller.h"
+#include "alarmui/undonote.h"
 #include "listfixture.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -240,6 +245,107 @@ TEST_F(ControllerTest, ALanguageAppliedReachesTheListsTexts) {
     RuntimeStrings::setListPhrase(lng_sOff, QStringLiteral("Aus"));
     emit core->languageApplied();
     EXPECT_EQ(view->lookOf(view->shownItem(0)).line3, "Aus");
+}
+
+
+// Remove by the button, the Delete key or the menu: the alarm goes at once,
+// with no question, and a note offers to bring it back as it was.
+TEST_F(ControllerTest, EveryWayToRemoveOffersAnUndoThatRestoresTheAlarmThroughTheService) {
+    start();
+    view->show();
+    const std::function<void()> ways[] = {
+        [this] { controller->imgRemoveAlarmClick(); },
+        [this] { QTest::keyClick(view.get(), Qt::Key_Delete); },
+        [this] { view->pmiRemoveAlarm->trigger(); },
+    };
+    for (const auto &remove : ways) {
+        auto record = Once("tea", ListNow() + 0.1);
+        record->MessageAlarm = QStringLiteral("Tea\r\nand biscuits");
+        record->MessageIcon = QStringLiteral("COFFEE");
+        record->SoundFileName = QStringLiteral("Chimes");
+        alarms().AddAlarm(*record);
+        const TAlarmRecord before = *alarms().ReadAlarm("tea");
+        UndoNote *note = controller->undoNote();
+        ASSERT_TRUE(note->isHidden());
+
+        view->setSelectedId("tea");
+        remove();
+        EXPECT_EQ(alarms().ReadAlarm("tea"), nullptr);
+        EXPECT_EQ(view->count(), 0);
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_EQ(note->hideTimer()->interval(), UndoNote::kShownMs);
+        EXPECT_EQ(note->undoButton()->text(), "Undo");
+
+        QSignalSpy added(&alarms(), &AlarmService::alarmAdded);
+        note->undoButton()->click();
+        EXPECT_TRUE(note->isHidden());
+        ASSERT_EQ(added.count(), 1);
+        const TAlarmRecord *back = alarms().ReadAlarm("tea");
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->MessageAlarm, before.MessageAlarm);
+        EXPECT_EQ(back->MessageIcon, before.MessageIcon);
+        EXPECT_EQ(back->SoundFileName, before.SoundFileName);
+        EXPECT_EQ(back->DateTimeReal, before.DateTimeReal);
+        EXPECT_EQ(back->isEnable, before.isEnable);
+        EXPECT_EQ(shown(), QStringList({"tea"}));
+        EXPECT_EQ(view->SelectedId(), "tea");
+        EXPECT_TRUE(alarms().FlushStore());
+        EXPECT_TRUE(QFile(storePath()).open(QIODevice::ReadOnly));
+        alarms().DeleteAlarm("tea");
+    }
+}
+
+TEST_F(ControllerTest, TheUndoGoesWithItsNoteAndNeverDoublesAnIdentifier) {
+    start();
+    alarms().AddAlarm(*Once("1", ListNow() + 0.1));
+    view->setSelectedId("1");
+    controller->deleteKey();
+    UndoNote *note = controller->undoNote();
+    note->hideTimer()->start(1);
+    QTRY_VERIFY(note->isHidden());
+    controller->undoRemove();
+    EXPECT_EQ(alarms().Count(), 0) << "too late: the note has gone";
+
+    alarms().AddAlarm(*Once("2", ListNow() + 0.1));
+    view->setSelectedId("2");
+    controller->imgRemoveAlarmClick();
+    alarms().AddAlarm(*Once("2", ListNow() + 0.3));   // the identifier taken again meanwhile
+    controller->undoRemove();
+    EXPECT_EQ(alarms().Count(), 1);
+    EXPECT_EQ(view->count(), 1);
+}
+
+TEST_F(ControllerTest, CtrlZUndoesWhileTheNoteShows) {
+    start();
+    alarms().AddAlarm(*Once("1", ListNow() + 0.1));
+    view->show();
+    QApplication::setActiveWindow(view.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier);   // nothing to undo: no harm
+    view->setFocus();
+    QTest::keyClick(view.get(), Qt::Key_Down);
+    QTest::keyClick(view.get(), Qt::Key_Delete);
+    ASSERT_EQ(alarms().Count(), 0);
+    QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(alarms().Count(), 1);
+    EXPECT_TRUE(controller->undoNote()->isHidden());
+    EXPECT_EQ(view->SelectedId(), "1");
+}
+
+// A snoozed alarm rings again: its item says when, and the counters and
+// the "Only active" page take it as active, whether it is on or off.
+TEST_F(ControllerTest, ASnoozedAlarmShowsItsSnoozeAndCountsAsActive) {
+    start();
+    alarms().AddAlarm(*Once("rang", ListNow() - kMinute, false));
+    controller->setViewMode(vmOnlyActive);
+    EXPECT_EQ(view->shownCount(), 0);
+    QSignalSpy counts(controller.get(), &AlarmListController::countsChanged);
+    ASSERT_TRUE(alarms().RemindMeLater("rang", 3).done());
+    EXPECT_EQ(shown(), QStringList({"rang"}));
+    EXPECT_EQ(view->lookOf(view->shownItem(0)).line3, "snoozed until 09:03");
+    ASSERT_FALSE(counts.isEmpty());
+    EXPECT_EQ(counts.last().at(1).toInt(), 1);
+    EXPECT_EQ(counts.last().at(2).toInt(), 0);
 }
 
 } // namespace

@@ -355,6 +355,20 @@ TEST_F(CalendarWindow, KeyboardStepsMonthsAndYears) {
     EXPECT_EQ(w.curMonth, 1);
 }
 
+TEST_F(CalendarWindow, EscapeClosesItAsTheMenusCloseDoes) {
+    settings.CalendarSkin = QStringLiteral("Glass");
+    TfrmCalendar &w = make();
+    w.Init();
+    w.pmiCalendarClick();
+    ASSERT_TRUE(w.isVisible());
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w.loadedSkin().isLoaded());
+    EXPECT_FALSE(settings.CalendarVisibleNow);
+    w.pmiCalendarClick();
+    EXPECT_TRUE(w.isVisible());
+}
+
 TEST_F(CalendarWindow, MenuHasEveryEntryInOrder) {
     TfrmCalendar &w = make();
     w.Init();

@@ -68,6 +68,7 @@ protected:
         b.imgEditAlarmClick = [this] { calls("edit"); };
         b.imgRemoveAlarmClick = [this] { calls("remove"); };
         b.deleteKey = [this] { calls("delete key"); };
+        b.hasSelection = [] { return true; };   // as if an alarm were selected: Edit and Remove act
         b.scrollBy = [this](int px) { calls(QStringLiteral("scroll %1").arg(px)); };
         window->bindAlarmList(std::move(b));
         MainWindowHooks &h = window->hooks;

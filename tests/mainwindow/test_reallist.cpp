@@ -8,6 +8,7 @@
 #include "mainwindow/wirealarmlist.h"
 #include "ui/picturebutton.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -80,6 +81,89 @@ TEST_F(RealListTest, DeleteOutsideTheListRemovesTheSelectedAlarmAtOnce) {
     view->setSelectedId("1");
     QTest::keyClick(window->imgbuttonOk, Qt::Key_Delete);
     EXPECT_EQ(core->alarms().Count(), 2);
+}
+
+
+TEST_F(RealListTest, EditAndRemoveActOnlyWithASelectionAndLookIt) {
+    window->SwitchPanels(1);
+    QStringList edits;
+    controller->EditAlarmShow = [&](const QString &id) { edits << id; };
+    EXPECT_FALSE(window->imgEditAlarm->isEnabled());
+    EXPECT_FALSE(window->imgRemoveAlarm->isEnabled());
+    EXPECT_TRUE(window->imgNewAlarm->isEnabled());
+    view->setSelectedId("2");
+    EXPECT_TRUE(window->imgEditAlarm->isEnabled());
+    EXPECT_TRUE(window->imgRemoveAlarm->isEnabled());
+    window->SwitchPanels(3);   // the selection is not on this page
+    EXPECT_FALSE(window->imgEditAlarm->isEnabled());
+    EXPECT_FALSE(window->imgRemoveAlarm->isEnabled());
+    window->SwitchPanels(1);
+    view->setSelectedId("1");
+    window->imgRemoveAlarm->click();
+    EXPECT_EQ(core->alarms().Count(), 2);
+    EXPECT_FALSE(window->imgEditAlarm->isEnabled());
+    EXPECT_FALSE(window->imgRemoveAlarm->isEnabled());
+    window->imgEditAlarm->click();
+    EXPECT_TRUE(edits.isEmpty());
+}
+
+TEST_F(RealListTest, OpenedOnAnAlarmPageTheListHasTheKeyboard) {
+    core->settings.ActivePage = 2;
+    window->SwitchPanels(2);
+    window->ShowMainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(view->SelectedId(), "1");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    EXPECT_EQ(core->alarms().ReadAlarm("1"), nullptr);
+}
+
+TEST_F(RealListTest, InsertAndCtrlNMakeANewAlarmOnTheAlarmPages) {
+    int newAlarms = 0;
+    controller->NewAlarmShow = [&](bool) { ++newAlarms; };
+    window->SwitchPanels(1);
+    window->ShowMainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(newAlarms, 2);
+    window->SwitchPanels(5);
+    window->imgbuttonOk->setFocus();
+    QTest::keyClick(window->imgbuttonOk, Qt::Key_Insert);
+    EXPECT_EQ(newAlarms, 2);
+}
+
+// Pixels of the focus colour a control shows.
+int FocusPixels(QWidget *w) {
+    const QImage image = w->grab().toImage();
+    const QRgb ring = w->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += (image.pixel(x, y) & 0xffffff) == (ring & 0xffffff);
+    return n;
+}
+
+TEST_F(RealListTest, KeyboardFocusShowsARingOnTheListAndEveryPictureButton) {
+    window->SwitchPanels(1);
+    window->ShowMainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    for (QWidget *w : std::initializer_list<QWidget *>{view, window->imgNewAlarm, window->bAlarmWizard,
+                                                       window->imgbuttonOk}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        QWidget *other = w == window->imgbuttonOk ? window->imgNewAlarm : window->imgbuttonOk;
+        other->setFocus(Qt::TabFocusReason);
+        const int without = FocusPixels(w);
+        w->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(w->hasFocus());
+        const int with = FocusPixels(w);
+        // A line along most of the control's edge, at least.
+        EXPECT_GT(with - without, w->width() + w->height()) << without << " " << with;
+        other->setFocus(Qt::TabFocusReason);
+        w->setFocus(Qt::MouseFocusReason);
+        EXPECT_LT(FocusPixels(w) - without, w->width()) << "no ring after a click";
+    }
 }
 
 } // namespace
