@@ -1,6 +1,7 @@
 #include "alarmservice.h"
 
 #include <QSet>
+#include <QUuid>
 
 namespace tikvane {
 
@@ -64,6 +65,9 @@ AlarmResult AlarmService::EditAlarm(TAlarmRecord record) {
     if (index < 0)
         return AlarmResult::NotFound(record.id);
     record.LimitTexts();
+    // A form knows nothing of the alarm's name elsewhere: it stays.
+    if (record.UID.isEmpty())
+        record.UID = m_records.At(index).UID;
     record.hTimerWakeup = m_records.At(index).hTimerWakeup;
     TAlarmRecord &r = m_records.Replace(index, std::move(record));
     ComputeDueTimeOf(r);
@@ -161,6 +165,21 @@ QList<TAlarmRecord> AlarmService::List() const {
     for (int i = 0; i < m_records.Count(); ++i)
         all.append(m_records.At(i));
     return all;
+}
+
+QString NewAlarmUid() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("@tikvane");
+}
+
+QString AlarmService::EnsureUid(const QString &id) {
+    TAlarmRecord *r = m_records.Find(id);
+    if (!r)
+        return {};
+    if (r->UID.isEmpty()) {
+        r->UID = NewAlarmUid();
+        SaveAlarm(id);
+    }
+    return r->UID;
 }
 
 QString AlarmService::DrawUnusedId() {

@@ -57,6 +57,9 @@ struct AlarmAnswer {
     std::optional<TDateTime> snoozeUntil;
 };
 
+// A fresh name for an alarm that other computers and calendars share.
+QString NewAlarmUid();
+
 class AlarmService : public QObject {
     Q_OBJECT
 public:
@@ -93,6 +96,10 @@ public:
     const TAlarmRecord *ReadAlarm(const QString &id) const { return m_records.ReadAlarm(id); }
     std::optional<TAlarmRecord> Find(const QString &id) const;
     QList<TAlarmRecord> List() const;
+
+    // The alarm's name on other computers; an alarm from an older store
+    // gets one now (stored, no event). Empty when there is no such alarm.
+    QString EnsureUid(const QString &id);
 
     // An identifier no alarm and no section of the store has.
     QString DrawUnusedId();
