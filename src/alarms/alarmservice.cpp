@@ -12,10 +12,15 @@ AlarmService::AlarmService(TAlarms &records, AlarmStore &store, AlarmSchedule &s
     m_monitor.fire = [this](const QString &id) { DoAlarm(id); };
     m_monitor.reschedule = [this](TAlarmRecord &r) { ComputeDueTimeOf(r); };
     connect(&m_store, &AlarmStore::storeFault, this, &AlarmService::storeFault);
+    connect(&m_store, &AlarmStore::storeFault, this, [this](StoreFault fault) {
+        if (fault == StoreFault::Unreadable)
+            m_unreadable = true;
+    });
 }
 
 void AlarmService::LoadAlarms() {
     m_monitor.Stop();
+    m_loaded = false;
     emit alarmsLoading();
     // The records are replaced, and their wake timers with them: an alarm
     // that had one gets a new one for its reloaded time.
@@ -39,6 +44,7 @@ void AlarmService::LoadAlarms() {
         DoAlarmAdded(r);
     }
     m_monitor.Forget();
+    m_loaded = !m_unreadable;
     emit alarmsLoaded();
     m_monitor.Start();
 }

@@ -69,6 +69,9 @@ public:
     // Replaces every alarm by the store's; the monitor starts at the end,
     // so nothing fires before every alarm is in.
     void LoadAlarms();
+    // The store has been loaded, and was never found unreadable since the
+    // start: until then the collection says nothing of what the user has.
+    bool isLoaded() const { return m_loaded; }
     // The program ends: the monitor stops and the store is written.
     void Shutdown();
 
@@ -145,6 +148,8 @@ private:
     AlarmWakeTimers &m_wakeTimers;
     const IClock &m_clock;
     AlarmIdSource m_draw = RandomAlarmIds();
+    bool m_loaded = false;
+    bool m_unreadable = false;
 };
 
 } // namespace tikvane

@@ -76,6 +76,9 @@ public:
     void AlarmPopupOk(TfrmOnAlarm *Sender, const QString &id, bool isDelete, int RemindMin,
                       std::optional<TDateTime> RemindTime);
     void AlarmPopupEdit(TfrmOnAlarm *Sender, const QString &id);
+    // Any answer to the alarm (another computer's through the sync, the
+    // command line's): its popups close and its waiting ones are dropped.
+    void AlarmAnswered(const QString &id);
     void OpenAlarmFile(const QString &file, const QString &parameters, int windowStyle);
 
     // Output volume, left channel in the low 16 bits, right in the high.
@@ -103,6 +106,7 @@ public:
     QList<QPointer<TfrmOnAlarm>> openPopups() const;
 
 private:
+    QString m_answeringHere;   // the popup's own answer is on its way
     struct PopupContent {
         QString id;
         QString message;

@@ -57,6 +57,7 @@ AlarmFiring &WireFiring(AppCore &core) {
     AlarmFiring *firing = runtime->firing;
     firing->alarms = &core.alarms();
     core.alarms().FOnAlarm = [firing](const QString &id) { firing->HandleAlarm(id); };
+    QObject::connect(&core.alarms(), &AlarmService::alarmDismissed, firing, &AlarmFiring::AlarmAnswered);
     core.hooks.InitAudio = [runtime, sounds = core.paths.PathSounds] {
         if (!runtime->audio.init())
             return false;

@@ -136,8 +136,7 @@ Timing TimingOf(const TAlarmRecord &r) {
             if (i < r.tDaily.size() && r.tDaily[i] == QLatin1Char('1'))
                 days << QLatin1String(kWeekDays[i]);
         if (days.isEmpty()) {
-            t.start = r.DateTimeAlarm;   // no day: it never rings
-            t.rule = {{QStringLiteral("FREQ"), QStringLiteral("WEEKLY")}, {QStringLiteral("COUNT"), QStringLiteral("1")}};
+            t.start = r.DateTimeAlarm;   // no day: it never repeats
             break;
         }
         t.rule = {{QStringLiteral("FREQ"), QStringLiteral("WEEKLY")}, {QStringLiteral("BYDAY"), days.join(QLatin1Char(','))}};

@@ -53,6 +53,12 @@ Synchroniser::Synchroniser(AlarmService &alarms, const QString &dataFolder, QObj
             scheduleSoon();
     });
     connect(&m_alarms, &AlarmService::alarmDismissed, this, &Synchroniser::onDismissed);
+    connect(&m_alarms, &AlarmService::alarmsLoaded, this, [this] {
+        if (m_waitingForAlarms && m_alarms.isLoaded()) {
+            m_waitingForAlarms = false;
+            SyncNow();
+        }
+    });
 }
 
 Synchroniser::~Synchroniser() = default;
@@ -148,6 +154,13 @@ void Synchroniser::SyncNow() {
     }
     if (m_running) {
         m_again = true;
+        return;
+    }
+    // Before the alarms are in (or when their store could not be read),
+    // every alarm would look removed here.
+    if (!m_alarms.isLoaded()) {
+        m_waitingForAlarms = true;
+        finish(false, QStringLiteral("The alarms are not loaded; nothing is synchronised until they are."));
         return;
     }
     m_running = true;

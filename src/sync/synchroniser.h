@@ -99,6 +99,7 @@ private:
     bool m_running = false;
     bool m_again = false;
     bool m_applying = false;
+    bool m_waitingForAlarms = false;   // asked before the alarms were loaded
 };
 
 } // namespace tikvane

@@ -242,3 +242,17 @@ TEST_F(StoreFile, SharedNameIsAnAddedKeyThatSurvivesEditsAndOlderStoresLoadWitho
     EXPECT_EQ(reloaded->At(0).UID, uid);
     EXPECT_EQ(reloaded->At(0).MessageAlarm, QStringLiteral("changed"));
 }
+
+TEST_F(StoreFile, TheCollectionSaysWhetherItHoldsWhatTheUserHas) {
+    EXPECT_FALSE(alarms->isLoaded());
+    alarms->LoadAlarms();
+    EXPECT_TRUE(alarms->isLoaded());
+
+    // A store that cannot be read: the empty collection is not the user's.
+    auto other = MakeAlarmService(dir.filePath(QStringLiteral("a-folder")));
+    QDir(dir.path()).mkdir(QStringLiteral("a-folder"));
+    other->LoadAlarms();
+    EXPECT_FALSE(other->isLoaded());
+    other->LoadAlarms();
+    EXPECT_FALSE(other->isLoaded());
+}

@@ -1,66 +1,11 @@
 #pragma once
-// The test's CalDAV peers: Radicale on loopback, run as the test's user
-// from the python3-radicale module, and the phone (python3-caldav).
+// The test's CalDAV peers: Radicale and the phone (python3-caldav).
 
-#include <QDir>
-#include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QUrl>
+#include "radicale.h"
+
 #include <gtest/gtest.h>
 
 namespace tikvane::test {
-
-inline QString Python() { return QStringLiteral("/usr/bin/python3"); }
-
-inline quint16 FreePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-class Radicale {
-public:
-    explicit Radicale(const QString &folder) : m_folder(folder), m_port(FreePort()) {}
-    ~Radicale() { stop(); }
-
-    bool start() {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(Python(), {QStringLiteral("-m"), QStringLiteral("radicale"),
-                                   QStringLiteral("--storage-filesystem-folder=") + m_folder,
-                                   QStringLiteral("--server-hosts=127.0.0.1:%1").arg(m_port),
-                                   QStringLiteral("--auth-type=none"), QStringLiteral("--logging-level=warning")});
-        if (!m_process.waitForStarted(30000))
-            return false;
-        // Up once it accepts a connection.
-        return QTest::qWaitFor([&] {
-            if (m_process.state() == QProcess::NotRunning)
-                return true;
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, m_port);
-            return probe.waitForConnected(200);
-        }, 60000) && m_process.state() == QProcess::Running;
-    }
-    void stop() {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    QUrl home() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/alice/").arg(m_port)); }
-    QUrl calendar() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/alice/alarms/").arg(m_port)); }
-    quint16 port() const { return m_port; }
-
-private:
-    QString m_folder;
-    quint16 m_port;
-    QProcess m_process;
-};
 
 // Runs the phone with its arguments; gives its output, fails the test on an error.
 inline QString Phone(const QStringList &arguments) {

@@ -11,7 +11,11 @@ import caldav
 url, command = sys.argv[1], sys.argv[2]
 client = caldav.DAVClient(url=url, username="alice", password="x")
 if command == "make-calendar":
-    client.principal().make_calendar(name=sys.argv[3], cal_id=sys.argv[3])
+    # Without logins the server makes no home for alice: made first.
+    client.mkcol(url, None)
+    made = client.mkcalendar(url + sys.argv[3] + "/", None)
+    if made.status >= 300:
+        sys.exit("MKCALENDAR: %s" % made.status)
 elif command == "put":
     with open(sys.argv[3], encoding="utf-8") as f:
         caldav.Calendar(client=client, url=url).save_event(f.read())
