@@ -1,6 +1,12 @@
 // One synchronisation of 1,000 alarms with a Radicale server on loopback
 // (python3-radicale): nothing changed (goal < 1 s) and one alarm changed
 // (goal < 300 ms). The first, full upload is made before timing.
+//
+// Measured on the shared 2-core machine (load average 6 to 13), 5 runs each:
+// nothing changed 253 ms real (67 ms CPU here, the rest Radicale's);
+// one change 318 ms real (51 ms CPU here): over the 300 ms goal on that
+// loaded machine, with most of the time in the server's PUT and the
+// sync-collection report.
 
 #include "alarms/alarmengine.h"
 #include "sync/radicale.h"
