@@ -26,6 +26,8 @@ RUN_PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav
   # the font the shipped skins are drawn with
   fonts-dejavu-core
+  # the sync password in the desktop's secret store (Secret Service)
+  qtkeychain-qt6-dev libqt6keychain1
 )
 
 TEST_PACKAGES=(
@@ -50,6 +52,10 @@ TEST_PACKAGES=(
   dpkg-dev lintian desktop-file-utils appstream
   # systemd-analyze rates the time service's unit (its sandbox test)
   systemd
+  # CalDAV peers: a server run as the test's user (the module only, never
+  # the radicale package and its service), a second client, and the
+  # reference expansion of recurrence rules
+  python3-radicale python3-caldav python3-recurring-ical-events
 )
 
 # clang with libFuzzer and the sanitizer runtimes; llvm-symbolizer names

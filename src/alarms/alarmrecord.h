@@ -59,6 +59,9 @@ struct TAlarmRecord {
     bool isShutdown = false;
     quint8 ShutdownAction = 0;
     bool isShutdownForce = false;
+    // The alarm's name on other computers and calendar servers; stored
+    // only once it has one (older stores have none).
+    QString UID;
 
     // Cuts every text field to the short-text limit.
     void LimitTexts();

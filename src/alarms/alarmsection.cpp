@@ -65,6 +65,8 @@ const StoreKey kKeys[] = {
 };
 static_assert(std::size(kKeys) == 44);
 
+constexpr char kUidKey[] = "UID";
+
 const QString kEscapedBreak = QStringLiteral("\\r\\n");
 
 // A line break inside any other text would split the INI line.
@@ -164,6 +166,7 @@ TAlarmRecord ReadAlarmSection(const IniFile &file, const QByteArray &id) {
         ReadValue(record, kKeys[i], value);
     });
     record.hTimerWakeup = 0;
+    record.UID = QString::fromUtf8(file.readString(id, kUidKey));
     record.MessageAlarm = UnescapeMessage(record.MessageAlarm);
     record.LimitTexts();
     return record;
@@ -188,6 +191,51 @@ void WriteAlarmSection(IniFile &file, const TAlarmRecord &record) {
                 file.setText(section, key.name, singleLine(record.*member));
         }, key.field);
     }
+    // After the fixed keys, and only when there is one: stores without it
+    // read as before.
+    if (!record.UID.isEmpty())
+        file.setText(section, kUidKey, singleLine(record.UID));
+}
+
+QList<std::pair<QByteArray, QString>> AlarmSectionValues(const TAlarmRecord &record) {
+    QList<std::pair<QByteArray, QString>> values;
+    values.reserve(qsizetype(std::size(kKeys)));
+    for (const StoreKey &key : kKeys) {
+        std::visit([&](auto member) {
+            using T = std::remove_cvref_t<decltype(record.*member)>;
+            QString text;
+            if constexpr (std::is_same_v<T, bool>)
+                text = record.*member ? QStringLiteral("1") : QStringLiteral("0");
+            else if constexpr (std::is_same_v<T, quint8> || std::is_same_v<T, qint32>)
+                text = QString::number(record.*member);
+            else if constexpr (std::is_same_v<T, TDateTime>)
+                text = QString::fromLatin1(FormatFloatGeneral(record.*member));
+            else
+                text = record.*member;
+            values.append({QByteArray(key.name), text});
+        }, key.field);
+    }
+    return values;
+}
+
+TAlarmRecord AlarmFromSectionValues(const QString &id, const QList<std::pair<QByteArray, QString>> &values) {
+    TAlarmRecord record;
+    record.id = id;
+    bool seen[std::size(kKeys)] = {};
+    int expected = 0;
+    for (const auto &[key, value] : values) {
+        const int i = KeyIndex(key, expected);
+        if (i < 0 || seen[i])
+            continue;
+        expected = i + 1;
+        seen[i] = true;
+        if (std::holds_alternative<QString TAlarmRecord::*>(kKeys[i].field))
+            record.*std::get<QString TAlarmRecord::*>(kKeys[i].field) = value;
+        else
+            ReadValue(record, kKeys[i], value.toUtf8());
+    }
+    record.LimitTexts();
+    return record;
 }
 
 void TAlarmRecord::LimitTexts() {

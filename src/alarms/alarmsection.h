@@ -6,6 +6,8 @@
 #include "common/inifile.h"
 
 #include <QByteArrayList>
+#include <QList>
+#include <utility>
 
 namespace tikvane {
 
@@ -19,6 +21,12 @@ bool IsAlarmSectionName(QByteArrayView name);
 TAlarmRecord ReadAlarmSection(const IniFile &file, const QByteArray &id);
 // Writes every key of the record into its section (in memory; flush to save).
 void WriteAlarmSection(IniFile &file, const TAlarmRecord &record);
+
+// The record's keys and values in the store's order and text form, texts
+// as they are (line breaks unescaped); and a record from such pairs (key
+// names in any case, absent keys take their defaults).
+QList<std::pair<QByteArray, QString>> AlarmSectionValues(const TAlarmRecord &record);
+TAlarmRecord AlarmFromSectionValues(const QString &id, const QList<std::pair<QByteArray, QString>> &values);
 
 // The message's line breaks as stored: CR LF <-> the four characters \r\n.
 QString UnescapeMessage(const QString &stored);

@@ -1,6 +1,7 @@
 #include "alarmservice.h"
 
 #include <QSet>
+#include <QUuid>
 
 namespace tikvane {
 
@@ -15,10 +16,15 @@ AlarmService::AlarmService(TAlarms &records, AlarmStore &store, AlarmSchedule &s
         DoAlarmEdited(r);
     };
     connect(&m_store, &AlarmStore::storeFault, this, &AlarmService::storeFault);
+    connect(&m_store, &AlarmStore::storeFault, this, [this](StoreFault fault) {
+        if (fault == StoreFault::Unreadable)
+            m_unreadable = true;
+    });
 }
 
 void AlarmService::LoadAlarms() {
     m_monitor.Stop();
+    m_loaded = false;
     emit alarmsLoading();
     // The records are replaced, and their wake timers with them: an alarm
     // that had one gets a new one for its reloaded time.
@@ -42,6 +48,7 @@ void AlarmService::LoadAlarms() {
         DoAlarmAdded(r);
     }
     m_monitor.Forget();
+    m_loaded = !m_unreadable;
     emit alarmsLoaded();
     m_monitor.Start();
 }
@@ -68,6 +75,9 @@ AlarmResult AlarmService::EditAlarm(TAlarmRecord record) {
     if (index < 0)
         return AlarmResult::NotFound(record.id);
     record.LimitTexts();
+    // A form knows nothing of the alarm's name elsewhere: it stays.
+    if (record.UID.isEmpty())
+        record.UID = m_records.At(index).UID;
     record.hTimerWakeup = m_records.At(index).hTimerWakeup;
     TAlarmRecord &r = m_records.Replace(index, std::move(record));
     ComputeDueTimeOf(r);
@@ -166,6 +176,21 @@ QList<TAlarmRecord> AlarmService::List() const {
     for (int i = 0; i < m_records.Count(); ++i)
         all.append(m_records.At(i));
     return all;
+}
+
+QString NewAlarmUid() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("@tikvane");
+}
+
+QString AlarmService::EnsureUid(const QString &id) {
+    TAlarmRecord *r = m_records.Find(id);
+    if (!r)
+        return {};
+    if (r->UID.isEmpty()) {
+        r->UID = NewAlarmUid();
+        SaveAlarm(id);
+    }
+    return r->UID;
 }
 
 QString AlarmService::DrawUnusedId() {

@@ -57,6 +57,9 @@ struct AlarmAnswer {
     std::optional<TDateTime> snoozeUntil;
 };
 
+// A fresh name for an alarm that other computers and calendars share.
+QString NewAlarmUid();
+
 class AlarmService : public QObject {
     Q_OBJECT
 public:
@@ -66,6 +69,9 @@ public:
     // Replaces every alarm by the store's; the monitor starts at the end,
     // so nothing fires before every alarm is in.
     void LoadAlarms();
+    // The store has been loaded, and was never found unreadable since the
+    // start: until then the collection says nothing of what the user has.
+    bool isLoaded() const { return m_loaded; }
     // The program ends: the monitor stops and the store is written; what
     // it could not take is handed back.
     UnsavedAlarms Shutdown();
@@ -94,6 +100,10 @@ public:
     const TAlarmRecord *ReadAlarm(const QString &id) const { return m_records.ReadAlarm(id); }
     std::optional<TAlarmRecord> Find(const QString &id) const;
     QList<TAlarmRecord> List() const;
+
+    // The alarm's name on other computers; an alarm from an older store
+    // gets one now (stored, no event). Empty when there is no such alarm.
+    QString EnsureUid(const QString &id);
 
     // An identifier no alarm and no section of the store has.
     QString DrawUnusedId();
@@ -141,6 +151,8 @@ private:
     AlarmWakeTimers &m_wakeTimers;
     const IClock &m_clock;
     AlarmIdSource m_draw = RandomAlarmIds();
+    bool m_loaded = false;
+    bool m_unreadable = false;
 };
 
 } // namespace tikvane

@@ -7,6 +7,7 @@
 #include "common/atomicfile.h"
 #include "common/inifile.h"
 #include "common/regularfile.h"
+#include "sync/alarmcalendar.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,6 +121,54 @@ ImportPlan PlanImport(IniFile &store, const IniFile &source) {
     return plan;
 }
 
+bool IsCalendarFile(const QString &path, QByteArrayView head) {
+    if (path.endsWith(QLatin1String(".ics"), Qt::CaseInsensitive))
+        return true;
+    QByteArrayView text = head;
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+    return text.trimmed().startsWith("BEGIN:VCALENDAR");
+}
+
+ImportPlan PlanCalendarImport(const QList<TAlarmRecord> &existing, const QList<TAlarmRecord> &incoming,
+                              QList<TAlarmRecord> &toAdd, QList<TAlarmRecord> &toEdit) {
+    ImportPlan plan;
+    QHash<QString, const TAlarmRecord *> byUid;
+    QSet<QString> usedIds;
+    for (const TAlarmRecord &r : existing) {
+        if (!r.UID.isEmpty())
+            byUid.insert(r.UID, &r);
+        usedIds.insert(r.id);
+    }
+    for (TAlarmRecord r : incoming) {
+        if (byUid.contains(r.UID) && !byUid.value(r.UID))
+            continue;   // the file names it twice: the first is taken
+        if (const TAlarmRecord *old = byUid.value(r.UID)) {
+            r.id = old->id;
+            TAlarmRecord comparable = *old;
+            comparable.DateTimeReal = r.DateTimeReal;
+            comparable.hTimerWakeup = 0;
+            if (AlarmSectionValues(comparable) == AlarmSectionValues(r)) {
+                plan.unchanged << r.id;
+                continue;
+            }
+            plan.replaced << r.id;
+            toEdit << r;
+        } else {
+            if (!IsAlarmSectionName(r.id.toUtf8()) || usedIds.contains(r.id))
+                r.id.clear();   // drawn when it is added
+            else
+                usedIds.insert(r.id);
+            plan.added << (r.id.isEmpty() ? r.UID : r.id);
+            byUid.insert(r.UID, nullptr);
+            toAdd << r;
+        }
+        if (const auto action = ActionOf(r))
+            plan.actions << *action;
+    }
+    return plan;
+}
+
 QString ImportQuestion(const ImportPlan &plan) {
     QStringList lines;
     if (!plan.intro.isEmpty())
@@ -160,6 +209,10 @@ void AlarmTransfer::pmiExportAlarmsClick(QWidget *parent) {
     const QString target = dialogs.saveFileName(parent, QLatin1String(kExportFileName));
     if (target.isEmpty())
         return;
+    if (IsCalendarFile(target, {})) {
+        exportCalendar(parent, target);
+        return;
+    }
     if (!WriteFileAtomically(target, bytes))
         dialogs.error(parent, FileProblem(lng_File_Not_Written, target));
 }
@@ -180,6 +233,11 @@ void AlarmTransfer::OfferRescuedAlarms(QWidget *parent, const QStringList &files
 }
 
 bool AlarmTransfer::ImportFile(QWidget *parent, const QString &path, const QString &intro) {
+    const RegularFileRead head = ReadRegularFile(path, IniFile::kMaxFileBytes);
+    if (head.status == RegularFileRead::Read && IsCalendarFile(path, head.data.left(64))) {
+        importCalendar(parent, path, head.data);
+        return true;
+    }
     IniFile source(path);
     if (!source.refresh()) {
         dialogs.error(parent, FileProblem(lng_File_Not_Read, path) + QLatin1Char('\n') + source.errorString());
@@ -222,12 +280,58 @@ bool AlarmTransfer::ImportFile(QWidget *parent, const QString &path, const QStri
     return true;
 }
 
+// Every alarm as an iCalendar event; alarms from before get their UID now.
+void AlarmTransfer::exportCalendar(QWidget *parent, const QString &target) {
+    AlarmService &alarms = m_core.alarms();
+    for (const TAlarmRecord &r : alarms.List())
+        alarms.EnsureUid(r.id);
+    alarms.FlushStore();
+    if (!WriteFileAtomically(target, AlarmsCalendar(alarms.List(), QDateTime::currentDateTimeUtc())))
+        dialogs.error(parent, FileProblem(lng_File_Not_Written, target));
+}
+
+// Through the alarm service, as any other caller's alarms: matched by UID.
+void AlarmTransfer::importCalendar(QWidget *parent, const QString &path, const QByteArray &bytes) {
+    const CalendarReading reading = ReadAlarmsCalendar(bytes);
+    if (!reading.error.isEmpty()) {
+        dialogs.error(parent, FileProblem(lng_File_Not_Read, path) + QLatin1Char('\n') + reading.error);
+        return;
+    }
+    QList<TAlarmRecord> incoming;
+    int others = 0;
+    for (const EventReading &event : reading.events) {
+        if (event.record)
+            incoming << *event.record;
+        else
+            ++others;
+    }
+    AlarmService &alarms = m_core.alarms();
+    QList<TAlarmRecord> toAdd, toEdit;
+    ImportPlan plan = PlanCalendarImport(alarms.List(), incoming, toAdd, toEdit);
+    plan.otherSections = others;
+    if (!dialogs.confirmImport(parent, plan))
+        return;
+    for (const TAlarmRecord &r : toEdit)
+        if (!alarms.EditAlarm(r).done())
+            alarms.AddAlarm(r);   // gone while the question was read: kept
+    for (const TAlarmRecord &r : toAdd)
+        alarms.AddAlarm(r);
+    if (!alarms.FlushStore())
+        dialogs.error(parent, FileProblem(lng_File_Not_Written, m_core.paths.FileNameAlarms));
+}
+
 AlarmTransfer::Dialogs AlarmTransfer::DesktopDialogs() {
     Dialogs d;
     d.saveFileName = [](QWidget *parent, const QString &proposedName) {
         QFileDialog dialog(parent);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("ini"));
+        dialog.setNameFilters({RuntimeStrings::text(lng_Alarms_File) + QStringLiteral(" (*.ini)"),
+                               QStringLiteral("iCalendar (*.ics)")});
+        // The suffix follows the chosen kind of file.
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &filter) {
+            dialog.setDefaultSuffix(filter.contains(QLatin1String("*.ics")) ? QStringLiteral("ics") : QStringLiteral("ini"));
+        });
         dialog.setDirectory(QDir::homePath());
         dialog.selectFile(proposedName);
         return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
@@ -238,7 +342,8 @@ AlarmTransfer::Dialogs AlarmTransfer::DesktopDialogs() {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setDefaultSuffix(QStringLiteral("ini"));
-        dialog.setNameFilters({RuntimeStrings::text(lng_Alarms_File) + QStringLiteral(" (*.ini)"), QStringLiteral("*.* (*)")});
+        dialog.setNameFilters({RuntimeStrings::text(lng_Alarms_File) + QStringLiteral(" (*.ini *.ics)"),
+                               QStringLiteral("iCalendar (*.ics)"), QStringLiteral("*.* (*)")});
         return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
                                                                                          : QString();
     };

@@ -16,6 +16,7 @@ namespace tikvane {
 
 class AppCore;
 class IniFile;
+struct TAlarmRecord;
 
 // What merging an import file into the store does.
 struct ImportPlan {
@@ -29,6 +30,7 @@ struct ImportPlan {
     QStringList replaced;     // alarms whose stored values the file changes
     QStringList unchanged;    // alarms the store already has as the file has them
     int otherSections = 0;    // sections that are no alarms: copied, never loaded
+                              // (in a calendar: events that are no alarms, left out)
     QList<Action> actions;    // imported alarms that run a program or a power action
     QString intro;            // why the question is asked, before it; empty for a file the user chose
 };
@@ -37,6 +39,15 @@ struct ImportPlan {
 // order (in memory; flush to save). A section or key that appears twice is
 // taken once, with the value a reader sees.
 void MergeAlarmFile(IniFile &target, const IniFile &source);
+// What importing these calendar alarms into `existing` does: each is
+// matched by its UID; one that matches nothing is added, under the
+// identifier it had when it is free here. Fills the records to add and
+// to edit (with the identifiers they get here).
+ImportPlan PlanCalendarImport(const QList<TAlarmRecord> &existing, const QList<TAlarmRecord> &incoming,
+                              QList<TAlarmRecord> &toAdd, QList<TAlarmRecord> &toEdit);
+// Whether a file is taken as iCalendar: by its name, or by its first line.
+bool IsCalendarFile(const QString &path, QByteArrayView head);
+
 // Merges `source` into `store` as MergeAlarmFile does and tells what that did.
 ImportPlan PlanImport(IniFile &store, const IniFile &source);
 // The question the user answers before an import.
@@ -70,6 +81,8 @@ public:
 private:
     // The import of one file; true when it was merged and reloaded.
     bool ImportFile(QWidget *parent, const QString &path, const QString &intro);
+    void exportCalendar(QWidget *parent, const QString &target);
+    void importCalendar(QWidget *parent, const QString &path, const QByteArray &bytes);
 
     AppCore &m_core;
 };

@@ -299,8 +299,26 @@ void AlarmFiring::SilenceAlarm() {
 void AlarmFiring::AlarmPopupOk(TfrmOnAlarm *, const QString &id, bool isDelete, int RemindMin,
                                std::optional<TDateTime> RemindTime) {
     SilenceAlarm();
+    m_answeringHere = id;
     if (alarms)
         alarms->Dismiss(id, AlarmAnswer{isDelete, RemindMin, RemindTime});
+    m_answeringHere.clear();
+}
+
+void AlarmFiring::AlarmAnswered(const QString &id) {
+    if (id == m_answeringHere)
+        return;
+    std::erase_if(m_waiting, [&](const PopupContent &c) { return c.id == id; });
+    bool closed = false;
+    for (const QPointer<TfrmOnAlarm> &p : openPopups())
+        if (p->sID == id && !p->isClosing()) {
+            p->CloseAnsweredElsewhere();
+            PopupAnswered(p);
+            closed = true;
+        }
+    // The sound goes with the last popup; another alarm still ringing keeps it.
+    if (closed && openPopups().isEmpty())
+        SilenceAlarm();
 }
 
 bool AlarmFiring::AnswerRinging(const QString &id) {

@@ -84,6 +84,9 @@ public:
     // popup answers as its OK would, shown or still waiting for a place.
     // False when the alarm has no popup.
     bool AnswerRinging(const QString &id);
+    // Any answer to the alarm (another computer's through the sync, the
+    // command line's): its popups close and its waiting ones are dropped.
+    void AlarmAnswered(const QString &id);
     void OpenAlarmFile(const QString &file, const QString &parameters, int windowStyle);
 
     // Output volume, left channel in the low 16 bits, right in the high.
@@ -111,6 +114,7 @@ public:
     QList<QPointer<TfrmOnAlarm>> openPopups() const;
 
 private:
+    QString m_answeringHere;   // the popup's own answer is on its way
     struct PopupContent {
         QString id;
         QString message;

@@ -58,6 +58,7 @@ AlarmFiring &WireFiring(AppCore &core) {
     firing->alarms = &core.alarms();
     firing->PrepareSoundsAhead();
     core.alarms().FOnAlarm = [firing](const QString &id) { firing->HandleAlarm(id); };
+    QObject::connect(&core.alarms(), &AlarmService::alarmDismissed, firing, &AlarmFiring::AlarmAnswered);
     core.hooks.InitAudio = [runtime, sounds = core.paths.PathSounds] {
         if (!runtime->audio.init())
             return false;

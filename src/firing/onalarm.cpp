@@ -470,6 +470,11 @@ void TfrmOnAlarm::DoAlarmPressEdit() {
         FOnAlarmPressEdit(this, sID);
 }
 
+void TfrmOnAlarm::CloseAnsweredElsewhere() {
+    if (!m_closing)
+        closeWithFade();
+}
+
 void TfrmOnAlarm::closeWithFade() {
     m_closing = true;
     TimerShow->stop();

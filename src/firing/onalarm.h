@@ -59,6 +59,9 @@ public:
     // hand in their own to see when it is asked.
     std::function<void()> takeKeyboard;
     void TakeKeyboardNow();
+    // The alarm was answered somewhere else (another computer): the popup
+    // fades out without an answer of its own.
+    void CloseAnsweredElsewhere();
 
     TAlarmPressOkEvent FOnAlarmPressOk;
     TAlarmPressEditEvent FOnAlarmPressEdit;

@@ -11,6 +11,7 @@
 #include "platform/servicecontrol.h"
 #include "remote/alarmcommand.h"
 #include "remote/commandline.h"
+#include "sync/synccontroller.h"
 #include "wiring.h"
 
 #include <QApplication>
@@ -84,7 +85,19 @@ int main(int argc, char **argv) {
     // Scripts' commands: to the running copy, or on the store; never a window.
     if (IsRemoteCommand(arguments)) {
         QCoreApplication app(argc, argv);
-        return RunRemoteCommand(arguments, ProgramPaths::Build(folder), RemoteCommandHooks{});
+        const ProgramPaths paths = ProgramPaths::Build(folder);
+        RemoteCommandHooks hooks;
+        hooks.offlineSync = [paths](AlarmService &alarms, SyncDone done) {
+            auto *sync = new SyncController(alarms, paths.DataFolder, paths.FileNameSettings);
+            QObject::connect(sync, &SyncController::finished, sync, [sync, done](bool ok, const QString &text) {
+                sync->deleteLater();
+                done(ok ? QString() : text);
+            });
+            sync->Start();   // once set up and the password read, it synchronises
+            if (!sync->isConfigured())
+                sync->SyncNow();   // answers at once: not set up
+        };
+        return RunRemoteCommand(arguments, paths, hooks);
     }
 
     if (IsInstallMode(arguments)) {

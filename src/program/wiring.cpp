@@ -22,6 +22,7 @@
 #include "shell/shell.h"
 #include "shell/skinspage.h"
 #include "shell/timezonespage.h"
+#include "sync/synccontroller.h"
 #include "timesync/atomicclockpage.h"
 #include "timesync/timesync.h"
 #include "timesync/wiretimesync.h"
@@ -29,6 +30,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <memory>
 
 namespace tikvane {
 
@@ -177,8 +179,20 @@ AlarmEditor WireAlarmEditor(AppCore &core, AlarmFiring &firing) {
     return AlarmEditor{*editor, *runtime->wizard, *runtime->quickReminders};
 }
 
-AlarmBus &WireAlarmBus(AppCore &core, AlarmFiring &firing, TfrmClock &window) {
+AlarmBus &WireAlarmBus(AppCore &core, AlarmFiring &firing, TfrmClock &window, SyncController &sync) {
     auto *bus = new AlarmBus(core.alarms(), core.paths.PathSounds, &core);
+    // Sync() answers when the synchronisation it started has ended.
+    bus->sync = [controller = QPointer<SyncController>(&sync)](SyncDone done) {
+        if (!controller)
+            return done(QStringLiteral("Synchronisation is not set up."));
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = QObject::connect(controller, &SyncController::finished, controller,
+                                 [once, done](bool ok, const QString &text) {
+                                     QObject::disconnect(*once);
+                                     done(ok ? QString() : text);
+                                 });
+        controller->SyncNow();
+    };
     QPointer<AlarmFiring> ringing(&firing);
     bus->requests().answerRinging = [ringing](const QString &id) { return ringing && ringing->AnswerRinging(id); };
     QPointer<TfrmClock> main(&window);
@@ -202,6 +216,9 @@ Subsystems WireSubsystems(AppCore &core) {
     };
     WireSettings(core, settingsOptions);
     AlarmFiring &firing = WireFiring(core);
+    // Alarms shared through a CalDAV calendar when [Sync] is set up; it
+    // waits for the alarms to be loaded before its first run.
+    SyncController &sync = WireSync(core.alarms(), core.paths.DataFolder, core.paths.FileNameSettings, core);
     TShell &shell = WireShell(core);
     TimeSync &timeSync = WireTimeSync(core);
     // The windows in their order: the editor and the wizard, then the calendar.
@@ -217,7 +234,7 @@ Subsystems WireSubsystems(AppCore &core) {
     WireMenus(main.menus(), shell, calendar, editor);
     WireAlarmWatch(core, firing, shell);
     core.hooks.TellUnsavedAlarms = TellUnsavedAlarms;
-    AlarmBus &bus = WireAlarmBus(core, firing, window);
+    AlarmBus &bus = WireAlarmBus(core, firing, window, sync);
     return Subsystems{firing,      shell,       timeSync,      calendar,      window,
                       main.menus(), main.tray(), editor.editor, editor.wizard, editor.quickReminders, bus};
 }

@@ -17,6 +17,7 @@ class TfrmAlarmDialog;
 class TfrmAlarmWizard;
 class TfrmClock;
 class TimeSync;
+class SyncController;
 class TrayIcon;
 class TrayMenus;
 class TShell;
@@ -62,7 +63,7 @@ Subsystems WireSubsystems(AppCore &core);
 AlarmEditor WireAlarmEditor(AppCore &core, AlarmFiring &firing);
 
 // Puts the alarms on the session bus: a dismissal answers the alarm's
-// popup, Activate shows the main window.
-AlarmBus &WireAlarmBus(AppCore &core, AlarmFiring &firing, TfrmClock &window);
+// popup, Activate shows the main window, Sync() runs the synchroniser.
+AlarmBus &WireAlarmBus(AppCore &core, AlarmFiring &firing, TfrmClock &window, SyncController &sync);
 
 } // namespace tikvane

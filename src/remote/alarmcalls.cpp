@@ -89,7 +89,7 @@ private:
 
 class StoreCalls final : public AlarmCalls {
 public:
-    StoreCalls(const QString &storePath, const QString &soundsFolder, SyncRequest offlineSync)
+    StoreCalls(const QString &storePath, const QString &soundsFolder, OfflineSync offlineSync)
         : m_service(MakeAlarmService(storePath)), m_requests(*m_service, soundsFolder),
           m_sync(std::move(offlineSync)) {
         QObject::connect(m_service.get(), &AlarmService::storeFault, m_service.get(),
@@ -119,7 +119,7 @@ public:
         QEventLoop loop;
         QString failure;
         bool ended = false;
-        m_sync([&](const QString &why) {
+        m_sync(*m_service, [&](const QString &why) {
             failure = why;
             ended = true;
             loop.quit();
@@ -148,7 +148,7 @@ private:
 
     std::shared_ptr<AlarmService> m_service;
     AlarmRequests m_requests;
-    SyncRequest m_sync;
+    OfflineSync m_sync;
     QString m_fault;
     QString m_loadFault;
 };
@@ -158,7 +158,7 @@ private:
 std::unique_ptr<AlarmCalls> BusAlarmCalls(QDBusConnection bus) { return std::make_unique<BusCalls>(std::move(bus)); }
 
 std::unique_ptr<AlarmCalls> StoreAlarmCalls(const QString &storePath, const QString &soundsFolder,
-                                            SyncRequest offlineSync) {
+                                            OfflineSync offlineSync) {
     return std::make_unique<StoreCalls>(storePath, soundsFolder, std::move(offlineSync));
 }
 

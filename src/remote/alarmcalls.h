@@ -29,6 +29,6 @@ std::unique_ptr<AlarmCalls> BusAlarmCalls(QDBusConnection bus);
 
 // The store itself (the caller holds the data folder's lock).
 std::unique_ptr<AlarmCalls> StoreAlarmCalls(const QString &storePath, const QString &soundsFolder,
-                                            SyncRequest offlineSync);
+                                            OfflineSync offlineSync);
 
 } // namespace tikvane

@@ -37,6 +37,8 @@ struct RemoteReply {
 // with the reason it failed. Unset: "Synchronisation is not set up."
 using SyncDone = std::function<void(const QString &failure)>;
 using SyncRequest = std::function<void(SyncDone done)>;
+// The same when no copy runs: on the engine the command line opened.
+using OfflineSync = std::function<void(AlarmService &alarms, SyncDone done)>;
 QString SyncNotSetUpText();
 
 // The checks a new alarm's fields go through, the editor's included,

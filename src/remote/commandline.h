@@ -20,7 +20,7 @@ inline constexpr int kExitBadArguments = 2;
 
 struct RemoteCommandHooks {
     // `tikvane sync` when no copy runs; unset: not set up.
-    SyncRequest offlineSync;
+    OfflineSync offlineSync;
 };
 
 // `arguments` as the program got them (its name first). Needs a

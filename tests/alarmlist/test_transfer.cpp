@@ -425,3 +425,68 @@ TEST_F(TransferTest, RescuedAlarmsTheStoreCannotTakeStayInTheirFile) {
     ASSERT_FALSE(shownMessages.isEmpty());
     EXPECT_TRUE(shownMessages.last().startsWith("error:")) << shownMessages.last().toStdString();
 }
+
+TEST_F(TransferTest, AnIcsExportComesBackUnchangedAndAnotherCalendarsAlarmsAreAsked) {
+    core->InitForControls();
+    auto daily = Once(QStringLiteral("11"), ListNow() + 1);
+    daily->TypeAlarm = atDaily;
+    daily->tDaily = QStringLiteral("1111100");
+    daily->MessageAlarm = QStringLiteral("Stand up\r\nand stretch");
+    daily->isActions = true;
+    daily->isOpenFile = true;
+    daily->FileForOpen = QStringLiteral("/usr/bin/xterm");
+    alarms().AddAlarm(*daily);
+    alarms().AddAlarm(*Once(QStringLiteral("12"), ListNow() + 2));
+    const QList<TAlarmRecord> before = alarms().List();
+
+    chosenFile = file(QStringLiteral("alarms.ics"));
+    transfer->pmiExportAlarmsClick(nullptr);
+    const QByteArray ics = ReadBytes(chosenFile);
+    EXPECT_TRUE(ics.startsWith("BEGIN:VCALENDAR\r\n"));
+    EXPECT_EQ(ics.count("BEGIN:VEVENT"), 2);
+    EXPECT_TRUE(ics.contains("RRULE:FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR"));
+    // The UIDs given on the way out are kept in the store.
+    const QString uid = alarms().Find(QStringLiteral("11"))->UID;
+    ASSERT_FALSE(uid.isEmpty());
+    EXPECT_TRUE(ics.contains(uid.toUtf8()));
+
+    transfer->pmiImportAlarmsClick(nullptr);
+    ASSERT_EQ(plans.size(), 1);
+    EXPECT_EQ(plans[0].unchanged, QStringList({QStringLiteral("11"), QStringLiteral("12")}));
+    EXPECT_TRUE(plans[0].added.isEmpty());
+    EXPECT_EQ(alarms().Count(), 2);
+
+    // On another computer: both come in as new, the program it opens is named.
+    ASSERT_EQ(alarms().DeleteAlarm(QStringLiteral("11")).status, AlarmStatus::Done);
+    alarms().DeleteAlarm(QStringLiteral("12"));
+    confirm = false;
+    transfer->pmiImportAlarmsClick(nullptr);
+    ASSERT_EQ(plans.size(), 2);
+    EXPECT_EQ(plans[1].added.size(), 2);
+    ASSERT_EQ(plans[1].actions.size(), 1);
+    EXPECT_EQ(plans[1].actions[0].program, QStringLiteral("/usr/bin/xterm"));
+    EXPECT_EQ(alarms().Count(), 0);   // not agreed: nothing added
+    confirm = true;
+    transfer->pmiImportAlarmsClick(nullptr);
+    ASSERT_EQ(alarms().Count(), 2);
+    for (const TAlarmRecord &old : before) {
+        const auto back = alarms().Find(old.id);
+        ASSERT_TRUE(back) << old.id.toStdString();
+        EXPECT_EQ(back->MessageAlarm, old.MessageAlarm);
+        EXPECT_EQ(back->tDaily, old.tDaily);
+        EXPECT_EQ(back->FileForOpen, old.FileForOpen);
+    }
+
+    // A phone's calendar: the event with a reminder is an alarm, the other is
+    // counted and left out; a broken file says why.
+    importBytes("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:p1\r\nSUMMARY:Dentist\r\nDTSTART:20300105T090000\r\n"
+                "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT10M\r\nEND:VALARM\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\nUID:p2\r\n"
+                "SUMMARY:Lunch\r\nDTSTART:20300105T120000\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    ASSERT_EQ(plans.size(), 4);
+    EXPECT_EQ(plans[3].added.size(), 1);
+    EXPECT_EQ(plans[3].otherSections, 1);
+    EXPECT_EQ(alarms().Count(), 3);
+    importBytes("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\n");
+    EXPECT_EQ(plans.size(), 4);
+    EXPECT_TRUE(shownMessages.last().startsWith(QStringLiteral("error:"))) << shownMessages.last().toStdString();
+}

@@ -214,3 +214,45 @@ TEST_F(StoreFile, AReloadIsBracketedAndReplacesTheWakeTimersOfItsRecords) {
     EXPECT_EQ(alarms->ReadAlarm("1")->hTimerWakeup, 103u);
     EXPECT_EQ(alarms->ReadAlarm("2")->hTimerWakeup, 0u);
 }
+
+TEST_F(StoreFile, SharedNameIsAnAddedKeyThatSurvivesEditsAndOlderStoresLoadWithout) {
+    writeStore("[5]\nisEnable=1\nTypeAlarm=3\ntDaily=1111111\n");
+    alarms->LoadAlarms();
+    ASSERT_EQ(alarms->Count(), 1);
+    EXPECT_TRUE(alarms->At(0).UID.isEmpty());
+    alarms->FlushStore();
+    EXPECT_FALSE(readStore().contains("UID="));   // written only once it has one
+
+    const QString uid = alarms->EnsureUid(QStringLiteral("5"));
+    EXPECT_FALSE(uid.isEmpty());
+    EXPECT_EQ(alarms->EnsureUid(QStringLiteral("5")), uid);   // stable
+    EXPECT_TRUE(alarms->EnsureUid(QStringLiteral("404")).isEmpty());
+
+    // A form's edit knows nothing of it: it stays.
+    TAlarmRecord edited = *alarms->Find(QStringLiteral("5"));
+    edited.UID.clear();
+    edited.MessageAlarm = QStringLiteral("changed");
+    ASSERT_TRUE(alarms->EditAlarm(edited).done());
+    ASSERT_TRUE(alarms->FlushStore());
+    const QList<QByteArray> lines = readStore().trimmed().split('\n');
+    EXPECT_EQ(lines.last(), "UID=" + uid.toUtf8());   // after the 44 fixed keys
+
+    auto reloaded = makeAlarms();
+    reloaded->LoadAlarms();
+    EXPECT_EQ(reloaded->At(0).UID, uid);
+    EXPECT_EQ(reloaded->At(0).MessageAlarm, QStringLiteral("changed"));
+}
+
+TEST_F(StoreFile, TheCollectionSaysWhetherItHoldsWhatTheUserHas) {
+    EXPECT_FALSE(alarms->isLoaded());
+    alarms->LoadAlarms();
+    EXPECT_TRUE(alarms->isLoaded());
+
+    // A store that cannot be read: the empty collection is not the user's.
+    auto other = MakeAlarmService(dir.filePath(QStringLiteral("a-folder")));
+    QDir(dir.path()).mkdir(QStringLiteral("a-folder"));
+    other->LoadAlarms();
+    EXPECT_FALSE(other->isLoaded());
+    other->LoadAlarms();
+    EXPECT_FALSE(other->isLoaded());
+}

@@ -551,6 +551,29 @@ TEST_F(FiringTest, EveryFiringGetsItsOwnPopupAndAnyAnswerStopsTheSound) {
     EXPECT_TRUE(popups[1]->isVisible());
 }
 
+// Answered elsewhere (another computer, through the sync): that alarm's
+// popup closes without an answer of its own; another alarm rings on.
+TEST_F(FiringTest, AnAnswerFromElsewhereClosesThatAlarmsPopupOnly) {
+    QObject::connect(alarms.get(), &AlarmService::alarmDismissed, firing.get(), &AlarmFiring::AlarmAnswered);
+    fire(add("1", [](TAlarmRecord &r) { r.SoundSetting = 1; }));
+    fire(add("2", [](TAlarmRecord &r) { r.SoundSetting = 1; }));
+    ASSERT_EQ(popups.size(), 2);
+    ASSERT_TRUE(alarms->Dismiss(QStringLiteral("1")).done());
+    EXPECT_TRUE(popups[0]->isClosing());
+    EXPECT_FALSE(popups[1]->isClosing());
+    EXPECT_TRUE(audio.playing);
+    EXPECT_EQ(firing->openPopups().size(), 1);
+    ASSERT_TRUE(alarms->Dismiss(QStringLiteral("2")).done());
+    EXPECT_TRUE(popups[1]->isClosing());
+    EXPECT_FALSE(audio.playing);
+
+    // The popup's own answer is given once, as before.
+    fire(add("3", [](TAlarmRecord &r) { r.SoundSetting = 1; }));
+    pressOk(popups.last());
+    EXPECT_TRUE(popups.last()->isClosing());
+    EXPECT_TRUE(firing->openPopups().isEmpty());
+}
+
 namespace {
 // What the desktop was asked while alarms rang, in order.
 struct RecordingDesktop final : ISleepInhibitor, IMediaPlayers, IScreenWaker {
