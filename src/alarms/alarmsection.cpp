@@ -163,7 +163,6 @@ TAlarmRecord ReadAlarmSection(const IniFile &file, const QByteArray &id) {
         seen[i] = true;
         ReadValue(record, kKeys[i], value);
     });
-    record.hTimerWakeup = 0;
     record.MessageAlarm = UnescapeMessage(record.MessageAlarm);
     record.LimitTexts();
     return record;

@@ -16,26 +16,22 @@ AlarmService::AlarmService(TAlarms &records, AlarmStore &store, AlarmSchedule &s
 void AlarmService::LoadAlarms() {
     m_monitor.Stop();
     emit alarmsLoading();
-    // The records are replaced, and their wake timers with them: an alarm
-    // that had one gets a new one for its reloaded time.
-    QSet<QString> hadWakeTimer;
-    for (int i = 0; i < m_records.Count(); ++i) {
-        TAlarmRecord &r = m_records.At(i);
-        if (r.hTimerWakeup != 0) {
-            hadWakeTimer.insert(r.id);
-            m_wakeTimers.Release(r);
+    {
+        // The records are replaced, and the wake timer is armed once for
+        // the earliest of the loaded ones.
+        const AlarmWakeTimers::Batch batch(m_wakeTimers);
+        m_wakeTimers.ReleaseAll();
+        m_records.Clear();
+        std::vector<TAlarmRecord> loaded = m_store.Load();
+        m_records.Reserve(int(loaded.size()));
+        for (TAlarmRecord &stored : loaded) {
+            TAlarmRecord &r = m_records.Append(std::move(stored));
+            if (r.isUsed)
+                ComputeDueTimeOf(r);
+            else
+                m_wakeTimers.Update(r);
+            DoAlarmAdded(r);
         }
-    }
-    m_records.Clear();
-    std::vector<TAlarmRecord> loaded = m_store.Load();
-    m_records.Reserve(int(loaded.size()));
-    for (TAlarmRecord &stored : loaded) {
-        TAlarmRecord &r = m_records.Append(std::move(stored));
-        if (r.isUsed)
-            ComputeDueTimeOf(r);
-        else if (r.isEnable && hadWakeTimer.contains(r.id))
-            m_wakeTimers.Update(r);
-        DoAlarmAdded(r);
     }
     m_monitor.Forget();
     emit alarmsLoaded();
@@ -50,7 +46,6 @@ void AlarmService::Shutdown() {
 AlarmResult AlarmService::AddAlarm(TAlarmRecord record) {
     if (record.id.isEmpty())
         record.id = DrawUnusedId();
-    record.hTimerWakeup = 0;
     record.LimitTexts();
     TAlarmRecord &r = m_records.Append(std::move(record));
     ComputeDueTimeOf(r);
@@ -64,7 +59,6 @@ AlarmResult AlarmService::EditAlarm(TAlarmRecord record) {
     if (index < 0)
         return AlarmResult::NotFound(record.id);
     record.LimitTexts();
-    record.hTimerWakeup = m_records.At(index).hTimerWakeup;
     TAlarmRecord &r = m_records.Replace(index, std::move(record));
     ComputeDueTimeOf(r);
     // The section moves to the end of the file; one write does both steps.
@@ -77,8 +71,8 @@ AlarmResult AlarmService::DeleteAlarm(const QString &id) {
     const int index = m_records.IdToIndex(id);
     if (index < 0)
         return AlarmResult::NotFound(id);
-    m_wakeTimers.Release(m_records.At(index));
     m_records.RemoveAt(index);
+    m_wakeTimers.Release(id);
     m_store.Queue(id, AlarmStore::Op::Erase);
     DoAlarmDeleted(id);
     return AlarmResult::Done(id);
@@ -89,10 +83,12 @@ AlarmResult AlarmService::SwitchAlarm(const QString &id, bool on) {
     if (!r)
         return AlarmResult::NotFound(id);
     r->isEnable = on;
-    if (on)
+    if (on) {
         ComputeDueTimeOf(*r);
-    else
+    } else {
         m_monitor.Forget();
+        m_wakeTimers.Update(*r);
+    }
     SaveAlarm(id);
     return AlarmResult::Done(id);
 }
@@ -113,6 +109,7 @@ AlarmResult AlarmService::RemindMeLater(const QString &id, int minutes, TDateTim
         r->DateTimeAlarmRemind = t;
     }
     m_monitor.NoteDueTime(*r);
+    m_wakeTimers.Update(*r);
     SaveAlarm(id);
     DoAlarmEdited(*r);
     return AlarmResult::Done(id);
@@ -172,17 +169,22 @@ QString AlarmService::DrawUnusedId() {
 void AlarmService::ComputeDueTimeOf(TAlarmRecord &r) {
     const AlarmSchedule::DueResult result = m_schedule.ComputeDueTime(r);
     m_monitor.NoteDueTime(r);
+    m_wakeTimers.Update(r);
     if (result == AlarmSchedule::DueResult::RaiseEvent)
         DoAlarmEdited(r);
 }
 
 TAlarmEventData AlarmService::EventData(const TAlarmRecord &r) {
     return TAlarmEventData{r.id, r.DateTimeReal, r.DateTimeAlarmRemind, r.MessageAlarm, r.TypeAlarm,
-                           r.tRegularUnits, r.tDaily, r.isEnable, r.MessageIcon};
+                           r.tRegularUnits, r.tDaily, r.isEnable, r.MessageIcon, r.isWakeUp};
 }
 
 void AlarmService::DoAlarm(const QString &id) {
     const TAlarmRecord *r = m_records.ReadAlarm(id);
+    // Its wake-up moment has come: the next one is armed (a snooze that
+    // rang is not rescheduled otherwise).
+    if (r)
+        m_wakeTimers.Update(*r);
     emit alarmFired(id, r && r->isMissed);
     if (FOnAlarm)
         FOnAlarm(id);

@@ -6,6 +6,7 @@
 #include "alarmui/alarmtransfer.h"
 #include "alarmui/alarmwizard.h"
 #include "alarmui/quickreminders.h"
+#include "alarmui/wakewaynote.h"
 #include "app/appcore.h"
 #include "app/notice.h"
 #include "app/settingswiring.h"
@@ -18,6 +19,7 @@
 #include "mainwindow/wirealarmlist.h"
 #include "mainwindow/wiremainwindow.h"
 #include "platform/sleepwatch.h"
+#include "platform/specialfolders.h"
 #include "shell/shell.h"
 #include "shell/skinspage.h"
 #include "shell/timezonespage.h"
@@ -27,6 +29,7 @@
 
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 
 namespace tikvane {
 
@@ -129,6 +132,20 @@ void WireAlarmWatch(AppCore &core, AlarmFiring &firing, TShell &shell) {
     firing.AreaToAvoid = [&shell] { return shell.trayClock.clockArea(); };
 }
 
+// Said once at start, once the window's language is in: alarms are set to
+// wake the computer and nothing can.
+void WireWakeWayNotice(AppCore &core, TfrmClock &window) {
+    QObject::connect(
+        &core.alarms(), &AlarmService::alarmsLoaded, &window,
+        [&core, &window] {
+            QTimer::singleShot(0, &window, [&core, &window] {
+                if (AnyEnabledAlarmWakes(core.alarms()))
+                    ShowNoWakeWayMessage(FindWakeWay(), &window);
+            });
+        },
+        Qt::SingleShotConnection);
+}
+
 } // namespace
 
 AlarmEditor WireAlarmEditor(AppCore &core, AlarmFiring &firing) {
@@ -160,8 +177,12 @@ AlarmEditor WireAlarmEditor(AppCore &core, AlarmFiring &firing) {
     return AlarmEditor{*editor, *runtime->wizard, *runtime->quickReminders};
 }
 
+SystemAlarmPlatform::SystemAlarmPlatform()
+    : m_serviceWakeTimers(GetSpecialFolder(kFolderCommonAppData)),
+      m_wakeTimers(m_wakePrivilege, LinuxWakeTimers::instance(), m_serviceWakeTimers) {}
+
 AlarmPlatform SystemAlarmPlatform::platform() {
-    return AlarmPlatform{&SystemClock::instance(), &LinuxWakeTimers::instance(), &m_clockSteps};
+    return AlarmPlatform{&SystemClock::instance(), &m_wakeTimers, &m_clockSteps};
 }
 
 Subsystems WireSubsystems(AppCore &core) {
@@ -188,6 +209,7 @@ Subsystems WireSubsystems(AppCore &core) {
     WireClock(shell, main.menus(), main.tray());
     WireMenus(main.menus(), shell, calendar, editor);
     WireAlarmWatch(core, firing, shell);
+    WireWakeWayNotice(core, window);
     return Subsystems{firing,      shell,       timeSync,    calendar,     window,
                       main.menus(), main.tray(), editor.editor, editor.wizard, editor.quickReminders};
 }
