@@ -189,9 +189,7 @@ BENCHMARK(BM_MissedFloodTick)->Arg(5000)->Unit(benchmark::kMillisecond);
 // Regular every second inside a one-minute window late in the day: the
 // search crosses most of a day of one-second candidates.
 void BM_ComputeDueTimeWorstCase(benchmark::State &state) {
-    NoWakeTimers none;
-    AlarmWakeTimers wakeTimers(none, g_clock);
-    AlarmSchedule schedule(g_clock, wakeTimers);
+    AlarmSchedule schedule(g_clock);
     auto r = std::make_unique<TAlarmRecord>();
     r->id = QStringLiteral("1");
     r->isEnable = true;

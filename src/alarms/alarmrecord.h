@@ -18,7 +18,6 @@ struct TAlarmRecord {
     bool isEnable = false;
     bool isAutoDelete = false;
     bool isWakeUp = false;
-    quint32 hTimerWakeup = 0;   // never stored
     bool isMissed = false;
     TDateTime DateTimeAlarm = 0;
     TDateTime DateTimeReal = 0;

@@ -69,7 +69,6 @@ AlarmSchedule::DueResult AlarmSchedule::ComputeDueTime(TAlarmRecord &r) {
 // fire on every tick: it is switched off instead.
 void AlarmSchedule::SwitchOffUnschedulable(TAlarmRecord &r) {
     r.isEnable = false;
-    m_wakeTimers.Update(r);
 }
 
 // Due times are wall-clock times; one that the spring change of the
@@ -77,7 +76,6 @@ void AlarmSchedule::SwitchOffUnschedulable(TAlarmRecord &r) {
 // due at 02:00 fires at the 03:00 that follows the jump).
 void AlarmSchedule::SettleDueTime(TAlarmRecord &r) {
     r.DateTimeReal = m_clock.existingWallTime(r.DateTimeReal);
-    m_wakeTimers.Update(r);
 }
 
 AlarmSchedule::DueResult AlarmSchedule::ComputeOnce(TAlarmRecord &r) {

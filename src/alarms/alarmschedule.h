@@ -2,7 +2,6 @@
 // Due times: when each alarm comes next, by its type, from "now".
 
 #include "alarmrecord.h"
-#include "alarmwaketimers.h"
 #include "common/clock.h"
 
 namespace tikvane {
@@ -12,9 +11,9 @@ public:
     // Whether the change of the record is told as an edit.
     enum class DueResult { RaiseEvent, NoEvent };
 
-    AlarmSchedule(const IClock &clock, AlarmWakeTimers &wakeTimers) : m_clock(clock), m_wakeTimers(wakeTimers) {}
+    explicit AlarmSchedule(const IClock &clock) : m_clock(clock) {}
 
-    // Sets DateTimeReal (and the wake timer) for the alarm's next time; an
+    // Sets DateTimeReal for the alarm's next time; an
     // alarm that has none is switched off.
     DueResult ComputeDueTime(TAlarmRecord &r);
 
@@ -27,7 +26,6 @@ private:
     void SettleDueTime(TAlarmRecord &r);
 
     const IClock &m_clock;
-    AlarmWakeTimers &m_wakeTimers;
 };
 
 } // namespace tikvane

@@ -165,7 +165,6 @@ TAlarmRecord ReadAlarmSection(const IniFile &file, const QByteArray &id) {
         seen[i] = true;
         ReadValue(record, kKeys[i], value);
     });
-    record.hTimerWakeup = 0;
     record.UID = QString::fromUtf8(file.readString(id, kUidKey));
     record.MessageAlarm = UnescapeMessage(record.MessageAlarm);
     record.LimitTexts();

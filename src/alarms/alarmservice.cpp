@@ -26,26 +26,22 @@ void AlarmService::LoadAlarms() {
     m_monitor.Stop();
     m_loaded = false;
     emit alarmsLoading();
-    // The records are replaced, and their wake timers with them: an alarm
-    // that had one gets a new one for its reloaded time.
-    QSet<QString> hadWakeTimer;
-    for (int i = 0; i < m_records.Count(); ++i) {
-        TAlarmRecord &r = m_records.At(i);
-        if (r.hTimerWakeup != 0) {
-            hadWakeTimer.insert(r.id);
-            m_wakeTimers.Release(r);
+    {
+        // The records are replaced, and the wake timer is armed once for
+        // the earliest of the loaded ones.
+        const AlarmWakeTimers::Batch batch(m_wakeTimers);
+        m_wakeTimers.ReleaseAll();
+        m_records.Clear();
+        std::vector<TAlarmRecord> loaded = m_store.Load();
+        m_records.Reserve(int(loaded.size()));
+        for (TAlarmRecord &stored : loaded) {
+            TAlarmRecord &r = m_records.Append(std::move(stored));
+            if (r.isUsed)
+                ComputeDueTimeOf(r);
+            else
+                m_wakeTimers.Update(r);
+            DoAlarmAdded(r);
         }
-    }
-    m_records.Clear();
-    std::vector<TAlarmRecord> loaded = m_store.Load();
-    m_records.Reserve(int(loaded.size()));
-    for (TAlarmRecord &stored : loaded) {
-        TAlarmRecord &r = m_records.Append(std::move(stored));
-        if (r.isUsed)
-            ComputeDueTimeOf(r);
-        else if (r.isEnable && hadWakeTimer.contains(r.id))
-            m_wakeTimers.Update(r);
-        DoAlarmAdded(r);
     }
     m_monitor.Forget();
     m_loaded = !m_unreadable;
@@ -61,7 +57,6 @@ UnsavedAlarms AlarmService::Shutdown() {
 AlarmResult AlarmService::AddAlarm(TAlarmRecord record) {
     if (record.id.isEmpty())
         record.id = DrawUnusedId();
-    record.hTimerWakeup = 0;
     record.LimitTexts();
     TAlarmRecord &r = m_records.Append(std::move(record));
     ComputeDueTimeOf(r);
@@ -78,7 +73,6 @@ AlarmResult AlarmService::EditAlarm(TAlarmRecord record) {
     // A form knows nothing of the alarm's name elsewhere: it stays.
     if (record.UID.isEmpty())
         record.UID = m_records.At(index).UID;
-    record.hTimerWakeup = m_records.At(index).hTimerWakeup;
     TAlarmRecord &r = m_records.Replace(index, std::move(record));
     ComputeDueTimeOf(r);
     // The section moves to the end of the file; one write does both steps.
@@ -91,8 +85,8 @@ AlarmResult AlarmService::DeleteAlarm(const QString &id) {
     const int index = m_records.IdToIndex(id);
     if (index < 0)
         return AlarmResult::NotFound(id);
-    m_wakeTimers.Release(m_records.At(index));
     m_records.RemoveAt(index);
+    m_wakeTimers.Release(id);
     m_store.Queue(id, AlarmStore::Op::Erase);
     DoAlarmDeleted(id);
     return AlarmResult::Done(id);
@@ -103,10 +97,12 @@ AlarmResult AlarmService::SwitchAlarm(const QString &id, bool on) {
     if (!r)
         return AlarmResult::NotFound(id);
     r->isEnable = on;
-    if (on)
+    if (on) {
         ComputeDueTimeOf(*r);
-    else
+    } else {
         m_monitor.Forget();
+        m_wakeTimers.Update(*r);
+    }
     SaveAlarm(id);
     emit alarmSwitched(id, on);
     return AlarmResult::Done(id);
@@ -128,6 +124,7 @@ AlarmResult AlarmService::RemindMeLater(const QString &id, int minutes, TDateTim
         r->DateTimeAlarmRemind = t;
     }
     m_monitor.NoteDueTime(*r);
+    m_wakeTimers.Update(*r);
     SaveAlarm(id);
     DoAlarmEdited(*r);
     return AlarmResult::Done(id);
@@ -202,17 +199,22 @@ QString AlarmService::DrawUnusedId() {
 void AlarmService::ComputeDueTimeOf(TAlarmRecord &r) {
     const AlarmSchedule::DueResult result = m_schedule.ComputeDueTime(r);
     m_monitor.NoteDueTime(r);
+    m_wakeTimers.Update(r);
     if (result == AlarmSchedule::DueResult::RaiseEvent)
         DoAlarmEdited(r);
 }
 
 TAlarmEventData AlarmService::EventData(const TAlarmRecord &r) {
     return TAlarmEventData{r.id, r.DateTimeReal, r.DateTimeAlarmRemind, r.MessageAlarm, r.TypeAlarm,
-                           r.tRegularUnits, r.tDaily, r.isEnable, r.MessageIcon};
+                           r.tRegularUnits, r.tDaily, r.isEnable, r.MessageIcon, r.isWakeUp};
 }
 
 void AlarmService::DoAlarm(const QString &id) {
     const TAlarmRecord *r = m_records.ReadAlarm(id);
+    // Its wake-up moment has come: the next one is armed (a snooze that
+    // rang is not rescheduled otherwise).
+    if (r)
+        m_wakeTimers.Update(*r);
     emit alarmFired(id, r && r->isMissed);
     if (FOnAlarm)
         FOnAlarm(id);

@@ -32,6 +32,7 @@ struct TAlarmEventData {
     QString sAlarmType;      // the week-day mask
     bool isOn = false;
     QString pngResName;      // MessageIcon
+    bool isWakeUp = false;
 };
 
 enum class AlarmStatus { Done, NotFound, Refused };

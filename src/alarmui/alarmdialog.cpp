@@ -5,6 +5,7 @@
 #include "app/refusaltext.h"
 #include "app/runtimestrings.h"
 #include "iconpicker.h"
+#include "wakewaynote.h"
 #include "resources/alarmicons.h"
 #include "ui/named.h"
 #include "ui/windowsystem.h"
@@ -60,6 +61,10 @@ TfrmAlarmDialog::TfrmAlarmDialog(AppCore &core, AlarmSoundPreview preview, QWidg
     buttons->addWidget(bOK);
     buttons->addWidget(bCancel);
     column->addLayout(buttons);
+    // Under the box it is about: the row beside it is too narrow for a sentence.
+    lbWakeNote = new WakeWayNote(this);
+    lbWakeNote->setContentsMargins(4, 0, 0, 0);
+    column->addWidget(lbWakeNote);
 
     connect(bOK, &QPushButton::clicked, this, &TfrmAlarmDialog::bOKClick);
     connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -168,6 +173,8 @@ bool TfrmAlarmDialog::openAlarm(const QString &id, bool switchOn) {
 }
 
 void TfrmAlarmDialog::showWindow(bool isModal) {
+    if (m_env.wakeWay)
+        lbWakeNote->showFor(m_env.wakeWay());
     // Modal to the main window only: an application-modal editor would
     // leave a firing alarm's popup unanswerable until it closed.
     const bool overWindow = isModal && m_modalOver;

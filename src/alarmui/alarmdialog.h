@@ -24,6 +24,7 @@ class QTabWidget;
 namespace tikvane {
 
 class AppCore;
+class WakeWayNote;
 
 class TfrmAlarmDialog : public QDialog {
     Q_OBJECT
@@ -78,6 +79,7 @@ public:
 
     QTabWidget *PageControl = nullptr;
     QCheckBox *chbWakeUp = nullptr;
+    WakeWayNote *lbWakeNote = nullptr;   // why the box cannot work, when it cannot
     QCheckBox *chbCountdown = nullptr;
     QPushButton *bOK = nullptr;
     QPushButton *bCancel = nullptr;

@@ -70,6 +70,21 @@ void PaintSwitch(QPainter &p, QPoint at, bool on) {
     p.restore();
 }
 
+// The power sign under the switch of an alarm that wakes the computer:
+// drawn as paths, so it is sharp at any pixel ratio.
+void PaintWakeMark(QPainter &p) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre(kSwitchAt.x() + kSwitchSize / 2.0, 45);
+    constexpr qreal kRadius = 4.5;
+    p.setPen(QPen(QColor(0, 92, 170), 1.6, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    // Qt counts arcs in sixteenths of a degree, anticlockwise from three o'clock.
+    p.drawArc(QRectF(centre.x() - kRadius, centre.y() - kRadius, 2 * kRadius, 2 * kRadius), 125 * 16, 290 * 16);
+    p.drawLine(QPointF(centre.x(), centre.y() - kRadius - 1.2), QPointF(centre.x(), centre.y() - 0.5));
+    p.restore();
+}
+
 QFont ListFont(int pixelSize) {
     QFont font;
     // The list's face, with a face every machine of ours has behind it.
@@ -151,6 +166,8 @@ QPixmap AlarmItemPainter::Render(const ItemLook &look, int width, qreal ratio) c
 void AlarmItemPainter::Paint(QPainter &p, const ItemLook &look, int width, qreal ratio) const {
     PaintBackground(p, width, look.background);
     PaintSwitch(p, kSwitchAt, look.isOn);
+    if (look.wakes)
+        PaintWakeMark(p);
     if (!look.icon.isEmpty())
         p.drawPixmap(QPoint(IconLeft(width), kIconTop), Icon(look.icon, ratio));
 

@@ -57,12 +57,13 @@ TItemData TItemData::FromEvent(const TAlarmEventData &d) {
     item.sAlarmType = cut(d.sAlarmType);
     item.isOn = d.isOn;
     item.IcoName = cut(d.pngResName);
+    item.isWakeUp = d.isWakeUp;
     return item;
 }
 
 TItemData TItemData::FromRecord(const TAlarmRecord &r) {
     return FromEvent(TAlarmEventData{r.id, r.DateTimeReal, r.DateTimeAlarmRemind, r.MessageAlarm, r.TypeAlarm,
-                                     r.tRegularUnits, r.tDaily, r.isEnable, r.MessageIcon});
+                                     r.tRegularUnits, r.tDaily, r.isEnable, r.MessageIcon, r.isWakeUp});
 }
 
 void TAlarmItem::assign(const TItemData &d) {
@@ -75,6 +76,7 @@ void TAlarmItem::assign(const TItemData &d) {
     isOn = d.isOn;
     sInfo = d.sInfo;
     IcoName = d.IcoName;
+    isWakeUp = d.isWakeUp;
 }
 
 TLanguageStrings TLanguageStrings::FromRuntimeStrings() {
@@ -258,6 +260,7 @@ ItemLook AlarmItemTexts::Look(const TAlarmItem &item, bool selected, TDateTime n
     else if (item.isOn && offset == 1)
         look.background = ItemBackground::Tomorrow;
     look.isOn = item.isOn;
+    look.wakes = item.isOn && item.isWakeUp;
     look.icon = item.IcoName;
     if (item.isOn)
         look.line1 = DueTimeText(item.dtTime, offset != 0);

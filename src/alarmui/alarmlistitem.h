@@ -23,6 +23,7 @@ struct TItemData {
     TDateTime dtTime = 0;     // next due time
     TDateTime dtRemind = 0;   // snooze time, 0 when none
     QString IcoName;
+    bool isWakeUp = false;
 
     // Texts cut to the short-text limit; a time that is no number reads as 0
     // (it would break the ordering of the list).
@@ -43,6 +44,7 @@ struct TAlarmItem {
     bool isOn = false;
     QString sInfo;
     QString IcoName;
+    bool isWakeUp = false;
 
     void assign(const TItemData &data);
 };
@@ -87,6 +89,7 @@ enum class ItemBackground { Plain, Selected, Today, Tomorrow };
 struct ItemLook {
     ItemBackground background = ItemBackground::Plain;
     bool isOn = false;
+    bool wakes = false;   // wakes the computer when due
     QString icon;
     QString line1;     // due time
     QString line2;     // schedule

@@ -147,7 +147,6 @@ ImportPlan PlanCalendarImport(const QList<TAlarmRecord> &existing, const QList<T
             r.id = old->id;
             TAlarmRecord comparable = *old;
             comparable.DateTimeReal = r.DateTimeReal;
-            comparable.hTimerWakeup = 0;
             if (AlarmSectionValues(comparable) == AlarmSectionValues(r)) {
                 plan.unchanged << r.id;
                 continue;

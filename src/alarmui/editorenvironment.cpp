@@ -22,6 +22,7 @@ EditorEnvironment DefaultEditorEnvironment() {
         return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
     };
     env.fileExists = [](const QString &path) { return QFileInfo(path).isFile(); };
+    env.wakeWay = [] { return FindWakeWay(); };
     return env;
 }
 

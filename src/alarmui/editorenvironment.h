@@ -6,6 +6,7 @@
 
 #include "alarms/alarmform.h"
 #include "common/clock.h"
+#include "platform/wakeway.h"
 
 #include <QString>
 #include <functional>
@@ -24,6 +25,8 @@ struct EditorEnvironment {
     // chosen path, empty when cancelled.
     std::function<QString(QWidget *parent, const QString &filter)> openFile;
     FileExists fileExists;
+    // Whether and how the computer can be woken; none: nothing is said.
+    std::function<WakeWay()> wakeWay;
 };
 
 // The real clock, boxes, dialogs and random numbers.

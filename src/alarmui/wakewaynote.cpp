@@ -47,6 +47,15 @@ void WakeWayNote::showFor(WakeWay way) {
     setVisible(!note.isEmpty());
 }
 
+bool AnyEnabledAlarmWakes(const AlarmService &alarms) {
+    for (int i = 0; i < alarms.Count(); ++i) {
+        const TAlarmRecord &r = alarms.At(i);
+        if (r.isEnable && r.isWakeUp)
+            return true;
+    }
+    return false;
+}
+
 void ShowNoWakeWayMessage(WakeWay way, QWidget *parent) {
     const QString text = NoWakeWayMessage(way);
     if (text.isEmpty())

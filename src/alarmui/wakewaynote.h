@@ -7,6 +7,7 @@
 //   note->showFor(FindWakeWay());         // each time the editor opens
 //   if (anEnabledAlarmWakes) ShowNoWakeWayMessage(FindWakeWay());
 
+#include "alarms/alarmservice.h"
 #include "platform/wakeway.h"
 
 #include <QLabel>
@@ -27,6 +28,9 @@ public:
     explicit WakeWayNote(QWidget *parent = nullptr);
     void showFor(WakeWay way);
 };
+
+// Whether an alarm that is on is set to wake the computer.
+bool AnyEnabledAlarmWakes(const AlarmService &alarms);
 
 // A message box that does not block (the program runs on); nothing when
 // the computer can be woken.

@@ -6,6 +6,7 @@
 #include "alarmui/alarmtransfer.h"
 #include "alarmui/alarmwizard.h"
 #include "alarmui/quickreminders.h"
+#include "alarmui/wakewaynote.h"
 #include "app/appcore.h"
 #include "app/notice.h"
 #include "app/settingswiring.h"
@@ -19,6 +20,7 @@
 #include "mainwindow/wiremainwindow.h"
 #include "platform/sleepwatch.h"
 #include "remote/alarmbus.h"
+#include "platform/specialfolders.h"
 #include "shell/shell.h"
 #include "shell/skinspage.h"
 #include "shell/timezonespage.h"
@@ -148,6 +150,20 @@ void WireAlarmWatch(AppCore &core, AlarmFiring &firing, TShell &shell) {
     firing.AreaToAvoid = [&shell] { return shell.trayClock.clockArea(); };
 }
 
+// Said once at start, once the window's language is in: alarms are set to
+// wake the computer and nothing can.
+void WireWakeWayNotice(AppCore &core, TfrmClock &window) {
+    QObject::connect(
+        &core.alarms(), &AlarmService::alarmsLoaded, &window,
+        [&core, &window] {
+            QTimer::singleShot(0, &window, [&core, &window] {
+                if (AnyEnabledAlarmWakes(core.alarms()))
+                    ShowNoWakeWayMessage(FindWakeWay(), &window);
+            });
+        },
+        Qt::SingleShotConnection);
+}
+
 } // namespace
 
 AlarmEditor WireAlarmEditor(AppCore &core, AlarmFiring &firing) {
@@ -202,8 +218,12 @@ AlarmBus &WireAlarmBus(AppCore &core, AlarmFiring &firing, TfrmClock &window, Sy
     return *bus;
 }
 
+SystemAlarmPlatform::SystemAlarmPlatform()
+    : m_serviceWakeTimers(GetSpecialFolder(kFolderCommonAppData)),
+      m_wakeTimers(m_wakePrivilege, LinuxWakeTimers::instance(), m_serviceWakeTimers) {}
+
 AlarmPlatform SystemAlarmPlatform::platform() {
-    return AlarmPlatform{&SystemClock::instance(), &LinuxWakeTimers::instance(), &m_clockSteps};
+    return AlarmPlatform{&SystemClock::instance(), &m_wakeTimers, &m_clockSteps};
 }
 
 Subsystems WireSubsystems(AppCore &core) {
@@ -234,6 +254,7 @@ Subsystems WireSubsystems(AppCore &core) {
     WireMenus(main.menus(), shell, calendar, editor);
     WireAlarmWatch(core, firing, shell);
     core.hooks.TellUnsavedAlarms = TellUnsavedAlarms;
+    WireWakeWayNotice(core, window);
     AlarmBus &bus = WireAlarmBus(core, firing, window, sync);
     return Subsystems{firing,      shell,       timeSync,      calendar,      window,
                       main.menus(), main.tray(), editor.editor, editor.wizard, editor.quickReminders, bus};

@@ -5,6 +5,7 @@
 
 #include "alarms/alarmengine.h"
 #include "platform/clocksteps.h"
+#include "platform/waketimer.h"
 
 namespace tikvane {
 
@@ -47,12 +48,17 @@ struct Subsystems {
 
 // The system's clock, wake timers and clock-step watch that the alarm
 // engine runs on; made after the application object, alive as long as the core.
+// Wake timers are armed directly with the privilege, else by the time service.
 class SystemAlarmPlatform {
 public:
+    SystemAlarmPlatform();
     AlarmPlatform platform();
 
 private:
     LinuxClockSteps m_clockSteps;
+    ProcessWakePrivilege m_wakePrivilege;
+    ServiceWakeTimers m_serviceWakeTimers;
+    WakeTimerChooser m_wakeTimers;
 };
 
 Subsystems WireSubsystems(AppCore &core);

@@ -3,9 +3,11 @@
 // a modal editor blocks the main window but never an alarm's popup.
 
 #include "alarmui/alarmwizard.h"
+#include "alarmui/wakewaynote.h"
 #include "editorfixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -86,6 +88,50 @@ TEST_F(EditorWindow, AModalEditorBlocksTheMainWindowButNotAPopup) {
     ASSERT_TRUE(editor->NewAlarmShow(false));
     click(listButton);
     EXPECT_EQ(listClicks.count(), 2);
+}
+
+} // namespace
+} // namespace tikvane::test
+
+namespace tikvane::test {
+namespace {
+
+// The note beside "Wake PC up" says, each time the editor opens, whether
+// anything can wake the computer now.
+TEST_F(EditorTest, TheWakeNoteIsAskedForEachTimeTheEditorOpens) {
+    WakeWay way = WakeWay::NoService;
+    EditorEnvironment env = environment();
+    env.wakeWay = [&way] { return way; };
+    editor->setEnvironment(env);
+    editor->NewAlarmShow(false);
+    auto *note = editor->findChild<QLabel *>(QStringLiteral("lbWakeNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().contains(QStringLiteral("not installed"))) << qPrintable(note->text());
+    // Below the box it is about, inside the window.
+    EXPECT_GE(note->geometry().top(), editor->chbWakeUp->geometry().bottom());
+    EXPECT_LE(note->geometry().bottom(), editor->rect().bottom());
+    editor->close();
+    way = WakeWay::Service;   // the user was added to the group meanwhile
+    editor->NewAlarmShow(false);
+    EXPECT_FALSE(note->isVisible());
+    editor->close();
+}
+
+// The message at start is for users with an alarm that is on and set to
+// wake the computer, not for everyone.
+TEST_F(EditorTest, OnlyAnAlarmThatIsOnAndWakesAsksForTheMessageAtStart) {
+    TAlarmRecord r;
+    r.id = QStringLiteral("1");
+    r.isEnable = true;
+    r.DateTimeAlarm = clock.now() + 1;
+    alarms().AddAlarm(r);
+    EXPECT_FALSE(AnyEnabledAlarmWakes(alarms()));
+    r.isWakeUp = true;
+    alarms().EditAlarm(r);
+    EXPECT_TRUE(AnyEnabledAlarmWakes(alarms()));
+    alarms().SwitchAlarm(QStringLiteral("1"), false);
+    EXPECT_FALSE(AnyEnabledAlarmWakes(alarms()));
 }
 
 } // namespace

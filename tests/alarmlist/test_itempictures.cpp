@@ -180,3 +180,57 @@ TEST(ItemPictures, EveryTextReachesAAContrastOnEveryBackground) {
 }
 
 } // namespace
+
+namespace {
+
+// A dark pixel of the wake mark's colour family under the switch.
+int WakeMarkPixels(const QImage &image, qreal ratio) {
+    int count = 0;
+    for (int y = int(39 * ratio); y < int(51 * ratio); ++y)
+        for (int x = int(14 * ratio); x < int(30 * ratio); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += c.blue() > 120 && c.red() < 90 ? 1 : 0;
+        }
+    return count;
+}
+
+TEST(ItemPictures, AnAlarmThatWakesTheComputerIsMarkedSharplyUnderItsSwitch) {
+    RuntimeStrings::resetToEnglish();
+    const AlarmItemTexts texts(TLanguageStrings::FromRuntimeStrings(), ListLocale(), 1);
+    struct Case {
+        bool on, wakes, marked;
+    } const cases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
+    for (const Case &c : cases) {
+        TItemData data = Item(QStringLiteral("1"), ListNow() + 3, c.on);
+        data.isWakeUp = c.wakes;
+        TAlarmItem item;
+        item.assign(data);
+        const ItemLook look = texts.Look(item, false, ListNow());
+        EXPECT_EQ(look.wakes, c.marked);
+        for (const qreal ratio : {1.0, 2.0}) {
+            const QImage image = AlarmItemPainter().Render(look, kDesignWidth, ratio).toImage();
+            EXPECT_EQ(WakeMarkPixels(image, ratio) > 0, c.marked) << c.on << c.wakes << ratio;
+        }
+    }
+    // Drawn for the ratio: twice the pixels at double ratio, not a scaled copy.
+    TItemData data = Item(QStringLiteral("1"), ListNow() + 3, true);
+    data.isWakeUp = true;
+    TAlarmItem item;
+    item.assign(data);
+    const ItemLook look = texts.Look(item, false, ListNow());
+    const int one = WakeMarkPixels(AlarmItemPainter().Render(look, kDesignWidth, 1).toImage(), 1);
+    const int two = WakeMarkPixels(AlarmItemPainter().Render(look, kDesignWidth, 2).toImage(), 2);
+    EXPECT_GT(two, 3 * one);
+}
+
+// The list learns it from the alarm's events.
+TEST(ItemPictures, TheWakeFlagComesWithTheAlarm) {
+    TAlarmRecord r;
+    r.id = QStringLiteral("1");
+    r.isWakeUp = true;
+    EXPECT_TRUE(TItemData::FromRecord(r).isWakeUp);
+    r.isWakeUp = false;
+    EXPECT_FALSE(TItemData::FromRecord(r).isWakeUp);
+}
+
+} // namespace

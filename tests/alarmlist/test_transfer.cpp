@@ -237,16 +237,15 @@ TEST_F(TransferTest, ReloadingCancelsTheWakeTimersOfTheAlarmsItReplaces) {
     wakeUp->isWakeUp = true;
     alarms().AddAlarm(*wakeUp);
     ASSERT_EQ(wake.armed.size(), 1);
-    const quint32 oldHandle = alarms().ReadAlarm("1")->hTimerWakeup;
-    ASSERT_NE(oldHandle, 0u);
 
     importBytes("[1]\nDateTimeAlarm=" + QByteArray::number(ListNow() + 2, 'f', 6) + "\nDateTimeReal=" +
                 QByteArray::number(ListNow() + 2, 'f', 6) + "\n");
-    EXPECT_EQ(wake.cancelled, QList<quint32>({oldHandle}));
+    EXPECT_EQ(wake.cancelled, QList<quint32>({101}));
     // The reloaded alarm wakes the computer at its new time.
     ASSERT_EQ(wake.armed.size(), 2);
     EXPECT_EQ(wake.armed[1], ToQDateTime(ListNow() + 2));
-    EXPECT_NE(alarms().ReadAlarm("1")->hTimerWakeup, 0u);
+    EXPECT_EQ(wake.live.size(), 1);
+    EXPECT_EQ(wake.armedFor(), ToQDateTime(ListNow() + 2));
 }
 
 TEST_F(TransferTest, ACancelledOrMissingFileChangesNothing) {

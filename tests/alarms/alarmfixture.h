@@ -5,6 +5,7 @@
 #include "support/files.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <utility>
 #include <gtest/gtest.h>
@@ -15,11 +16,18 @@ class RecordingWakeTimers final : public IWakeTimers {
 public:
     quint32 create(const QDateTime &when) override {
         armed.append(when);
-        return ++lastHandle;
+        live.insert(++lastHandle);
+        return lastHandle;
     }
-    void cancel(quint32 handle) override { cancelled.append(handle); }
+    void cancel(quint32 handle) override {
+        cancelled.append(handle);
+        live.remove(handle);
+    }
+    // The moment the one timer still armed is for; invalid when none or several are.
+    QDateTime armedFor() const { return live.size() == 1 ? armed.at(int(*live.begin() - 101)) : QDateTime(); }
     QList<QDateTime> armed;
     QList<quint32> cancelled;
+    QSet<quint32> live;
     quint32 lastHandle = 100;
 };
 

@@ -198,7 +198,7 @@ TEST_F(ScheduleRules, WakeTimersFollowTheDueTime) {
     alarms->AddAlarm(*r);
     ASSERT_EQ(wake.armed.size(), 1);
     EXPECT_EQ(wake.armed[0], ToQDateTime(At(2024, 6, 10, 13, 0)));
-    EXPECT_NE(alarms->At(0).hTimerWakeup, 0u);
+    EXPECT_EQ(wake.live.size(), 1);
     clock.set(At(2024, 6, 10, 13, 0, 1));
     alarms->CheckAlarms();   // fires, moves on, re-arms
     EXPECT_EQ(wake.armed.size(), 2);
@@ -207,7 +207,7 @@ TEST_F(ScheduleRules, WakeTimersFollowTheDueTime) {
     auto off = std::make_unique<TAlarmRecord>(alarms->At(0));
     off->isWakeUp = false;
     alarms->EditAlarm(*off);
-    EXPECT_EQ(alarms->At(0).hTimerWakeup, 0u);
+    EXPECT_TRUE(wake.live.isEmpty());
     EXPECT_EQ(wake.cancelled.size(), 2);
 }
 
@@ -217,5 +217,4 @@ TEST_F(ScheduleRules, PastWakeTimeArmsNothing) {
     r->isWakeUp = true;
     alarms->AddAlarm(*r);
     EXPECT_TRUE(wake.armed.isEmpty());
-    EXPECT_EQ(alarms->At(0).hTimerWakeup, 0u);
 }

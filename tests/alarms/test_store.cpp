@@ -1,6 +1,8 @@
 #include "alarmfixture.h"
 #include "alarms/alarmsection.h"
 
+#include <QFileInfo>
+
 using namespace tikvane;
 using namespace tikvane::test;
 
@@ -185,34 +187,69 @@ TEST_F(StoreFile, LineBreaksInOtherTextsCannotSplitTheStore) {
     EXPECT_EQ(reloaded->At(0).MessageAlarm, QStringLiteral("a\r\nb"));
 }
 
-TEST_F(StoreFile, AReloadIsBracketedAndReplacesTheWakeTimersOfItsRecords) {
+TEST_F(StoreFile, AReloadIsBracketedAndReplacesTheWakeTimer) {
     QStringList order;
     QObject::connect(alarms.get(), &AlarmService::alarmsLoading, [&] { order << "loading"; });
     QObject::connect(alarms.get(), &AlarmService::alarmAdded, [&](const TAlarmEventData &d) { order << "added:" + d.id; });
     QObject::connect(alarms.get(), &AlarmService::alarmsLoaded, [&] { order << "loaded"; });
-    auto wakeUp = record("1", atOnce);
-    wakeUp->isWakeUp = true;
-    wakeUp->DateTimeAlarm = At(2024, 6, 11, 7, 0);
-    alarms->AddAlarm(*wakeUp);
-    auto off = record("2", atOnce);
+    auto off = record("1", atOnce);
     off->isWakeUp = true;
-    off->DateTimeAlarm = At(2024, 6, 11, 8, 0);
+    off->DateTimeAlarm = At(2024, 6, 11, 7, 0);
     alarms->AddAlarm(*off);
-    ASSERT_EQ(wake.armed.size(), 2);
+    auto wakeUp = record("2", atOnce);
+    wakeUp->isWakeUp = true;
+    wakeUp->DateTimeAlarm = At(2024, 6, 11, 8, 0);
+    alarms->AddAlarm(*wakeUp);
+    ASSERT_EQ(wake.armed, QList<QDateTime>{ToQDateTime(At(2024, 6, 11, 7, 0))});
     // Switched off in the store behind the collection's back (an import).
     QByteArray store = readStore();
-    store.replace("[2]\nisEnable=1", "[2]\nisEnable=0");
+    store.replace("[1]\nisEnable=1", "[1]\nisEnable=0");
     writeStore(store);
     order.clear();
 
     alarms->LoadAlarms();
     EXPECT_EQ(order, QStringList({"loading", "added:1", "added:2", "loaded"}));
-    // Both old timers are gone; only the alarm still on wakes the machine.
-    EXPECT_EQ(wake.cancelled, QList<quint32>({101, 102}));
-    ASSERT_EQ(wake.armed.size(), 3);
-    EXPECT_EQ(wake.armed[2], ToQDateTime(At(2024, 6, 11, 7, 0)));
-    EXPECT_EQ(alarms->ReadAlarm("1")->hTimerWakeup, 103u);
-    EXPECT_EQ(alarms->ReadAlarm("2")->hTimerWakeup, 0u);
+    // The old timer is gone; the alarm still on wakes the machine.
+    EXPECT_EQ(wake.cancelled, QList<quint32>({101}));
+    EXPECT_EQ(wake.live.size(), 1);
+    EXPECT_EQ(wake.armedFor(), ToQDateTime(At(2024, 6, 11, 8, 0)));
+}
+
+// A start on a store with nothing due reads it and leaves it as it lies:
+// not a byte written, not even the same bytes again.
+TEST_F(StoreFile, AStartWithNothingDueLeavesTheStoreUntouched) {
+    auto once = record("1", atOnce);
+    once->DateTimeAlarm = At(2024, 6, 11, 7, 0);
+    once->isWakeUp = true;
+    alarms->AddAlarm(*once);
+    auto daily = record("2", atDaily);
+    daily->tDaily = QStringLiteral("1111111");
+    daily->DateTimeAlarm = At(2024, 1, 1, 13, 0);
+    alarms->AddAlarm(*daily);
+    auto hourly = record("3", atHourly);
+    hourly->tHourlyMin = 30;
+    alarms->AddAlarm(*hourly);
+    auto off = record("4", atOnce);
+    off->isEnable = false;
+    off->DateTimeAlarm = At(2024, 6, 1, 7, 0);
+    alarms->AddAlarm(*off);
+    ASSERT_TRUE(alarms->FlushStore());
+    alarms.reset();
+    const QByteArray before = readStore();
+    QFile file(storePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-3);
+    ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    file.close();
+
+    alarms = makeAlarms();
+    alarms->LoadAlarms();
+    ASSERT_EQ(alarms->Count(), 4);
+    clock.set(At(2024, 6, 10, 12, 0, 5));
+    alarms->CheckAlarms();
+    alarms->Shutdown();
+    EXPECT_EQ(readStore(), before);
+    EXPECT_EQ(QFileInfo(storePath()).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
 }
 
 TEST_F(StoreFile, SharedNameIsAnAddedKeyThatSurvivesEditsAndOlderStoresLoadWithout) {
