@@ -17,6 +17,7 @@
 # Usage: scripts/fuzz.sh [seconds] [target...]   (default 60 s, every target)
 #   FUZZ_BUILD_DIR  build folder (default build/fuzz)
 #   FUZZ_WORK       work folder: corpus/, crashes/, logs/ (default <build folder>/work)
+#   FUZZ_CONFIGURE  more CMake arguments for that build folder
 # Exit status is non-zero when a target does not build, or on any crash,
 # leak, timeout, out-of-memory or sanitizer report; the reproducer is left
 # in <work>/crashes/<target>/ and the script says where.
@@ -41,10 +42,13 @@ for target in "${targets[@]}"; do
   fi
 done
 
+# FUZZ_CONFIGURE: more CMake arguments for the fuzz build (the test command
+# adds the engine's tests, which it runs there under the sanitizers).
+read -r -a configure <<<"${FUZZ_CONFIGURE:--DTIKVANE_BUILD_TESTS=OFF}"
 echo "fuzz: building ${targets[*]} in $build"
 if ! TIKVANE_BUILD_DIR=$build TIKVANE_BUILD_TARGETS="${targets[*]}" bash "$root/scripts/build.sh" \
      -DCMAKE_CXX_COMPILER="${FUZZ_CXX:-clang++-14}" -DTIKVANE_FUZZ=ON \
-     -DTIKVANE_BUILD_TESTS=OFF -DTIKVANE_BUILD_BENCH=OFF; then
+     -DTIKVANE_BUILD_BENCH=OFF "${configure[@]}"; then
   echo "fuzz: the fuzz targets do not build (above)" >&2
   exit 1
 fi

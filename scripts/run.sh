@@ -26,7 +26,8 @@ if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; 
 fi
 
 build=${TIKVANE_BUILD_DIR:-$root/build}
-bash "$root/scripts/build.sh" -DTIKVANE_BUILD_TESTS=OFF -DTIKVANE_BUILD_BENCH=OFF
+bash "$root/scripts/build.sh" -DTIKVANE_BUILD_TESTS=OFF -DTIKVANE_BUILD_BENCH=OFF \
+  -DTIKVANE_SANITIZE= -DTIKVANE_WERROR=OFF
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "run: built $build/bin/tikvane, but there is no display to start it on (DISPLAY is not set)" >&2
   exit 1

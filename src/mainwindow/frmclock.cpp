@@ -116,8 +116,8 @@ TfrmClock::TfrmClock(AppCore &core, QWidget *parent)
     buildFooter();
 
     hooks.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
-    hooks.askYesNo = [](QWidget *parent, const QString &caption, const QString &text) {
-        return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    hooks.askYesNo = [](QWidget *owner, const QString &caption, const QString &text) {
+        return QMessageBox::question(owner, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
     connect(&core, &AppCore::languageApplied, this, &TfrmClock::languageApplied);
     hideAllPages();

@@ -42,9 +42,9 @@ QImage prepareImage(const QImage &source, bool maskMode, const QColor &tint, con
 
 } // namespace
 
-int TClockSkin::glyphTextWidth(const QString &text) const {
+int TClockSkin::glyphTextWidth(const QString &shown) const {
     int w = 0;
-    for (QChar c : text) {
+    for (QChar c : shown) {
         const auto it = glyphs.constFind(c);
         if (it != glyphs.constEnd())
             w += it->width();

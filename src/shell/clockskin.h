@@ -34,7 +34,7 @@ struct TClockSkin {
     int lineSpacing = 0;
 
     // Width of the text drawn with the glyphs; unknown characters count 0.
-    int glyphTextWidth(const QString &text) const;
+    int glyphTextWidth(const QString &shown) const;
 };
 
 // Reads a skin folder; nullopt with `error` set when it is not usable

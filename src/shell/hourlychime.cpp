@@ -10,8 +10,8 @@ THourlyChime::THourlyChime(TSettings &settings, const IClock &clock, QObject *pa
     : QObject(parent), m_settings(settings), m_clock(clock) {
     TimerChimes.setInterval(1000);
     connect(&TimerChimes, &QTimer::timeout, this, &THourlyChime::TimerChimesTimer);
-    chooseFile = [](QWidget *parent, const QString &folder) {
-        return QFileDialog::getOpenFileName(parent, QString(), folder,
+    chooseFile = [](QWidget *owner, const QString &folder) {
+        return QFileDialog::getOpenFileName(owner, QString(), folder,
                                             QString::fromLatin1(kChimeSoundFilter));
     };
 }

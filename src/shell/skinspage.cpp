@@ -81,8 +81,8 @@ void TColorSwatch::mouseReleaseEvent(QMouseEvent *e) {
 TSkinsPage::TSkinsPage(TSettings &settings, TSkinCatalog &catalog, TTrayClock &clock, QWidget *parent)
     : QWidget(parent), m_settings(settings), m_catalog(catalog), m_clock(clock) {
     setObjectName(QStringLiteral("pnSkins"));
-    chooseColor = [](const QColor &current, QWidget *parent) -> std::optional<QColor> {
-        const QColor c = QColorDialog::getColor(current, parent);
+    chooseColor = [](const QColor &current, QWidget *owner) -> std::optional<QColor> {
+        const QColor c = QColorDialog::getColor(current, owner);
         if (!c.isValid())
             return std::nullopt;
         return c;

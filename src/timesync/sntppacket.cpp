@@ -33,7 +33,7 @@ NtpTimestamp ToNtpTimestamp(SysTime t) {
         --seconds;
     }
     const auto ntpSeconds = static_cast<std::uint64_t>(seconds + kNtpToUnixSeconds) & 0xFFFFFFFFu;
-    const auto fraction = static_cast<std::uint64_t>((static_cast<unsigned __int128>(rest) << 32) / 1000000000u);
+    const auto fraction = ((static_cast<std::uint64_t>(rest) << 32) / 1000000000u);  // rest < 2^30: fits
     return (ntpSeconds << 32) | fraction;
 }
 
@@ -42,7 +42,7 @@ SysTime FromNtpTimestamp(NtpTimestamp t) {
     if ((seconds & 0x80000000LL) == 0)
         seconds += kEraSeconds;   // 2036 and later
     const std::uint64_t fraction = t & 0xFFFFFFFFu;
-    const auto ns = static_cast<std::int64_t>((static_cast<unsigned __int128>(fraction) * 1000000000u) >> 32);
+    const auto ns = static_cast<std::int64_t>((fraction * 1000000000u) >> 32);  // < 2^62: fits
     return SysTime(duration_cast<SysTime::duration>(std::chrono::seconds(seconds - kNtpToUnixSeconds) + nanoseconds(ns)));
 }
 
