@@ -56,8 +56,8 @@ public:
 };
 
 // Alarms of every kind spread over a year, with messages of every length.
-TAlarmEventData Alarm(int i, TDateTime now) {
-    TAlarmEventData d;
+AlarmEventData Alarm(int i, TDateTime now) {
+    AlarmEventData d;
     d.id = QString::number(100000000 + i * 7919);
     d.dtRealDateTime = now + double((i * 7919) % 525600) * kMinute - 30;
     d.dtAlarmRemind = i % 50 == 0 ? now + 0.01 : 0;
@@ -133,7 +133,7 @@ void BM_FillFromTheStore(benchmark::State &state) {
     {
         IniFile store(b.core->paths.FileNameAlarms);
         for (int i = 0; i < kAlarms; ++i) {
-            const TAlarmEventData d = Alarm(i, b.clock.now());
+            const AlarmEventData d = Alarm(i, b.clock.now());
             TAlarmRecord r;
             r.id = d.id;
             r.isEnable = d.isOn;

@@ -204,8 +204,8 @@ void AlarmService::ComputeDueTimeOf(TAlarmRecord &r) {
         DoAlarmEdited(r);
 }
 
-TAlarmEventData AlarmService::EventData(const TAlarmRecord &r) {
-    return TAlarmEventData{r.id, r.DateTimeReal, r.DateTimeAlarmRemind, r.MessageAlarm, r.TypeAlarm,
+AlarmEventData AlarmService::EventData(const TAlarmRecord &r) {
+    return AlarmEventData{r.id, r.DateTimeReal, r.DateTimeAlarmRemind, r.MessageAlarm, r.TypeAlarm,
                            r.tRegularUnits, r.tDaily, r.isEnable, r.MessageIcon, r.isWakeUp};
 }
 

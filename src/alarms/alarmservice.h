@@ -22,7 +22,7 @@
 namespace tikvane {
 
 // What the added and edited events carry, filled from the record.
-struct TAlarmEventData {
+struct AlarmEventData {
     QString id;
     TDateTime dtRealDateTime = 0;
     TDateTime dtAlarmRemind = 0;
@@ -121,8 +121,8 @@ public:
     std::function<void(const QString &id)> FOnAlarm;
 
 signals:
-    void alarmAdded(const tikvane::TAlarmEventData &data);
-    void alarmEdited(const tikvane::TAlarmEventData &data);
+    void alarmAdded(const tikvane::AlarmEventData &data);
+    void alarmEdited(const tikvane::AlarmEventData &data);
     void alarmDeleted(const QString &id);
     // An alarm came due and was handed to FOnAlarm.
     void alarmFired(const QString &id, bool missed);
@@ -143,7 +143,7 @@ private:
     void DoAlarmAdded(const TAlarmRecord &record);
     void DoAlarmEdited(const TAlarmRecord &record);
     void DoAlarmDeleted(const QString &id);
-    static TAlarmEventData EventData(const TAlarmRecord &record);
+    static AlarmEventData EventData(const TAlarmRecord &record);
 
     TAlarms &m_records;
     AlarmStore &m_store;
@@ -158,4 +158,4 @@ private:
 
 } // namespace tikvane
 
-Q_DECLARE_METATYPE(tikvane::TAlarmEventData)
+Q_DECLARE_METATYPE(tikvane::AlarmEventData)

@@ -50,7 +50,7 @@ void AlarmListController::AlarmsLoaded() {
     UpdateAlarmCounters();
 }
 
-void AlarmListController::AlarmAdded(const TAlarmEventData &data) {
+void AlarmListController::AlarmAdded(const AlarmEventData &data) {
     m_view.AddItem(TItemData::FromEvent(data), false);
     if (m_loading)
         return;   // sorted and counted once the load ends
@@ -58,7 +58,7 @@ void AlarmListController::AlarmAdded(const TAlarmEventData &data) {
     UpdateAlarmCounters();
 }
 
-void AlarmListController::AlarmEdited(const TAlarmEventData &data) {
+void AlarmListController::AlarmEdited(const AlarmEventData &data) {
     m_view.EditItem(TItemData::FromEvent(data), !m_loading);
     if (!m_loading)
         UpdateAlarmCounters();

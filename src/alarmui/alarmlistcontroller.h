@@ -54,8 +54,8 @@ signals:
     void countsChanged(int all, int active, int inactive);
 
 private:
-    void AlarmAdded(const TAlarmEventData &data);
-    void AlarmEdited(const TAlarmEventData &data);
+    void AlarmAdded(const AlarmEventData &data);
+    void AlarmEdited(const AlarmEventData &data);
     void AlarmDeleted(const QString &id);
     void AlarmsLoading();
     void AlarmsLoaded();

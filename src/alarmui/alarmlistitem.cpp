@@ -46,7 +46,7 @@ constexpr LabelField kPhrases[] = {
 
 } // namespace
 
-TItemData TItemData::FromEvent(const TAlarmEventData &d) {
+TItemData TItemData::FromEvent(const AlarmEventData &d) {
     TItemData item;
     item.id = cut(d.id);
     item.dtTime = finite(d.dtRealDateTime);
@@ -62,7 +62,7 @@ TItemData TItemData::FromEvent(const TAlarmEventData &d) {
 }
 
 TItemData TItemData::FromRecord(const TAlarmRecord &r) {
-    return FromEvent(TAlarmEventData{r.id, r.DateTimeReal, r.DateTimeAlarmRemind, r.MessageAlarm, r.TypeAlarm,
+    return FromEvent(AlarmEventData{r.id, r.DateTimeReal, r.DateTimeAlarmRemind, r.MessageAlarm, r.TypeAlarm,
                                      r.tRegularUnits, r.tDaily, r.isEnable, r.MessageIcon, r.isWakeUp});
 }
 

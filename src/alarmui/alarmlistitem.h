@@ -27,7 +27,7 @@ struct TItemData {
 
     // Texts cut to the short-text limit; a time that is no number reads as 0
     // (it would break the ordering of the list).
-    static TItemData FromEvent(const TAlarmEventData &data);
+    static TItemData FromEvent(const AlarmEventData &data);
     static TItemData FromRecord(const TAlarmRecord &record);
 };
 

@@ -21,11 +21,11 @@ void AlarmBus::ConnectEngine(AlarmService &alarms) {
     // A load tells every alarm as added; that is no news to a listener.
     connect(&alarms, &AlarmService::alarmsLoading, this, [this] { m_loading = true; });
     connect(&alarms, &AlarmService::alarmsLoaded, this, [this] { m_loading = false; });
-    connect(&alarms, &AlarmService::alarmAdded, this, [this](const TAlarmEventData &data) {
+    connect(&alarms, &AlarmService::alarmAdded, this, [this](const AlarmEventData &data) {
         if (!m_loading)
             emit AlarmAdded(data.id);
     });
-    connect(&alarms, &AlarmService::alarmEdited, this, [this](const TAlarmEventData &data) {
+    connect(&alarms, &AlarmService::alarmEdited, this, [this](const AlarmEventData &data) {
         if (!m_loading)
             emit AlarmChanged(data.id);
     });

@@ -46,8 +46,8 @@ Synchroniser::Synchroniser(AlarmService &alarms, const QString &dataFolder, QObj
     connect(&m_every, &QTimer::timeout, this, &Synchroniser::SyncNow);
     m_soon.setSingleShot(true);
     connect(&m_soon, &QTimer::timeout, this, &Synchroniser::SyncNow);
-    connect(&m_alarms, &AlarmService::alarmAdded, this, [this](const TAlarmEventData &d) { noteLocalChange(d.id); });
-    connect(&m_alarms, &AlarmService::alarmEdited, this, [this](const TAlarmEventData &d) { noteLocalChange(d.id); });
+    connect(&m_alarms, &AlarmService::alarmAdded, this, [this](const AlarmEventData &d) { noteLocalChange(d.id); });
+    connect(&m_alarms, &AlarmService::alarmEdited, this, [this](const AlarmEventData &d) { noteLocalChange(d.id); });
     connect(&m_alarms, &AlarmService::alarmDeleted, this, [this](const QString &) {
         if (!m_applying)
             scheduleSoon();

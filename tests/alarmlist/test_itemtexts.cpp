@@ -401,7 +401,7 @@ TEST(ItemTexts, LabelsComeFromTheLanguageAndFallBackToEnglish) {
 }
 
 TEST(ItemData, EventTextsAreCutAndTimesThatAreNoNumbersReadAsZero) {
-    TAlarmEventData event;
+    AlarmEventData event;
     event.id = QStringLiteral("12");
     event.sInfo = QString(300, QLatin1Char('m'));
     event.dtRealDateTime = std::nan("");

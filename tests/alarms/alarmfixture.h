@@ -51,7 +51,7 @@ protected:
     FakeClockSteps steps;
     std::shared_ptr<AlarmService> alarms;
     QStringList events;
-    QList<TAlarmEventData> edited;
+    QList<AlarmEventData> edited;
 
     QString storePath() const { return dir.filePath(QStringLiteral("alarms.ini")); }
 
@@ -61,8 +61,8 @@ protected:
         auto a = MakeAlarmService(storePath(), AlarmPlatform{&clock, &wake, &steps});
         a->FOnAlarm = [this](const QString &id) { events << QStringLiteral("alarm:") + id; };
         QObject::connect(a.get(), &AlarmService::alarmAdded,
-                         [this](const TAlarmEventData &d) { events << QStringLiteral("added:") + d.id; });
-        QObject::connect(a.get(), &AlarmService::alarmEdited, [this](const TAlarmEventData &d) {
+                         [this](const AlarmEventData &d) { events << QStringLiteral("added:") + d.id; });
+        QObject::connect(a.get(), &AlarmService::alarmEdited, [this](const AlarmEventData &d) {
             events << QStringLiteral("edited:") + d.id;
             edited << d;
         });

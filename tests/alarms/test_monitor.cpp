@@ -169,7 +169,7 @@ TEST_F(Monitor, AlarmsDueAtStartWaitForTheEndOfTheLoad) {
     writeStore("[1]\nisEnable=1\nTypeAlarm=1\nDateTimeAlarm=45000\nDateTimeReal=45000\n");
     QList<bool> timerActiveWhenAdded;
     QObject::connect(alarms.get(), &AlarmService::alarmAdded,
-                     [&](const TAlarmEventData &) { timerActiveWhenAdded << alarms->monitor().Timer()->isActive(); });
+                     [&](const AlarmEventData &) { timerActiveWhenAdded << alarms->monitor().Timer()->isActive(); });
     alarms->LoadAlarms();
     EXPECT_EQ(timerActiveWhenAdded, QList<bool>{false});
     EXPECT_TRUE(alarms->monitor().Timer()->isActive());

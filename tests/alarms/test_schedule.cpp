@@ -179,7 +179,7 @@ TEST_F(ScheduleRules, EditedEventCarriesTheRecord) {
     r->MessageIcon = QStringLiteral("HAMBURGER");
     alarms->AddAlarm(*r);
     ASSERT_EQ(edited.size(), 1);
-    const TAlarmEventData &d = edited[0];
+    const AlarmEventData &d = edited[0];
     EXPECT_EQ(d.id, QStringLiteral("42"));
     EXPECT_DOUBLE_EQ(d.dtRealDateTime, At(2024, 6, 10, 13, 0));
     EXPECT_EQ(d.sInfo, QStringLiteral("Lunch"));

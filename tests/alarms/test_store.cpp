@@ -190,7 +190,7 @@ TEST_F(StoreFile, LineBreaksInOtherTextsCannotSplitTheStore) {
 TEST_F(StoreFile, AReloadIsBracketedAndReplacesTheWakeTimer) {
     QStringList order;
     QObject::connect(alarms.get(), &AlarmService::alarmsLoading, [&] { order << "loading"; });
-    QObject::connect(alarms.get(), &AlarmService::alarmAdded, [&](const TAlarmEventData &d) { order << "added:" + d.id; });
+    QObject::connect(alarms.get(), &AlarmService::alarmAdded, [&](const AlarmEventData &d) { order << "added:" + d.id; });
     QObject::connect(alarms.get(), &AlarmService::alarmsLoaded, [&] { order << "loaded"; });
     auto off = record("1", atOnce);
     off->isWakeUp = true;

@@ -56,14 +56,14 @@ TEST_F(CoreEvents, TwoListenersBothHearAddedEditedAndDeletedAlarms) {
     core->alarms().AddAlarm(*onceAlarm(QStringLiteral("7")));
     for (QSignalSpy *spy : {&listAdded, &countersAdded}) {
         ASSERT_EQ(spy->count(), 1);
-        EXPECT_EQ(spy->at(0).at(0).value<TAlarmEventData>().id, QStringLiteral("7"));
+        EXPECT_EQ(spy->at(0).at(0).value<AlarmEventData>().id, QStringLiteral("7"));
     }
     auto changed = onceAlarm(QStringLiteral("7"));
     changed->isEnable = false;
     core->alarms().EditAlarm(*changed);
     ASSERT_EQ(listEdited.count(), 1);
     ASSERT_EQ(countersEdited.count(), 1);
-    EXPECT_FALSE(countersEdited.at(0).at(0).value<TAlarmEventData>().isOn);
+    EXPECT_FALSE(countersEdited.at(0).at(0).value<AlarmEventData>().isOn);
     core->alarms().DeleteAlarm(QStringLiteral("7"));
     EXPECT_EQ(listDeleted.count(), 1);
     ASSERT_EQ(countersDeleted.count(), 1);
@@ -75,8 +75,8 @@ TEST_F(CoreEvents, StoredAlarmsReachEveryListenerBeforeTheLoadEnds) {
     ASSERT_TRUE(WriteBytes(core->paths.FileNameAlarms,
                            "[11]\r\nisUsed=1\r\nisEnable=1\r\n[12]\r\nisUsed=1\r\nisEnable=0\r\n"));
     QStringList first, second;
-    QObject::connect(&core->alarms(), &AlarmService::alarmAdded, [&](const TAlarmEventData &d) { first << d.id; });
-    QObject::connect(&core->alarms(), &AlarmService::alarmAdded, [&](const TAlarmEventData &d) { second << d.id; });
+    QObject::connect(&core->alarms(), &AlarmService::alarmAdded, [&](const AlarmEventData &d) { first << d.id; });
+    QObject::connect(&core->alarms(), &AlarmService::alarmAdded, [&](const AlarmEventData &d) { second << d.id; });
     int addedWhenLoaded = -1;
     QObject::connect(&core->alarms(), &AlarmService::alarmsLoaded, [&] { addedWhenLoaded = int(first.size()); });
     core->InitForControls();
