@@ -404,7 +404,10 @@ bool TfrmOnAlarm::eventFilter(QObject *watched, QEvent *event) {
         return true;
     }
     if (watched == ShapeTop) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
+        // Only the mouse cases below read it: any other event is no QMouseEvent.
+        auto *mouse = dynamic_cast<QMouseEvent *>(event);
+        if (!mouse)
+            return QWidget::eventFilter(watched, event);
         switch (event->type()) {
         case QEvent::MouseButtonPress:
             ShapeTopMouseDown(mouse);
