@@ -10,7 +10,9 @@ namespace tikvane {
 // The stamp of a property change on a window of our own, through a
 // connection of our own: Qt's connection reads its own events.
 std::optional<quint32> X11ServerTime() {
-    if (qGuiApp && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    // qGuiApp casts whatever application runs; a plain QCoreApplication is none.
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+        && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return std::nullopt;
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         return std::nullopt;
