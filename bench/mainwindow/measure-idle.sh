@@ -19,9 +19,7 @@ trap cleanup EXIT
 . "$(dirname "$0")/../support/xsession.sh"
 start_x_session "$work"
 
-# CPU seconds (user + system) of a process, from /proc.
-cpu() { awk -v hz="$(getconf CLK_TCK)" '{ print ($14 + $15) / hz }' "/proc/$1/stat"; }
-rss() { awk '/VmRSS/ { print $2 }' "/proc/$1/status"; }
+. "$(dirname "$0")/../support/procstat.sh"
 
 run() {
   local program=$1 name=$2 home="$work/$2"
