@@ -112,9 +112,9 @@ void Write(QByteArray &out, const ICalComponent &c) {
 } // namespace
 
 QString ICalProperty::param(QByteArrayView paramName) const {
-    for (const auto &[name, value] : params)
-        if (QByteArrayView(name).compare(paramName, Qt::CaseInsensitive) == 0)
-            return value;
+    for (const auto &[key, text] : params)
+        if (QByteArrayView(key).compare(paramName, Qt::CaseInsensitive) == 0)
+            return text;
     return {};
 }
 
