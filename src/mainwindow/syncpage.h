@@ -4,6 +4,8 @@
 // last synchronisation in words and the sync log. Every call to the sync
 // is asynchronous: the window never waits for a server.
 
+#include "sync/synccontroller.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -17,8 +19,6 @@ class QSpinBox;
 namespace tikvane {
 
 class GradientTitleBar;
-class SyncController;
-struct SyncSettings;
 
 class SyncPage : public QWidget {
     Q_OBJECT

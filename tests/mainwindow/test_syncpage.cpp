@@ -34,6 +34,9 @@ class SyncPageTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
+        // The sync waits for the alarms: loaded from the private folder.
+        core->InitForControls();
+        ASSERT_TRUE(core->alarms().isLoaded());
         window->LayoutWindows();
     }
     void TearDown() override {
@@ -121,7 +124,7 @@ TEST_F(SyncPageTest, AnAddressThatWillNotDoIsToldAndNothingIsWritten) {
         SCOPED_TRACE(address);
         page().edSyncUrl->setText(QLatin1String(address));
         page().btnSyncApply->click();
-        EXPECT_TRUE(page().lbSyncStatus->text().startsWith(QStringLiteral("Not saved"))) << page().lbSyncStatus->text();
+        EXPECT_TRUE(page().lbSyncStatus->text().startsWith(QStringLiteral("Not saved"))) << page().lbSyncStatus->text().toStdString();
         EXPECT_FALSE(readBytes(core->paths.FileNameSettings).contains("[Sync]"));
         EXPECT_TRUE(page().btnSyncApply->isEnabled());
     }
@@ -145,7 +148,7 @@ TEST_F(SyncPageTest, StatusLineAndLogFollowEachSynchronisation) {
     EXPECT_TRUE(page().lbSyncStatus->text().contains(finished[0][1].toString()));
     EXPECT_TRUE(page().mmSyncLog->isReadOnly());
     EXPECT_TRUE(page().mmSyncLog->toPlainText().contains(QStringLiteral("Not synchronised:")))
-        << page().mmSyncLog->toPlainText();
+        << page().mmSyncLog->toPlainText().toStdString();
 }
 
 // The page sits above About in the pane and is reached from the keyboard.
