@@ -103,10 +103,9 @@ void SyncPage::build() {
     page->addWidget(lbSyncStatus);
 
     lbSyncLog = NamedLabel(QStringLiteral("lbSyncLog"), QStringLiteral("Sync log"), this);
-    lbSyncLog->setContentsMargins(8, 0, 8, 0);
     mmSyncLog = Named(QStringLiteral("mmSyncLog"), new QPlainTextEdit(this));
     mmSyncLog->setReadOnly(true);
-    mmSyncLog->setLineWrapMode(QPlainTextEdit::NoWrap);
+    mmSyncLog->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     mmSyncLog->setTabChangesFocus(true);
     lbSyncLog->setBuddy(mmSyncLog);
     auto *logBox = new QVBoxLayout;
