@@ -95,9 +95,7 @@ QStringList EngineTimes(const ReferenceCase &c) {
     test::FakeClock clock(c.now);
     if (c.zone)
         clock.setZone(QTimeZone(c.zone));
-    NoWakeTimers none;
-    AlarmWakeTimers wake(none, clock);
-    AlarmSchedule schedule(clock, wake);
+    AlarmSchedule schedule(clock);
     TAlarmRecord r = c.record;
     QStringList times;
     for (int i = 0; i < c.count; ++i) {
