@@ -7,6 +7,7 @@
 #include "mainlook.h"
 #include "navigationpane.h"
 #include "optionspage.h"
+#include "syncpage.h"
 #include "ui/named.h"
 #include "ui/picturebutton.h"
 #include "ui/svgpicture.h"
@@ -108,10 +109,13 @@ TfrmClock::TfrmClock(AppCore &core, QWidget *parent)
     buildSettingsFrame();
     m_options = new OptionsPage(core, hooks, this);
     m_about = new AboutPage(this);
+    m_syncPage = new SyncPage(this);
     placePage(m_options);
     placePage(m_about);
+    placePage(m_syncPage);
     m_pages[4] = m_options;
     m_pages[8] = m_about;
+    m_pages[9] = m_syncPage;
     buildAlarmPages();
     buildFooter();
 

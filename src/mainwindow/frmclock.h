@@ -1,6 +1,6 @@
 #pragma once
-// The main window: a navigation pane on the left and one of eight pages on
-// the right, three views of the alarm list and five settings pages. It is
+// The main window: a navigation pane on the left and one of nine pages on
+// the right, three views of the alarm list and six settings pages. It is
 // made hidden at start-up and shown only from the tray, the clock or a
 // second start; its close box hides it, and it closes for good only when
 // the program ends. It holds no alarm logic: the list, the pages of the
@@ -21,13 +21,14 @@ class AboutPage;
 class AppCore;
 class NavigationPane;
 class OptionsPage;
+class SyncPage;
 class PictureButton;
 class SvgPicture;
 
 class TfrmClock : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kPageCount = 8;
+    static constexpr int kPageCount = 9;
 
     explicit TfrmClock(AppCore &core, QWidget *parent = nullptr);
     ~TfrmClock() override;
@@ -60,6 +61,8 @@ public:
     NavigationPane *navigation() const { return m_navigation; }
     OptionsPage *pnOptions() const { return m_options; }
     AboutPage *pnAbout() const { return m_about; }
+    // Page 9; inert until the wiring binds it to the sync.
+    SyncPage *pnSync() const { return m_syncPage; }
     QWidget *page(int number) const;
 
     // Alarm pages.
@@ -117,7 +120,8 @@ private:
     NavigationPane *m_navigation;
     OptionsPage *m_options;
     AboutPage *m_about;
-    QWidget *m_pages[kPageCount + 1] = {};   // 4 to 8 by number
+    SyncPage *m_syncPage;
+    QWidget *m_pages[kPageCount + 1] = {};   // 4 to 9 by number
     AlarmListBinding m_list;
 };
 

@@ -35,7 +35,19 @@ constexpr NavigationEntry kNavigationEntries[NavigationPane::kPages] = {
     {"imgTimeZones", "lbTimeZones", "Time Zones", "nav-timezones"},
     {"imgAtomic", "lbAtomicClock", "Atomic Clock", "nav-atomic"},
     {"imgAbout", "lbAbout", "About", "nav-about"},
+    {"imgSyncAlarms", "lbSyncAlarms", "Calendar sync", "nav-sync"},
 };
+
+// Rows from the top: About stays last on screen, and page numbers (kept
+// in settings.ini) stay what they were before the sync page came.
+constexpr int kRowOrder[NavigationPane::kPages] = {1, 2, 3, 4, 5, 6, 7, 9, 8};
+
+int rowOf(int page) {
+    for (int row = 0; row < NavigationPane::kPages; ++row)
+        if (kRowOrder[row] == page)
+            return row;
+    return 0;
+}
 
 constexpr const char *kBadges[3] = {"badge-all", "badge-active", "badge-inactive"};
 constexpr const char *kCountLabels[3] = {"lbCountAllAlarms", "lbCountActive", "lbCountInactive"};
@@ -45,8 +57,8 @@ constexpr int kIconLeft = 8;
 constexpr int kCaptionLeft = 34;
 
 QRect itemRect(int page) {
-    const int top = page <= 3 ? kFirstAlarmItemTop + (page - 1) * kItemPitch
-                              : kFirstSettingsItemTop + (page - 4) * kItemPitch;
+    const int row = rowOf(page);
+    const int top = row < 3 ? kFirstAlarmItemTop + row * kItemPitch : kFirstSettingsItemTop + (row - 3) * kItemPitch;
     return {QPoint(kItemLeft, top), kItemSize};
 }
 
@@ -152,7 +164,8 @@ NavigationPane::NavigationPane(QWidget *parent) : QWidget(parent) {
 }
 
 void NavigationPane::buildItems() {
-    for (int page = 1; page <= kPages; ++page) {
+    // Made in screen order: that is the order Tab and the arrow keys take.
+    for (const int page : kRowOrder) {
         const NavigationEntry &entry = kNavigationEntries[page - 1];
         QLabel *caption = NamedLabel(QLatin1String(entry.label), QLatin1String(entry.caption), nullptr);
         auto *item = new NavigationItem(QLatin1String(entry.image), Picture(entry.icon), caption, this);

@@ -1,6 +1,6 @@
 #pragma once
 // The main window's navigation pane: the "like us" link, two group
-// headings, eight page items (three of them with a counter badge), the
+// headings, nine page items (three of them with a counter badge), the
 // marker of the page shown and the marker of the row under the mouse.
 // Items are buttons: they take the keyboard focus, Space or Enter opens
 // their page, the arrow keys move between them.
@@ -42,11 +42,11 @@ private:
 class NavigationPane : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kPages = 8;
+    static constexpr int kPages = 9;
 
     explicit NavigationPane(QWidget *parent = nullptr);
 
-    // Moves the page marker to the item of page 1 to 8; other values
+    // Moves the page marker to the item of page 1 to 9; other values
     // leave it where it is.
     void markPage(int page);
     void setCounts(int all, int active, int inactive);

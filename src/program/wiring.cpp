@@ -14,6 +14,7 @@
 #include "firing/alarmfiring.h"
 #include "firing/firing.h"
 #include "mainwindow/frmclock.h"
+#include "mainwindow/syncpage.h"
 #include "mainwindow/trayicon.h"
 #include "mainwindow/traymenus.h"
 #include "mainwindow/wirealarmlist.h"
@@ -239,6 +240,7 @@ Subsystems WireSubsystems(AppCore &core) {
     // Alarms shared through a CalDAV calendar when [Sync] is set up; it
     // waits for the alarms to be loaded before its first run.
     SyncController &sync = WireSync(core.alarms(), core.paths.DataFolder, core.paths.FileNameSettings, core);
+    window.pnSync()->bind(sync);
     TShell &shell = WireShell(core);
     TimeSync &timeSync = WireTimeSync(core);
     // The windows in their order: the editor and the wizard, then the calendar.

@@ -84,7 +84,7 @@ TEST_F(FrmClockTest, EachPageShowsItsOwnPartsAndNothingElse) {
 TEST_F(FrmClockTest, AnOutOfRangePageIsKeptAndChangesNothingElse) {
     window->SwitchPanels(6);
     const int marker = window->navigation()->imgSelected->y();
-    for (int page : {0, 9, -3, 100}) {
+    for (int page : {0, TfrmClock::kPageCount + 1, -3, 100}) {
         calls.clear();
         window->SwitchPanels(page);
         EXPECT_EQ(core->settings.ActivePage, page);   // saved back unchanged
