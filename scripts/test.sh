@@ -31,14 +31,15 @@ export DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/tikvane-no-system-bus
 unset DBUS_SESSION_BUS_ADDRESS
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 [ -x /usr/lib/llvm-14/bin/llvm-symbolizer ] && export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
-# The runs of the whole program (ProgramSafety) stay in the pass below: the
-# program under AddressSanitizer with libfaketime's clock does not start in
-# their time.
+# What runs under libfaketime stays in the pass below: its preload and the
+# AddressSanitizer runtime both hook the clock and allocation calls, and a
+# process with both can hang at start (the whole program in ProgramSafety,
+# the clock-step tool in LinuxClockSteps.ARealStep...).
 echo "test: the engine's tests under AddressSanitizer ($fuzz_build)"
 (cd "$fuzz_build" &&
   ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0 \
   LSAN_OPTIONS=suppressions=$root/tests/fuzz/lsan.supp:print_suppressions=0 \
-  ctest --output-on-failure -j "$(nproc)" --timeout 600 -E '^ProgramSafety\.')
+  ctest --output-on-failure -j "$(nproc)" --timeout 600 -E '^(ProgramSafety\.|LinuxClockSteps\.ARealStep)')
 echo "test: every test ($build)"
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" --timeout 600
