@@ -72,10 +72,13 @@ QSet<QString> IniAlarmStore::StoredIds() {
 // writes before it; a write after an erase puts the section at the end.
 void IniAlarmStore::QueueOp(const QString &id, Op op) {
     // A removal cannot be kept anywhere but in the store itself.
-    if (op == Op::Erase)
-        m_unwritten.removeOne(id);
-    else if (!m_unwritten.contains(id))
+    if (op == Op::Erase) {
+        if (m_unwrittenIds.remove(id))
+            m_unwritten.removeOne(id);
+    } else if (!m_unwrittenIds.contains(id)) {
+        m_unwrittenIds.insert(id);
         m_unwritten.append(id);
+    }
     const auto it = m_pendingOps.find(id);
     if (it == m_pendingOps.end()) {
         m_pendingOps.insert(id, op);
@@ -131,6 +134,7 @@ bool IniAlarmStore::Flush() {
     m_notSavedTold = false;
     m_storeWritten = true;
     m_unwritten.clear();
+    m_unwrittenIds.clear();
     return true;
 }
 

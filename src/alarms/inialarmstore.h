@@ -7,6 +7,7 @@
 #include "common/inifile.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <memory>
 
@@ -44,6 +45,7 @@ private:
     // Alarms written or rewritten since the file last took a write, in
     // the order of their changes: what the end hands back when it fails.
     QStringList m_unwritten;
+    QSet<QString> m_unwrittenIds;   // the same, to ask in constant time
     bool m_storeWritten = false;   // the file was loaded or written here
     bool m_unreadableTold = false;
     bool m_notSavedTold = false;
