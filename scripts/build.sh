@@ -20,6 +20,8 @@ launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 # Paths relative to the checkout, so that another clone or worktree hits the same cache.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
+# ccache caches what is built with the precompiled header only with these.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" >/dev/null
 targets=()
 for target in ${TIKVANE_BUILD_TARGETS:-}; do targets+=(--target "$target"); done

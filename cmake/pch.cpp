@@ -1,0 +1,1 @@
+// The target that compiles cmake/pch.h for every other target.
