@@ -106,6 +106,19 @@ void BM_LoadAlarmsFromIniFile(benchmark::State &state) {
 }
 BENCHMARK(BM_LoadAlarmsFromIniFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The engine's share of a start on a store where nothing is due: every
+// alarm is read as stored, none is computed again.
+void BM_LoadFutureAlarms(benchmark::State &state) {
+    const QString path = StorePath(int(state.range(0)), true);
+    for (auto _ : state) {
+        auto alarms = MakeCollection(path);
+        alarms->LoadAlarms();
+        benchmark::DoNotOptimize(alarms->Count());
+    }
+    state.counters["peak_rss_mb"] = StatusMb("VmHWM:");
+}
+BENCHMARK(BM_LoadFutureAlarms)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 void BM_SaveAlarm(benchmark::State &state) {
     const QString path = StorePath(int(state.range(0)));
     auto owner = MakeCollection(path);

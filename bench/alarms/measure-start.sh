@@ -58,8 +58,12 @@ run() {
   fi
 }
 
-read -r cpu0 rss0 < <(run 0)
-read -r cpuN rssN < <(run "$count")
+# Each run in full (its check of the store included) before the next and
+# before the folder goes: a process substitution would be left running.
+out0=$(run 0)
+outN=$(run "$count")
+read -r cpu0 rss0 <<< "$out0"
+read -r cpuN rssN <<< "$outN"
 awk -v c0="$cpu0" -v r0="$rss0" -v c="$cpuN" -v r="$rssN" -v n="$count" 'BEGIN {
   printf "empty store: CPU %.2f s, RSS %.1f MB\n", c0, r0 / 1024
   printf "%d alarms:   CPU %.2f s, RSS %.1f MB\n", n, c, r / 1024

@@ -91,6 +91,8 @@ bool IsAlarmSectionName(QByteArrayView name) {
 }
 
 QString UnescapeMessage(const QString &stored) {
+    if (!stored.contains(kEscapedBreak))
+        return stored;
     QString out = stored;
     return out.replace(kEscapedBreak, QStringLiteral("\r\n"));
 }
@@ -150,25 +152,48 @@ void ReadValue(TAlarmRecord &record, const StoreKey &key, QByteArrayView value) 
 } // namespace
 
 TAlarmRecord ReadAlarmSection(const IniFile &file, const QByteArray &id) {
+    return AlarmSectionReader().read(file.section(id), id);
+}
+
+TAlarmRecord AlarmSectionReader::read(const IniFile::SectionReader &section, QByteArrayView id) {
     TAlarmRecord record;   // every key that is absent keeps its default
     record.id = QString::fromUtf8(id);
     bool seen[std::size(kKeys)] = {};
+    bool uidSeen = false;
     int expected = 0;
     // One pass over the section's lines; the first of repeated keys wins.
-    file.section(id).forEachValue([&](QByteArrayView key, QByteArrayView value) {
+    section.forEachValue([&](QByteArrayView key, QByteArrayView value) {
         const int i = KeyIndex(key, expected);
-        if (i < 0)
+        if (i < 0) {
+            if (!uidSeen && SameKey(key, kUidKey)) {
+                uidSeen = true;
+                record.UID = QString::fromUtf8(value);
+            }
             return;
+        }
         expected = i + 1;
         if (seen[i])
             return;
         seen[i] = true;
-        ReadValue(record, kKeys[i], value);
+        // The message seldom repeats; the other texts often do.
+        const auto text = std::get_if<QString TAlarmRecord::*>(&kKeys[i].field);
+        if (text && *text != &TAlarmRecord::MessageAlarm)
+            record.**text = shared(size_t(i), value);
+        else
+            ReadValue(record, kKeys[i], value);
     });
-    record.UID = QString::fromUtf8(file.readString(id, kUidKey));
     record.MessageAlarm = UnescapeMessage(record.MessageAlarm);
     record.LimitTexts();
     return record;
+}
+
+QString AlarmSectionReader::shared(size_t key, QByteArrayView value) {
+    Recent &recent = m_recent[key];
+    if (recent.bytes.isNull() || QByteArrayView(recent.bytes) != value) {
+        recent.bytes = value.toByteArray();
+        recent.text = QString::fromUtf8(value);
+    }
+    return recent.text;
 }
 
 void WriteAlarmSection(IniFile &file, const TAlarmRecord &record) {

@@ -7,6 +7,7 @@
 
 #include <QByteArrayList>
 #include <QList>
+#include <array>
 #include <utility>
 
 namespace tikvane {
@@ -19,6 +20,22 @@ bool IsAlarmSectionName(QByteArrayView name);
 
 // Reads the section `id`; missing keys take their defaults.
 TAlarmRecord ReadAlarmSection(const IniFile &file, const QByteArray &id);
+
+// Reads many sections in a row. Texts that repeat from one alarm to the
+// next (the icon, the week days, the sound) are kept once: a store of
+// many thousand alarms holds each of them a single time.
+class AlarmSectionReader {
+public:
+    TAlarmRecord read(const IniFile::SectionReader &section, QByteArrayView id);
+
+private:
+    struct Recent {
+        QByteArray bytes;
+        QString text;
+    };
+    QString shared(size_t key, QByteArrayView value);
+    std::array<Recent, 44> m_recent;
+};
 // Writes every key of the record into its section (in memory; flush to save).
 void WriteAlarmSection(IniFile &file, const TAlarmRecord &record);
 

@@ -40,21 +40,14 @@ std::vector<TAlarmRecord> IniAlarmStore::Load() {
     if (!m_file->refresh())
         ReportFault(StoreFault::Unreadable, m_file->errorString());
     m_storeWritten = m_file->existedOnDisk();
-    const QList<QByteArray> names = m_file->sectionNames();
     std::vector<TAlarmRecord> records;
-    records.reserve(size_t(names.size()));
-    QSet<QByteArray> seen;
-    seen.reserve(names.size());
-    for (const QByteArray &name : names) {
-        if (!IsAlarmSectionName(name))
-            continue;
-        // A repeated section reads as its first copy: load it once.
-        const QByteArray key = name.toLower();
-        if (seen.contains(key))
-            continue;
-        seen.insert(key);
-        records.push_back(ReadAlarmSection(*m_file, name));
-    }
+    records.reserve(size_t(m_file->sectionCount()));
+    AlarmSectionReader reader;
+    // A repeated section reads as its first copy: load it once.
+    m_file->forEachFirstSection([&](QByteArrayView name, const IniFile::SectionReader &section) {
+        if (IsAlarmSectionName(name))
+            records.push_back(reader.read(section, name));
+    });
     return records;
 }
 

@@ -33,7 +33,7 @@ AlarmListController::AlarmListController(AppCore &core, TmmAlarmListView &view, 
     // A list made after the alarms were loaded starts with them.
     if (alarms.Count() > 0) {
         for (int i = 0; i < alarms.Count(); ++i)
-            view.AddItem(TItemData::FromRecord(alarms.At(i)), false);
+            view.AddLoadedItem(TItemData::FromRecord(alarms.At(i)));
         view.SortAlarmItems();
     }
 }
@@ -51,9 +51,12 @@ void AlarmListController::AlarmsLoaded() {
 }
 
 void AlarmListController::AlarmAdded(const AlarmEventData &data) {
+    if (m_loading) {
+        // Laid out, sorted and counted once the load ends.
+        m_view.AddLoadedItem(TItemData::FromEvent(data));
+        return;
+    }
     m_view.AddItem(TItemData::FromEvent(data), false);
-    if (m_loading)
-        return;   // sorted and counted once the load ends
     m_view.SortAlarmItems();
     UpdateAlarmCounters();
 }

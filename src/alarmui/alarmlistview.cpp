@@ -106,6 +106,8 @@ void TmmAlarmListView::AddItem(const TItemData &ItemData, bool doSort) {
     }
 }
 
+void TmmAlarmListView::AddLoadedItem(const TItemData &ItemData) { m_model.add(ItemData); }
+
 void TmmAlarmListView::EditItem(const TItemData &ItemData, bool doSort) {
     if (const TAlarmItem *item = m_model.edit(ItemData)) {
         updateRow(*item);

@@ -37,6 +37,9 @@ public:
     void setFormatSettings(const QLocale &locale, int firstDayOfWeek);
 
     void AddItem(const TItemData &ItemData, bool doSort);
+    // Adds an item of a load without laying the rows out: the load ends
+    // with SortAlarmItems(), which lays them out once.
+    void AddLoadedItem(const TItemData &ItemData);
     void EditItem(const TItemData &ItemData, bool doSort);
     void DeleteItem(const QString &id);
     void SwitchItem(const QString &id, bool isOn);

@@ -51,6 +51,23 @@ QByteArrayView unquoted(QByteArrayView v) {
     return v;
 }
 
+// Scans run at memchr's speed: a large file is read once more at most.
+bool containsCrLf(const char *p, const char *end) {
+    while ((p = static_cast<const char *>(std::memchr(p, '\r', size_t(end - p)))) && ++p < end)
+        if (*p == '\n')
+            return true;
+    return false;
+}
+
+// How many lines start with `c`: when `c` is '[', the sections of a file
+// but those whose header starts after blanks.
+qsizetype countAfterBreak(const char *begin, const char *end, char c) {
+    qsizetype n = begin < end && *begin == c;
+    for (const char *p = begin; (p = static_cast<const char *>(std::memchr(p, c, size_t(end - p)))); ++p)
+        n += p > begin && p[-1] == '\n';
+    return n;
+}
+
 bool statFile(const QString &path, struct stat &st) {
     return ::stat(QFile::encodeName(path).constData(), &st) == 0;
 }
@@ -100,12 +117,10 @@ bool IniFile::refresh() {
     m_readError.clear();
     if (read.status == RegularFileRead::TooLarge)
         refuseToRead(QStringLiteral("it is larger than %1 MB").arg(kMaxFileBytes >> 20));
-    else if (std::count(data.cbegin(), data.cend(), '\n') > maxLines(data.size()))
-        refuseToRead(QStringLiteral("it has more than %1 lines").arg(maxLines(data.size())));
     if (!m_readError.isEmpty())
         data.clear();
     m_data = std::move(data);
-    parse();
+    parse();   // refuses a file of too many lines or sections
     if (!m_readError.isEmpty()) {
         // Reads as empty, is never written over and is looked at again
         // next time.
@@ -159,10 +174,14 @@ void IniFile::parse() {
     m_preamble.clear();
     m_sections.clear();
     const QByteArrayView data(m_data);
-    const bool crlf = data.contains("\r\n");
-    m_eol = crlf ? QByteArray("\r\n") : QByteArray("\n");
     const char *const begin = data.data();
     const char *const end = begin + data.size();
+    const bool crlf = containsCrLf(begin, end);
+    m_eol = crlf ? QByteArray("\r\n") : QByteArray("\n");
+    // Room for the sections and some more: alarms added later do not move
+    // every section of a large store at once.
+    const qsizetype headers = std::min(countAfterBreak(begin, end, '['), maxSections(data.size()));
+    m_sections.reserve(size_t(headers + headers / 8 + 16));
     // Whether the current section's bytes are exactly what writing it
     // gives: every line ends with the file's own break.
     const char *sectionStart = begin;
@@ -176,8 +195,22 @@ void IniFile::parse() {
         if (verbatim)
             s.text = QByteArrayView(sectionStart, sectionEnd - sectionStart);
     };
+    // Lines and sections are counted as they are met: a file beyond the
+    // bounds is refused without a pass of its own.
+    const qsizetype lineLimit = maxLines(data.size());
+    const qsizetype sectionLimit = maxSections(data.size());
+    qsizetype lines = 0;
+    const auto refuse = [this](const QString &why) {
+        refuseToRead(why);
+        m_preamble.clear();
+        m_sections.clear();
+        m_data.clear();
+        rebuildIndex();
+    };
     for (const char *p = begin; p < end;) {
         const char *breakAt = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+        if (breakAt && ++lines > lineLimit)
+            return refuse(QStringLiteral("it has more than %1 lines").arg(lineLimit));
         const char *lineEnd = breakAt ? breakAt : end;
         if (lineEnd > p && lineEnd[-1] == '\r')
             --lineEnd;
@@ -189,21 +222,14 @@ void IniFile::parse() {
         const char *next = breakAt ? breakAt + 1 : end;
         if (first < lineEnd && *first == '[') {
             closeSection(p);
+            if (qsizetype(m_sections.size()) == sectionLimit)
+                return refuse(QStringLiteral("it has more than %1 sections").arg(sectionLimit));
             const QByteArrayView t = trimmed(line);
             const qsizetype close = t.indexOf(']');
             const QByteArrayView name = close < 0 ? t.sliced(1) : t.sliced(1, close - 1);
-            Section section;
+            Section &section = m_sections.emplace_back();
             section.header = line;
             section.name = trimmed(name);
-            if (qsizetype(m_sections.size()) == maxSections(m_data.size())) {
-                refuseToRead(QStringLiteral("it has more than %1 sections").arg(maxSections(m_data.size())));
-                m_preamble.clear();
-                m_sections.clear();
-                m_data.clear();
-                rebuildIndex();
-                return;
-            }
-            m_sections.push_back(std::move(section));
             sectionStart = p;
             bodyStart = next;
             verbatim = verbatimLine;
@@ -235,6 +261,10 @@ void IniFile::rebuildIndex() {
         if (!m_firstSection.contains(lower))
             m_firstSection.insert(lower, i);
     }
+}
+
+bool IniFile::isFirstOfName(size_t index) const {
+    return m_firstSection.value(lowerAscii(m_sections[index].name), index) == index;
 }
 
 const IniFile::Section *IniFile::findSection(QByteArrayView name) const {

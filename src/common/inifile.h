@@ -74,6 +74,11 @@ public:
     SectionReader section(QByteArrayView name) const;
 
     QList<QByteArray> sectionNames() const;
+    qsizetype sectionCount() const { return qsizetype(m_sections.size()); }
+    // Every section a reader finds (the first of each name), in file
+    // order, with its trimmed name: visit(QByteArrayView, const SectionReader &).
+    template <typename Visit>
+    void forEachFirstSection(Visit &&visit) const;
     // Key names of a section in file order.
     QList<QByteArray> keys(QByteArrayView section) const;
 
@@ -167,6 +172,7 @@ private:
     static void forEachRawLine(QByteArrayView body, Visit &&visit);
     static void splitLines(const Section &section);
     void parse();
+    bool isFirstOfName(size_t index) const;
     void refuseToRead(const QString &why);
     void rebuildIndex();
     const Section *findSection(QByteArrayView name) const;
@@ -255,5 +261,14 @@ private:
     const IniFile *m_file;
     const Section *m_section;
 };
+
+template <typename Visit>
+void IniFile::forEachFirstSection(Visit &&visit) const {
+    // Without repeated names every section is the first of its name.
+    const bool repeats = m_firstSection.size() != qsizetype(m_sections.size());
+    for (size_t i = 0; i < m_sections.size(); ++i)
+        if (!repeats || isFirstOfName(i))
+            visit(m_sections[i].name, SectionReader(this, &m_sections[i]));
+}
 
 } // namespace tikvane

@@ -1,5 +1,6 @@
 #include "valuetext.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -47,11 +48,13 @@ qint32 ParseIntegerOr(QByteArrayView text, qint32 fallback) {
 std::optional<double> ParseFloat(QByteArrayView text) {
     if (text.isEmpty() || text.size() > 64)
         return std::nullopt;
-    QByteArray copy = text.toByteArray();
-    if (!copy.contains('.'))
-        copy.replace(',', '.');
-    const char *begin = copy.constData();
-    const char *end = begin + copy.size();
+    // A copy on the stack: a store's load parses several per alarm.
+    char copy[64];
+    std::copy(text.begin(), text.end(), copy);
+    const char *begin = copy;
+    const char *end = begin + text.size();
+    if (std::find(begin, end, '.') == end)
+        std::replace(copy, copy + text.size(), ',', '.');
     if (*begin == '+')
         ++begin;
     double value = 0;

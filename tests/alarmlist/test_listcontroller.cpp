@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -227,6 +228,19 @@ TEST_F(ControllerTest, AReloadRefillsTheListFromTheStoreUnselected) {
     EXPECT_EQ(view->count(), 2);
     EXPECT_EQ(view->SelectedId(), "");
     EXPECT_EQ(counts.count(), 1);
+}
+
+// A load adds its items without laying the rows out one by one: the rows
+// are laid out once it ends, and every one of them can be scrolled to.
+TEST_F(ControllerTest, ALoadLaysOutEveryRowItBrings) {
+    start();
+    view->resize(400, 5 * kItemHeight);
+    for (int i = 12; i >= 1; --i)
+        alarms().AddAlarm(*Once(QString::number(i), ListNow() + 0.01 * i));
+    alarms().LoadAlarms();
+    ASSERT_EQ(view->shownCount(), 12);
+    EXPECT_EQ(view->shownItem(0).id, "1");   // sorted by due time
+    EXPECT_EQ(view->verticalScrollBar()->maximum(), 12 * kItemHeight - view->viewport()->height());
 }
 
 TEST_F(ControllerTest, AListMadeAfterTheLoadStartsWithTheAlarms) {

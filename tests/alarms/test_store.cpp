@@ -280,6 +280,36 @@ TEST_F(StoreFile, SharedNameIsAnAddedKeyThatSurvivesEditsAndOlderStoresLoadWitho
     EXPECT_EQ(reloaded->At(0).MessageAlarm, QStringLiteral("changed"));
 }
 
+// A load keeps a text that repeats from alarm to alarm once; each alarm
+// still reads exactly its own text (case, blanks, absent keys and all),
+// and the shared name's first copy wins whatever its case.
+TEST_F(StoreFile, TextsRepeatedFromAlarmToAlarmReadExactlyAsStored) {
+    writeStore("[1]\nMessageIcon=CLOCK\nSoundFileName=Beep.mp3\ntDaily=1111100\nUID=one\n"
+               "[2]\nMessageIcon=clock\nSoundFileName=Beep.mp3\ntDaily=1111100\nuid=two\nUID=three\n"
+               "[3]\nMessageIcon=CLOCK\ntDaily=0000011\nFileParam=\"-x\"\n"
+               "[4]\nMessageIcon=\nSoundFileName=Beep.mp3\ntDaily=0000011\nFileParam=-x\n");
+    alarms->LoadAlarms();
+    ASSERT_EQ(alarms->Count(), 4);
+    struct Expected {
+        const char *icon, *sound, *days, *param, *uid;
+    };
+    const Expected expected[] = {
+        {"CLOCK", "Beep.mp3", "1111100", "", "one"},
+        {"clock", "Beep.mp3", "1111100", "", "two"},
+        {"CLOCK", "", "0000011", "-x", ""},
+        {"", "Beep.mp3", "0000011", "-x", ""},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const TAlarmRecord &r = alarms->At(i);
+        EXPECT_EQ(r.MessageIcon, QLatin1String(expected[i].icon)) << i;
+        EXPECT_EQ(r.SoundFileName, QLatin1String(expected[i].sound)) << i;
+        EXPECT_EQ(r.tDaily, QLatin1String(expected[i].days)) << i;
+        EXPECT_EQ(r.FileParam, QLatin1String(expected[i].param)) << i;
+        EXPECT_EQ(r.UID, QLatin1String(expected[i].uid)) << i;
+    }
+    EXPECT_EQ(alarms->At(0).SoundFileName.constData(), alarms->At(1).SoundFileName.constData()) << "kept once";
+}
+
 TEST_F(StoreFile, TheCollectionSaysWhetherItHoldsWhatTheUserHas) {
     EXPECT_FALSE(alarms->isLoaded());
     alarms->LoadAlarms();

@@ -40,6 +40,24 @@ TEST_F(IniFileTest, ReadingRules) {
     EXPECT_EQ(ini.sectionNames(), (QList<QByteArray>{"Options", "options"}));
 }
 
+// A walk over the sections finds what lookups by name find: the first
+// copy of each name, whatever its case and blanks, in file order.
+TEST_F(IniFileTest, SectionWalkVisitsTheFirstCopyOfEachName) {
+    const QByteArray unique = "[A]\nk=1\n[b]\nk=2\n";
+    for (const QByteArray &text : {unique, unique + "[ a ]\nk=3\n[B]\nk=4\n[c]\nk=5\n"}) {
+        write(text);
+        IniFile ini(path());
+        ASSERT_TRUE(ini.refresh());
+        QList<QByteArray> visited;
+        ini.forEachFirstSection([&](QByteArrayView name, const IniFile::SectionReader &section) {
+            visited << name.toByteArray() + "=" + section.readString("k");
+        });
+        const QList<QByteArray> expected = text == unique ? QList<QByteArray>{"A=1", "b=2"}
+                                                          : QList<QByteArray>{"A=1", "b=2", "c=5"};
+        EXPECT_EQ(visited, expected);
+    }
+}
+
 TEST_F(IniFileTest, TypedReads) {
     write("[S]\nb1=1\nb0=0\nbx=yes\ni=0x1A\nj=$10\nk=12abc\nf=45000.5\ng=bad\n");
     IniFile ini(path());

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QSet>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -29,6 +30,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             (void)reader.readFloat(key, 1.5);
         }
     }
+    // The walk over sections meets each name once, as the lookups by name
+    // find it.
+    QSet<QByteArray> walked;
+    ini.forEachFirstSection([&](QByteArrayView name, const tikvane::IniFile::SectionReader &section) {
+        if (walked.contains(name.toByteArray().toLower()))
+            std::abort();
+        walked.insert(name.toByteArray().toLower());
+        const auto found = ini.section(name);
+        section.forEachFirstValue([&](QByteArrayView key, QByteArrayView value) {
+            if (found.value(key) != value.toByteArray())
+                std::abort();
+        });
+    });
+    QSet<QByteArray> names;
+    for (const QByteArray &section : ini.sectionNames())
+        names.insert(section.toLower());
+    if (walked != names)
+        std::abort();
     (void)ini.readText("text", "lng_sHourly ");
     ini.setText("Options", "SkinName", QStringLiteral("fuzz"));
     ini.setInteger("Options", "ActivePage", 3);
