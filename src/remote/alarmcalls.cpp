@@ -3,7 +3,7 @@
 #include "alarms/alarmengine.h"
 
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusReply>
 #include <QDeadlineTimer>
@@ -25,7 +25,7 @@ public:
     RemoteReply List() override {
         if (RemoteReply r = reach(); !r.ok())
             return r;
-        QDBusReply<QList<QVariantMap>> reply = m_alarms->call(QStringLiteral("List"));
+        QDBusReply<QList<QVariantMap>> reply = m_bus.call(message(QStringLiteral("List"), {}), QDBus::Block, m_timeoutMs);
         if (!reply.isValid())
             return failure(reply.error());
         return RemoteReply::Done(QVariant::fromValue(reply.value()));
@@ -40,7 +40,7 @@ public:
     RemoteReply Sync() override {
         if (RemoteReply r = reach(); !r.ok())
             return r;
-        m_alarms->setTimeout(kSyncTimeoutMs);
+        m_timeoutMs = kSyncTimeoutMs;
         return call(QStringLiteral("Sync"), {});
     }
     // The running copy writes its own store.
@@ -56,7 +56,7 @@ private:
     // The lock says a copy runs; it takes its name on the bus early in
     // its start.
     RemoteReply reach() {
-        if (m_alarms)
+        if (m_reached)
             return RemoteReply::Done();
         if (!m_bus.isConnected())
             return RemoteReply::Fail(RemoteError::Failed,
@@ -69,22 +69,29 @@ private:
                                          QStringLiteral("Tikvane is running, but not on this session bus."));
             QThread::msleep(100);
         }
-        m_alarms = std::make_unique<QDBusInterface>(QLatin1String(kBusName), QLatin1String(kBusPath),
-                                                    QLatin1String(kBusInterface), m_bus);
-        m_alarms->setTimeout(kCallTimeoutMs);
+        m_reached = true;
         return RemoteReply::Done();
+    }
+    // A plain call: an interface object would first ask the program to
+    // describe itself, one more round trip for every command.
+    static QDBusMessage message(const QString &method, const QVariantList &arguments) {
+        QDBusMessage m = QDBusMessage::createMethodCall(QLatin1String(kBusName), QLatin1String(kBusPath),
+                                                        QLatin1String(kBusInterface), method);
+        m.setArguments(arguments);
+        return m;
     }
     RemoteReply call(const QString &method, const QVariantList &arguments) {
         if (RemoteReply r = reach(); !r.ok())
             return r;
-        const QDBusMessage reply = m_alarms->callWithArgumentList(QDBus::Block, method, arguments);
+        const QDBusMessage reply = m_bus.call(message(method, arguments), QDBus::Block, m_timeoutMs);
         if (reply.type() == QDBusMessage::ErrorMessage)
             return failure(QDBusError(reply));
         return RemoteReply::Done(reply.arguments().value(0));
     }
 
     QDBusConnection m_bus;
-    std::unique_ptr<QDBusInterface> m_alarms;
+    bool m_reached = false;
+    int m_timeoutMs = kCallTimeoutMs;
 };
 
 class StoreCalls final : public AlarmCalls {
