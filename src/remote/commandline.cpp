@@ -2,14 +2,13 @@
 
 #include "alarmcalls.h"
 #include "alarmcommand.h"
+#include "alarmlistjson.h"
 #include "app/entry.h"
 #include "common/clock.h"
 #include "platform/instancelock.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <cstdio>
 
 namespace tikvane {
@@ -48,13 +47,6 @@ QString ListText(const QList<QVariantMap> &alarms) {
     return text;
 }
 
-QByteArray ListJson(const QList<QVariantMap> &alarms) {
-    QJsonArray array;
-    for (const QVariantMap &a : alarms)
-        array.append(AlarmJson(a));
-    return QJsonDocument(array).toJson(QJsonDocument::Indented);
-}
-
 RemoteReply Perform(const RemoteCommand &c, AlarmCalls &calls) {
     switch (c.verb) {
     case Verb::List: return calls.List();
@@ -78,7 +70,7 @@ int Report(const RemoteCommand &c, const RemoteReply &reply) {
     if (c.verb == Verb::List) {
         const QList<QVariantMap> alarms = reply.value.value<QList<QVariantMap>>();
         if (c.json) {
-            const QByteArray json = ListJson(alarms);
+            const QByteArray json = AlarmListJson(alarms);
             std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
         } else
             say(stdout, ListText(alarms));
