@@ -1,7 +1,9 @@
 #include "alarmcalls.h"
 
+#include "alarmlistjson.h"
 #include "alarms/alarmengine.h"
 
+#include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -29,6 +31,37 @@ public:
         if (!reply.isValid())
             return failure(reply.error());
         return RemoteReply::Done(QVariant::fromValue(reply.value()));
+    }
+    // Read off the reply field by field: ten thousand dictionaries cost
+    // more than the call.
+    RemoteReply ListJson() override {
+        if (RemoteReply r = reach(); !r.ok())
+            return r;
+        const QDBusMessage reply = m_bus.call(message(QStringLiteral("List"), {}), QDBus::Block, m_timeoutMs);
+        if (reply.type() == QDBusMessage::ErrorMessage)
+            return failure(QDBusError(reply));
+        if (reply.signature() != QLatin1String("aa{sv}"))
+            return failure(QDBusError(QDBusError::InvalidSignature,
+                                      QStringLiteral("its list came as \"%1\".").arg(reply.signature())));
+        const QDBusArgument alarms = reply.arguments().value(0).value<QDBusArgument>();
+        AlarmListJsonWriter json;
+        alarms.beginArray();
+        while (!alarms.atEnd()) {
+            json.beginAlarm();
+            alarms.beginMap();
+            while (!alarms.atEnd()) {
+                QString key;
+                QDBusVariant value;
+                alarms.beginMapEntry();
+                alarms >> key >> value;
+                alarms.endMapEntry();
+                json.field(key, value.variant());
+            }
+            alarms.endMap();
+            json.endAlarm();
+        }
+        alarms.endArray();
+        return RemoteReply::Done(json.finish());
     }
     RemoteReply Add(const QVariantMap &fields) override { return call(QStringLiteral("Add"), {fields}); }
     RemoteReply Remove(const QString &id) override { return call(QStringLiteral("Remove"), {id}); }
@@ -110,6 +143,11 @@ public:
         if (!m_loadFault.isEmpty())
             return storeFailure(m_loadFault);
         return RemoteReply::Done(QVariant::fromValue(m_requests.List()));
+    }
+    RemoteReply ListJson() override {
+        if (!m_loadFault.isEmpty())
+            return storeFailure(m_loadFault);
+        return RemoteReply::Done(AlarmListJson(m_requests.List()));
     }
     RemoteReply Add(const QVariantMap &fields) override { return change([&] { return m_requests.Add(fields); }); }
     RemoteReply Remove(const QString &id) override { return change([&] { return m_requests.Remove(id); }); }

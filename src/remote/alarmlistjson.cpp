@@ -14,20 +14,25 @@ bool NullWhenEmpty(const QString &key) {
 
 void AppendString(QByteArray &out, const QString &text) {
     static const char kHex[] = "0123456789abcdef";
+    const QByteArray utf8 = text.toUtf8();
     out += '"';
-    for (const char c : text.toUtf8()) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
+    qsizetype plain = 0;   // where the run of bytes that need no escape began
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const auto u = static_cast<unsigned char>(utf8[i]);
+        if (u >= 0x20 && u != '"' && u != '\\')
+            continue;
+        out.append(utf8.constData() + plain, i - plain);
+        plain = i + 1;
+        if (u >= 0x20) {
             out += '\\';
-            out += c;
-        } else if (u < 0x20) {
+            out += char(u);
+        } else {
             out += "\\u00";
             out += kHex[u >> 4];
             out += kHex[u & 0xf];
-        } else {
-            out += c;
         }
     }
+    out.append(utf8.constData() + plain, utf8.size() - plain);
     out += '"';
 }
 
@@ -51,35 +56,40 @@ void AppendValue(QByteArray &out, const QVariant &value) {
         out += "null";
 }
 
-void AppendObject(QByteArray &out, const QVariantMap &fields) {
-    out += '{';
-    bool first = true;
-    for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
-        if (!first)
-            out += ", ";
-        first = false;
-        AppendString(out, it.key());
-        out += ": ";
-        if (NullWhenEmpty(it.key()) && it.value().toString().isEmpty())
-            out += "null";
-        else
-            AppendValue(out, it.value());
-    }
-    out += '}';
-}
-
 } // namespace
 
+void AlarmListJsonWriter::beginAlarm() {
+    m_text += m_alarms++ == 0 ? "[\n  {" : ",\n  {";
+    m_fields = 0;
+}
+
+void AlarmListJsonWriter::field(const QString &key, const QVariant &value) {
+    if (m_fields++ != 0)
+        m_text += ", ";
+    AppendString(m_text, key);
+    m_text += ": ";
+    if (NullWhenEmpty(key) && value.toString().isEmpty())
+        m_text += "null";
+    else
+        AppendValue(m_text, value);
+}
+
+void AlarmListJsonWriter::endAlarm() { m_text += '}'; }
+
+QByteArray AlarmListJsonWriter::finish() {
+    m_text += m_alarms == 0 ? "[]\n" : "\n]\n";
+    return std::move(m_text);
+}
+
 QByteArray AlarmListJson(const QList<QVariantMap> &alarms) {
-    QByteArray out;
-    out.reserve(alarms.size() * 700 + 4);
-    out += '[';
-    for (qsizetype i = 0; i < alarms.size(); ++i) {
-        out += i == 0 ? "\n  " : ",\n  ";
-        AppendObject(out, alarms[i]);
+    AlarmListJsonWriter json;
+    for (const QVariantMap &fields : alarms) {
+        json.beginAlarm();
+        for (auto it = fields.constBegin(); it != fields.constEnd(); ++it)
+            json.field(it.key(), it.value());
+        json.endAlarm();
     }
-    out += alarms.isEmpty() ? "]\n" : "\n]\n";
-    return out;
+    return json.finish();
 }
 
 } // namespace tikvane
