@@ -15,11 +15,11 @@
 // (at load 13 to 15 the same code took 3.3-3.7 s and 342-389 ms.)
 //
 // After (2026-12-14, load 2.4 to 4, three runs):
-//   BM_CliListJson   888-1453 ms;  332-411 ms + 280-431 ms CPU   (goal 300 ms: missed)
-//   BM_CliAdd        110-160 ms;    61-84 ms +  14-24 ms CPU     (goal 50 ms: missed)
-//   BM_CliStart      101 ms;        70 ms CPU                    (the command's start alone)
-//   BM_BusList       527-1019 ms;  109-172 ms (caller) + 237-394 ms CPU
-//   BM_BusAdd        31.5-41 ms;    13-20 ms CPU in the program  (the bus call alone meets 50 ms)
+//   BM_CliListJson   888-1453 ms;  332-411 ms + 347-431 ms CPU   (goal 300 ms: missed)
+//   BM_CliAdd        131-160 ms;    71-84 ms +  17-24 ms CPU     (goal 50 ms: missed)
+//   BM_CliStart      95-101 ms;     68-70 ms CPU                 (the command's start alone)
+//   BM_BusList       681-1019 ms;  112-172 ms (caller) + 244-394 ms CPU
+//   BM_BusAdd        30-41 ms;      13-20 ms CPU in the program  (the bus call alone meets 50 ms)
 // What changed: the bus answers a change before the store (7 MB for 10,000
 // alarms) is written, right after the answer went out, instead of after
 // the write and its fdatasync (8 MB: 55-60 ms on this disk alone); a new
