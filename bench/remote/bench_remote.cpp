@@ -3,15 +3,42 @@
 // as a script runs them (a process each), and the bare bus calls.
 // Goals: add < 50 ms, list of 10,000 < 300 ms.
 //
-// Measured 2026-12-14 on the shared 2-core machine at load average 13 to 15
-// (wall time, then CPU time of the command process + the program):
-//   BM_CliListJson  3.3-3.7 s wall;  674 ms + 280 ms CPU   (goal 300 ms: missed)
-//   BM_CliAdd       342-389 ms wall;  63 ms +  36 ms CPU   (goal 50 ms: missed)
-//   BM_BusList      1.7-1.9 s wall;   121 ms (caller) + 269 ms CPU
-//   BM_BusAdd       146 ms wall;      34 ms CPU in the program
-// The add's program side is the store: every change rewrites the whole
-// file of 10,000 alarms. The command's own start (a Qt program) is most of
-// its 63 ms. The list goes as 10,000 dictionaries of ~20 fields each way.
+// Wall time, then CPU time of the command process + the program; the
+// shared 2-core machine's load average in brackets. dbus-daemon's share is
+// in neither figure.
+//
+// Before (2026-12-14, load 4.3):
+//   BM_CliListJson  1406 ms;  632 ms + 279 ms CPU   (goal 300 ms: missed)
+//   BM_CliAdd        186 ms;   63 ms +  33 ms CPU   (goal 50 ms: missed)
+//   BM_BusList       759 ms;  117 ms (caller) + 259 ms CPU
+//   BM_BusAdd        102 ms;   38 ms CPU in the program
+// (at load 13 to 15 the same code took 3.3-3.7 s and 342-389 ms.)
+//
+// After (2026-12-14, load 2.4 to 4, three runs):
+//   BM_CliListJson   888-1453 ms;  332-411 ms + 347-431 ms CPU   (goal 300 ms: missed)
+//   BM_CliAdd        131-160 ms;    71-84 ms +  17-24 ms CPU     (goal 50 ms: missed)
+//   BM_CliStart      95-101 ms;     68-70 ms CPU                 (the command's start alone)
+//   BM_BusList       681-1019 ms;  112-172 ms (caller) + 244-394 ms CPU
+//   BM_BusAdd        30-41 ms;      13-20 ms CPU in the program  (the bus call alone meets 50 ms)
+// What changed: the bus answers a change before the store (7 MB for 10,000
+// alarms) is written, right after the answer went out, instead of after
+// the write and its fdatasync (8 MB: 55-60 ms on this disk alone); a new
+// alarm's identifier no longer parses the whole store again; the command
+// calls without introspecting the program first; `list --json` reads the
+// reply straight into its text.
+// Where the rest goes:
+// - The add: the command's start is most of it. `tikvane --version`,
+//   which runs no Qt code at all, costs 58 ms CPU (perf stat -r 10); the
+//   dynamic loader alone 32.5 M cycles (LD_DEBUG=statistics) for the 75
+//   libraries a windowed program links; a Qt Core-only tool (qtpaths)
+//   starts in 15 ms. Only a command-line executable that does not link the
+//   window libraries gets under 50 ms.
+// - The list: 10,000 dictionaries of 17 variants each (3.5 MB as JSON) are marshalled
+//   by the program, checked and copied by dbus-daemon and unmarshalled by
+//   the command (perf: malloc, QMap, QVariant, libdbus's iterators and
+//   UTF-8 checks, no single hot spot). `List() -> aa{sv}` is the
+//   documented interface; a list this size within 300 ms needs a compact
+//   form next to it (the JSON text built by the program, say).
 
 #include "alarms/alarmengine.h"
 #include "remote/remotepeers.h"   // tests/remote
@@ -137,6 +164,20 @@ void BM_CliAdd(benchmark::State &state) {
     cpu.report(state);
 }
 BENCHMARK(BM_CliAdd)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+// The command line's own start and end, reaching nothing: what every
+// command costs before its first bus message.
+void BM_CliStart(benchmark::State &state) {
+    Peers &p = peers();
+    const CpuMeter cpu(peers().home.program->processId());
+    for (auto _ : state) {
+        const Finished r = p.home.cli({QStringLiteral("alarm"), QStringLiteral("--help")});
+        if (r.code != 0)
+            state.SkipWithError(r.err.toLocal8Bit().constData());
+    }
+    cpu.report(state);
+}
+BENCHMARK(BM_CliStart)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 QDBusInterface &alarmsInterface() { return *peers().alarms; }
 

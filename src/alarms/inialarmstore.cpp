@@ -52,11 +52,17 @@ std::vector<TAlarmRecord> IniAlarmStore::Load() {
 }
 
 QSet<QString> IniAlarmStore::StoredIds() {
-    // Read afresh: the file may hold sections written since the load.
-    IniFile file(m_path);
-    file.refresh();
+    // The file as last read or written here is the file on disk unless it
+    // changed there since: only then is it read afresh (every new alarm
+    // asks, and a large store takes long to parse).
+    const bool current = !m_file->isDirty() && !m_file->changedOnDisk();
+    IniFile fresh(current ? QString() : m_path);
+    if (!current)
+        fresh.refresh();
+    const QList<QByteArray> names = (current ? *m_file : fresh).sectionNames();
     QSet<QString> ids;
-    for (const QByteArray &name : file.sectionNames())
+    ids.reserve(names.size());
+    for (const QByteArray &name : names)
         ids.insert(QString::fromLatin1(name.trimmed().toLower()));
     return ids;
 }

@@ -1,9 +1,11 @@
 #include "alarmcalls.h"
 
+#include "alarmlistjson.h"
 #include "alarms/alarmengine.h"
 
+#include <QDBusArgument>
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusReply>
 #include <QDeadlineTimer>
@@ -25,10 +27,41 @@ public:
     RemoteReply List() override {
         if (RemoteReply r = reach(); !r.ok())
             return r;
-        QDBusReply<QList<QVariantMap>> reply = m_alarms->call(QStringLiteral("List"));
+        QDBusReply<QList<QVariantMap>> reply = m_bus.call(message(QStringLiteral("List"), {}), QDBus::Block, m_timeoutMs);
         if (!reply.isValid())
             return failure(reply.error());
         return RemoteReply::Done(QVariant::fromValue(reply.value()));
+    }
+    // Read off the reply field by field: ten thousand dictionaries cost
+    // more than the call.
+    RemoteReply ListJson() override {
+        if (RemoteReply r = reach(); !r.ok())
+            return r;
+        const QDBusMessage reply = m_bus.call(message(QStringLiteral("List"), {}), QDBus::Block, m_timeoutMs);
+        if (reply.type() == QDBusMessage::ErrorMessage)
+            return failure(QDBusError(reply));
+        if (reply.signature() != QLatin1String("aa{sv}"))
+            return failure(QDBusError(QDBusError::InvalidSignature,
+                                      QStringLiteral("its list came as \"%1\".").arg(reply.signature())));
+        const QDBusArgument alarms = reply.arguments().value(0).value<QDBusArgument>();
+        AlarmListJsonWriter json;
+        alarms.beginArray();
+        while (!alarms.atEnd()) {
+            json.beginAlarm();
+            alarms.beginMap();
+            while (!alarms.atEnd()) {
+                QString key;
+                QDBusVariant value;
+                alarms.beginMapEntry();
+                alarms >> key >> value;
+                alarms.endMapEntry();
+                json.field(key, value.variant());
+            }
+            alarms.endMap();
+            json.endAlarm();
+        }
+        alarms.endArray();
+        return RemoteReply::Done(json.finish());
     }
     RemoteReply Add(const QVariantMap &fields) override { return call(QStringLiteral("Add"), {fields}); }
     RemoteReply Remove(const QString &id) override { return call(QStringLiteral("Remove"), {id}); }
@@ -40,7 +73,7 @@ public:
     RemoteReply Sync() override {
         if (RemoteReply r = reach(); !r.ok())
             return r;
-        m_alarms->setTimeout(kSyncTimeoutMs);
+        m_timeoutMs = kSyncTimeoutMs;
         return call(QStringLiteral("Sync"), {});
     }
     // The running copy writes its own store.
@@ -56,7 +89,7 @@ private:
     // The lock says a copy runs; it takes its name on the bus early in
     // its start.
     RemoteReply reach() {
-        if (m_alarms)
+        if (m_reached)
             return RemoteReply::Done();
         if (!m_bus.isConnected())
             return RemoteReply::Fail(RemoteError::Failed,
@@ -69,22 +102,29 @@ private:
                                          QStringLiteral("Tikvane is running, but not on this session bus."));
             QThread::msleep(100);
         }
-        m_alarms = std::make_unique<QDBusInterface>(QLatin1String(kBusName), QLatin1String(kBusPath),
-                                                    QLatin1String(kBusInterface), m_bus);
-        m_alarms->setTimeout(kCallTimeoutMs);
+        m_reached = true;
         return RemoteReply::Done();
+    }
+    // A plain call: an interface object would first ask the program to
+    // describe itself, one more round trip for every command.
+    static QDBusMessage message(const QString &method, const QVariantList &arguments) {
+        QDBusMessage m = QDBusMessage::createMethodCall(QLatin1String(kBusName), QLatin1String(kBusPath),
+                                                        QLatin1String(kBusInterface), method);
+        m.setArguments(arguments);
+        return m;
     }
     RemoteReply call(const QString &method, const QVariantList &arguments) {
         if (RemoteReply r = reach(); !r.ok())
             return r;
-        const QDBusMessage reply = m_alarms->callWithArgumentList(QDBus::Block, method, arguments);
+        const QDBusMessage reply = m_bus.call(message(method, arguments), QDBus::Block, m_timeoutMs);
         if (reply.type() == QDBusMessage::ErrorMessage)
             return failure(QDBusError(reply));
         return RemoteReply::Done(reply.arguments().value(0));
     }
 
     QDBusConnection m_bus;
-    std::unique_ptr<QDBusInterface> m_alarms;
+    bool m_reached = false;
+    int m_timeoutMs = kCallTimeoutMs;
 };
 
 class StoreCalls final : public AlarmCalls {
@@ -103,6 +143,11 @@ public:
         if (!m_loadFault.isEmpty())
             return storeFailure(m_loadFault);
         return RemoteReply::Done(QVariant::fromValue(m_requests.List()));
+    }
+    RemoteReply ListJson() override {
+        if (!m_loadFault.isEmpty())
+            return storeFailure(m_loadFault);
+        return RemoteReply::Done(AlarmListJson(m_requests.List()));
     }
     RemoteReply Add(const QVariantMap &fields) override { return change([&] { return m_requests.Add(fields); }); }
     RemoteReply Remove(const QString &id) override { return change([&] { return m_requests.Remove(id); }); }

@@ -13,6 +13,7 @@ class AlarmCalls {
 public:
     virtual ~AlarmCalls() = default;
     virtual RemoteReply List() = 0;   // value: QList<QVariantMap>
+    virtual RemoteReply ListJson() = 0;   // value: the text of `alarm list --json`
     virtual RemoteReply Add(const QVariantMap &fields) = 0;   // value: the id
     virtual RemoteReply Remove(const QString &id) = 0;
     virtual RemoteReply SetEnabled(const QString &id, bool enabled) = 0;

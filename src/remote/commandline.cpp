@@ -8,8 +8,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <cstdio>
 
 namespace tikvane {
@@ -48,16 +46,9 @@ QString ListText(const QList<QVariantMap> &alarms) {
     return text;
 }
 
-QByteArray ListJson(const QList<QVariantMap> &alarms) {
-    QJsonArray array;
-    for (const QVariantMap &a : alarms)
-        array.append(AlarmJson(a));
-    return QJsonDocument(array).toJson(QJsonDocument::Indented);
-}
-
 RemoteReply Perform(const RemoteCommand &c, AlarmCalls &calls) {
     switch (c.verb) {
-    case Verb::List: return calls.List();
+    case Verb::List: return c.json ? calls.ListJson() : calls.List();
     case Verb::Add: return calls.Add(c.fields);
     case Verb::Remove: return calls.Remove(c.id);
     case Verb::On: return calls.SetEnabled(c.id, true);
@@ -75,13 +66,11 @@ int Report(const RemoteCommand &c, const RemoteReply &reply) {
         return badArguments(reply.message);
     if (!reply.ok())
         return failed(reply.message);
-    if (c.verb == Verb::List) {
-        const QList<QVariantMap> alarms = reply.value.value<QList<QVariantMap>>();
-        if (c.json) {
-            const QByteArray json = ListJson(alarms);
-            std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
-        } else
-            say(stdout, ListText(alarms));
+    if (c.verb == Verb::List && c.json) {
+        const QByteArray json = reply.value.toByteArray();
+        std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
+    } else if (c.verb == Verb::List) {
+        say(stdout, ListText(reply.value.value<QList<QVariantMap>>()));
     }
     if (c.verb == Verb::Add)
         say(stdout, reply.value.toString() + QLatin1Char('\n'));

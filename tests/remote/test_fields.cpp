@@ -2,7 +2,10 @@
 // as given, and a bad one refused with a reason, the form untouched.
 
 #include "remote/alarmfields.h"
+#include "remote/alarmlistjson.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -106,4 +109,31 @@ TEST(AlarmFields, NextAndSnoozeCarryTheLocalOffset) {
     EXPECT_TRUE(json.value("snoozed_until").isNull());
     EXPECT_EQ(json.value("type").toString(), "once");
     EXPECT_FALSE(json.value("wake").toBool(true));
+}
+
+// The list written as text reads back as the objects AlarmJson() makes,
+// whatever a message holds.
+TEST(AlarmListJson, ReadsBackAsTheFieldsObjects) {
+    const QStringList messages = {QStringLiteral("Plain"), QStringLiteral("Say \"hi\" \\ back"),
+                                  QStringLiteral("Two\nlines\r\tand a bell \a"), QStringLiteral("Tea 🍵 время"),
+                                  QString()};
+    QList<QVariantMap> alarms;
+    for (const QString &message : messages) {
+        TAlarmRecord r;
+        r.id = QString::number(alarms.size() + 1);
+        r.TypeAlarm = atHourly;
+        r.tHourlyMin = 15;
+        r.MessageAlarm = message;
+        r.isEnable = alarms.size() % 2 == 0;
+        r.DateTimeAlarmRemind = alarms.size() == 1 ? EncodeDateTime(2026, 7, 1, 8, 10) : 0;
+        alarms.append(AlarmFields(r));
+    }
+    alarms.last().insert(QStringLiteral("ratio"), 0.25);   // a kind no field has today
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(AlarmListJson(alarms), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    ASSERT_EQ(doc.array().size(), alarms.size());
+    for (qsizetype i = 0; i < alarms.size(); ++i)
+        EXPECT_EQ(doc.array().at(i).toObject(), AlarmJson(alarms[i])) << i;
+    EXPECT_TRUE(QJsonDocument::fromJson(AlarmListJson({})).array().isEmpty());
 }
