@@ -111,8 +111,6 @@ public:
     void SetIdSource(AlarmIdSource draw) { m_draw = std::move(draw); }
 
     bool FlushStore() { return m_store.Flush(); }
-    // Changes made while the batch lives are written once, at its end.
-    AlarmStore::Batch HoldWrites() { return AlarmStore::Batch(m_store); }
     bool HasUnsavedChanges() const { return m_store.HasUnsavedChanges(); }
     // Looks for due alarms now (after the computer woke, say).
     void CheckAlarms() { m_monitor.CheckAlarms(); }

@@ -10,7 +10,7 @@
 namespace tikvane {
 
 AlarmBus::AlarmBus(AlarmService &alarms, const QString &soundsFolder, QObject *parent)
-    : QObject(parent), m_alarms(alarms), m_requests(alarms, soundsFolder) {
+    : QObject(parent), m_requests(alarms, soundsFolder) {
     qDBusRegisterMetaType<QList<QVariantMap>>();
     new AlarmsAdaptor(this);
     new ApplicationAdaptor(this);
@@ -59,34 +59,14 @@ QVariant AlarmBus::Answer(const RemoteReply &reply) {
     return reply.value;
 }
 
-template <typename Request> QVariant AlarmBus::Change(Request request) {
-    const AlarmStore::Batch writtenAfterTheAnswer = m_alarms.HoldWrites();
-    const RemoteReply reply = request();
-    if (!calledFromDBus())
-        return reply.value;
-    setDelayedReply(true);
-    const QDBusMessage &call = message();
-    if (!reply.ok())
-        connection().send(call.createErrorReply(RemoteErrorName(reply.error), reply.message));
-    else
-        connection().send(reply.value.isValid() ? call.createReply(reply.value) : call.createReply());
-    return reply.value;
-}
-
 QList<QVariantMap> AlarmBus::List() { return m_requests.List(); }
 QVariantMap AlarmBus::Get(const QString &id) { return Answer(m_requests.Get(id)).toMap(); }
-QString AlarmBus::Add(const QVariantMap &alarm) {
-    return Change([&] { return m_requests.Add(alarm); }).toString();
-}
-void AlarmBus::Edit(const QString &id, const QVariantMap &alarm) {
-    Change([&] { return m_requests.Edit(id, alarm); });
-}
-void AlarmBus::Remove(const QString &id) { Change([&] { return m_requests.Remove(id); }); }
-void AlarmBus::SetEnabled(const QString &id, bool enabled) {
-    Change([&] { return m_requests.SetEnabled(id, enabled); });
-}
-void AlarmBus::Snooze(const QString &id, uint minutes) { Change([&] { return m_requests.Snooze(id, minutes); }); }
-void AlarmBus::Dismiss(const QString &id) { Change([&] { return m_requests.Dismiss(id); }); }
+QString AlarmBus::Add(const QVariantMap &alarm) { return Answer(m_requests.Add(alarm)).toString(); }
+void AlarmBus::Edit(const QString &id, const QVariantMap &alarm) { Answer(m_requests.Edit(id, alarm)); }
+void AlarmBus::Remove(const QString &id) { Answer(m_requests.Remove(id)); }
+void AlarmBus::SetEnabled(const QString &id, bool enabled) { Answer(m_requests.SetEnabled(id, enabled)); }
+void AlarmBus::Snooze(const QString &id, uint minutes) { Answer(m_requests.Snooze(id, minutes)); }
+void AlarmBus::Dismiss(const QString &id) { Answer(m_requests.Dismiss(id)); }
 
 void AlarmBus::Sync() {
     if (!sync) {

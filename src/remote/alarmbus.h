@@ -59,12 +59,7 @@ private:
     void ConnectEngine(AlarmService &alarms);
     // Sends the error of a failed reply to the caller; the reply's value otherwise.
     QVariant Answer(const RemoteReply &reply);
-    // A change: the caller is answered as soon as the engine took it, and
-    // the store is written right after the answer went out, so a large
-    // store does not hold every caller up.
-    template <typename Request> QVariant Change(Request request);
 
-    AlarmService &m_alarms;
     AlarmRequests m_requests;
     bool m_loading = false;
 };

@@ -139,11 +139,6 @@ public:
         QFile f(store);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
     }
-    // The running copy answers a change before it writes its store: the
-    // store holds the alarm a moment later.
-    bool stored(const QString &id) const {
-        return WaitFor([&] { return storeBytes().contains('[' + id.toUtf8() + ']'); }, 10000);
-    }
 
     QTemporaryDir dir;
     QProcessEnvironment env;

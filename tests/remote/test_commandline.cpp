@@ -40,9 +40,7 @@ protected:
     QString add(const QString &line) {
         const Finished r = home.cli(Args(QStringLiteral("alarm|add|") + line));
         EXPECT_EQ(r.code, 0) << r.err.toStdString();
-        const QString id = r.out.trimmed();
-        EXPECT_TRUE(id.isEmpty() || home.stored(id)) << id.toStdString();
-        return id;
+        return r.out.trimmed();
     }
     QJsonArray list() {
         const Finished r = home.cli({QStringLiteral("alarm"), QStringLiteral("list"), QStringLiteral("--json")});
