@@ -96,6 +96,19 @@ TEST_F(BusTest, MethodsMakeChangeAndRemoveAlarms) {
     EXPECT_TRUE(WaitFor([&] { return !home.storeBytes().contains(id.toUtf8()); }, 5000));
 }
 
+// A caller told "done" may rely on it: the store holds the change when the
+// answer comes, so no crash afterwards can lose it.
+TEST_F(BusTest, AnAnsweredChangeIsAlreadyInTheStore) {
+    const Finished r = home.gdbus(QStringLiteral("Add"),
+                                  {QStringLiteral("{'type': <'hourly'>, 'minute': <uint32 45>, 'message': <'Written'>}")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QString id = IdOf(r);
+    ASSERT_FALSE(id.isEmpty());
+    const QByteArray stored = home.storeBytes();
+    EXPECT_TRUE(stored.contains('[' + id.toUtf8() + ']')) << stored.toStdString();
+    EXPECT_TRUE(stored.contains("MessageAlarm=Written")) << stored.toStdString();
+}
+
 TEST_F(BusTest, FailuresComeAsNamedErrorsAndChangeNothing) {
     const QString id = add(QStringLiteral("{'type': <'hourly'>, 'minute': <uint32 5>, 'message': <'Stretch'>}"));
     ASSERT_FALSE(id.isEmpty());
