@@ -35,6 +35,7 @@ public:
 
     // io.github.tikvane.Tikvane.Alarms
     QList<QVariantMap> List();
+    QString ListJson();
     QVariantMap Get(const QString &id);
     QString Add(const QVariantMap &alarm);
     void Edit(const QString &id, const QVariantMap &alarm);

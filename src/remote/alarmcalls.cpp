@@ -3,7 +3,6 @@
 #include "alarmlistjson.h"
 #include "alarms/alarmengine.h"
 
-#include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -32,36 +31,15 @@ public:
             return failure(reply.error());
         return RemoteReply::Done(QVariant::fromValue(reply.value()));
     }
-    // Read off the reply field by field: ten thousand dictionaries cost
-    // more than the call.
+    // The running copy writes the text: ten thousand dictionaries over the
+    // bus cost ten times more than one string.
     RemoteReply ListJson() override {
         if (RemoteReply r = reach(); !r.ok())
             return r;
-        const QDBusMessage reply = m_bus.call(message(QStringLiteral("List"), {}), QDBus::Block, m_timeoutMs);
-        if (reply.type() == QDBusMessage::ErrorMessage)
-            return failure(QDBusError(reply));
-        if (reply.signature() != QLatin1String("aa{sv}"))
-            return failure(QDBusError(QDBusError::InvalidSignature,
-                                      QStringLiteral("its list came as \"%1\".").arg(reply.signature())));
-        const QDBusArgument alarms = reply.arguments().value(0).value<QDBusArgument>();
-        AlarmListJsonWriter json;
-        alarms.beginArray();
-        while (!alarms.atEnd()) {
-            json.beginAlarm();
-            alarms.beginMap();
-            while (!alarms.atEnd()) {
-                QString key;
-                QDBusVariant value;
-                alarms.beginMapEntry();
-                alarms >> key >> value;
-                alarms.endMapEntry();
-                json.field(key, value.variant());
-            }
-            alarms.endMap();
-            json.endAlarm();
-        }
-        alarms.endArray();
-        return RemoteReply::Done(json.finish());
+        QDBusReply<QString> reply = m_bus.call(message(QStringLiteral("ListJson"), {}), QDBus::Block, m_timeoutMs);
+        if (!reply.isValid())
+            return failure(reply.error());
+        return RemoteReply::Done(reply.value().toUtf8());
     }
     RemoteReply Add(const QVariantMap &fields) override { return call(QStringLiteral("Add"), {fields}); }
     RemoteReply Remove(const QString &id) override { return call(QStringLiteral("Remove"), {id}); }

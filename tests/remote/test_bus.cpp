@@ -4,6 +4,11 @@
 
 #include "remotepeers.h"
 
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -107,6 +112,36 @@ TEST_F(BusTest, AnAnsweredChangeIsAlreadyInTheStore) {
     const QByteArray stored = home.storeBytes();
     EXPECT_TRUE(stored.contains('[' + id.toUtf8() + ']')) << stored.toStdString();
     EXPECT_TRUE(stored.contains("MessageAlarm=Written")) << stored.toStdString();
+}
+
+// ListJson is List as one text: the same alarms, the same fields.
+TEST_F(BusTest, ListJsonCarriesWhatListDoes) {
+    add(QStringLiteral("{'type': <'hourly'>, 'minute': <uint32 5>, 'message': <'Say \\\"hi\\\"'>}"));
+    add(QStringLiteral("{'type': <'daily'>, 'at': <'07:30'>, 'message': <'Wake'>, 'enabled': <false>}"));
+    qDBusRegisterMetaType<QList<QVariantMap>>();
+    const QDBusConnection caller = bus.connection();
+    const auto call = [&](const char *method) {
+        return caller.call(QDBusMessage::createMethodCall(QLatin1String(kBusName), QLatin1String(kBusPath),
+                                                          QLatin1String(kBusInterface), QLatin1String(method)),
+                           QDBus::Block, 30000);
+    };
+    const QDBusMessage list = call("List");
+    const QDBusMessage json = call("ListJson");
+    ASSERT_EQ(list.type(), QDBusMessage::ReplyMessage) << list.errorMessage().toStdString();
+    ASSERT_EQ(json.type(), QDBusMessage::ReplyMessage) << json.errorMessage().toStdString();
+    const auto maps = qdbus_cast<QList<QVariantMap>>(list.arguments().value(0));
+    QJsonParseError error;
+    const QJsonArray objects = QJsonDocument::fromJson(json.arguments().value(0).toString().toUtf8(), &error).array();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    ASSERT_EQ(objects.size(), maps.size());
+    ASSERT_EQ(maps.size(), 2);
+    for (int i = 0; i < maps.size(); ++i) {
+        const QJsonObject o = objects[i].toObject();
+        EXPECT_EQ(o.value(QLatin1String("id")).toString(), maps[i].value(QStringLiteral("id")).toString());
+        EXPECT_EQ(o.value(QLatin1String("message")).toString(), maps[i].value(QStringLiteral("message")).toString());
+        EXPECT_EQ(o.value(QLatin1String("enabled")).toBool(), maps[i].value(QStringLiteral("enabled")).toBool());
+        EXPECT_EQ(o.keys().size(), maps[i].size());
+    }
 }
 
 TEST_F(BusTest, FailuresComeAsNamedErrorsAndChangeNothing) {
