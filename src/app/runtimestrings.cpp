@@ -121,6 +121,16 @@ constexpr OptionalPhraseEntry kOptional[] = {
     {"AlarmListView", lng_sSnoozedUntil, PhraseKind::Template, 1},
     {"text", lng_Alarm_Removed, PhraseKind::Template, 0},
     {"text", lng_Undo, PhraseKind::Template, 0},
+    {"text", lng_Sync_Not_Set_Up, PhraseKind::Template, 0},
+    {"text", lng_Sync_Running, PhraseKind::Template, 0},
+    {"text", lng_Sync_Not_Yet, PhraseKind::Template, 0},
+    {"text", lng_Sync_Done_At, PhraseKind::Template, 2},
+    {"text", lng_Sync_Failed_At, PhraseKind::Template, 2},
+    {"text", lng_Sync_Saved, PhraseKind::Template, 0},
+    {"text", lng_Sync_Saved_Password, PhraseKind::Template, 1},
+    {"text", lng_Sync_Saved_But, PhraseKind::Template, 1},
+    {"text", lng_Sync_Not_Written, PhraseKind::Template, 1},
+    {"text", lng_Sync_Not_Saved, PhraseKind::Template, 1},
 };
 
 struct Tables {

@@ -52,8 +52,9 @@ QByteArrayView unquoted(QByteArrayView v) {
 }
 
 // Scans run at memchr's speed: a large file is read once more at most.
+// (memchr is never given the null pointer of an empty file.)
 bool containsCrLf(const char *p, const char *end) {
-    while ((p = static_cast<const char *>(std::memchr(p, '\r', size_t(end - p)))) && ++p < end)
+    while (p < end && (p = static_cast<const char *>(std::memchr(p, '\r', size_t(end - p)))) && ++p < end)
         if (*p == '\n')
             return true;
     return false;
@@ -63,7 +64,7 @@ bool containsCrLf(const char *p, const char *end) {
 // but those whose header starts after blanks.
 qsizetype countAfterBreak(const char *begin, const char *end, char c) {
     qsizetype n = begin < end && *begin == c;
-    for (const char *p = begin; (p = static_cast<const char *>(std::memchr(p, c, size_t(end - p)))); ++p)
+    for (const char *p = begin; p < end && (p = static_cast<const char *>(std::memchr(p, c, size_t(end - p)))); ++p)
         n += p > begin && p[-1] == '\n';
     return n;
 }

@@ -124,5 +124,16 @@ inline constexpr char lng_Language_Name[] = "lng_Language_Name";           // th
 inline constexpr char lng_sSnoozedUntil[] = "lng_sSnoozedUntil";           // [AlarmListView] "%1" = "21:11"
 inline constexpr char lng_Alarm_Removed[] = "lng_Alarm_Removed";           // the list's note after Remove
 inline constexpr char lng_Undo[] = "lng_Undo";                             // its button
+// The calendar sync page's status line and the answers of its Apply.
+inline constexpr char lng_Sync_Not_Set_Up[] = "lng_Sync_Not_Set_Up";
+inline constexpr char lng_Sync_Running[] = "lng_Sync_Running";
+inline constexpr char lng_Sync_Not_Yet[] = "lng_Sync_Not_Yet";
+inline constexpr char lng_Sync_Done_At[] = "lng_Sync_Done_At";            // "%1" = when, "%2" = what was done
+inline constexpr char lng_Sync_Failed_At[] = "lng_Sync_Failed_At";        // "%1" = when, "%2" = what went wrong
+inline constexpr char lng_Sync_Saved[] = "lng_Sync_Saved";
+inline constexpr char lng_Sync_Saved_Password[] = "lng_Sync_Saved_Password";   // "%1" = where the password is
+inline constexpr char lng_Sync_Saved_But[] = "lng_Sync_Saved_But";        // "%1" = why the password was not kept
+inline constexpr char lng_Sync_Not_Written[] = "lng_Sync_Not_Written";    // "%1" = the reason
+inline constexpr char lng_Sync_Not_Saved[] = "lng_Sync_Not_Saved";        // "%1" = what is wrong with the address
 
 } // namespace tikvane

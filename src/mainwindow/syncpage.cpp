@@ -1,5 +1,6 @@
 #include "syncpage.h"
 
+#include "app/runtimestrings.h"
 #include "sync/synccontroller.h"
 #include "ui/named.h"
 #include "ui/titlebar.h"
@@ -120,6 +121,8 @@ void SyncPage::bind(SyncController &sync) {
     if (m_sync)
         disconnect(m_sync, nullptr, this, nullptr);
     m_sync = &sync;
+    // The status line speaks the language the windows were given.
+    sync.phrase = &RuntimeStrings::phraseOr;
     connect(&sync, &SyncController::statusChanged, this, &SyncPage::showStatus);
     connect(&sync, &SyncController::finished, this, [this] {
         showStatus();
@@ -157,7 +160,8 @@ void SyncPage::btnSyncApplyClick() {
     const QString url = edSyncUrl->text().trimmed();
     if (!url.isEmpty()) {
         if (const QString problem = SyncUrlProblem(url); !problem.isEmpty()) {
-            lbSyncStatus->setText(QStringLiteral("Not saved: %1.").arg(problem));
+            lbSyncStatus->setText(RuntimeStrings::phraseOr(lng_Sync_Not_Saved, {problem},
+                                                           QStringLiteral("Not saved: %1.").arg(problem)));
             edSyncUrl->setFocus();
             return;
         }

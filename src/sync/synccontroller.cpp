@@ -1,5 +1,7 @@
 #include "synccontroller.h"
 
+#include "common/runtimekeys.h"
+
 #include <QLocale>
 #include <utility>
 
@@ -49,22 +51,22 @@ void SyncController::SyncNow() {
 
 QString SyncController::StatusText() const {
     if (!m_settings.isSet())
-        return QStringLiteral("Synchronisation is not set up.");
+        return say(lng_Sync_Not_Set_Up, {}, QStringLiteral("Synchronisation is not set up."));
     if (m_sync.isRunning())
-        return QStringLiteral("Synchronising…");
+        return say(lng_Sync_Running, {}, QStringLiteral("Synchronising…"));
     const SyncOutcome &o = m_sync.lastOutcome();
     if (!o.ran)
-        return QStringLiteral("Not synchronised yet.");
+        return say(lng_Sync_Not_Yet, {}, QStringLiteral("Not synchronised yet."));
     const QString when = QLocale().toString(o.at, QLocale::ShortFormat);
-    return o.ok ? QStringLiteral("Last synchronised at %1: %2.").arg(when, o.text)
-                : QStringLiteral("Not synchronised at %1: %2").arg(when, o.text);
+    return o.ok ? say(lng_Sync_Done_At, {when, o.text}, QStringLiteral("Last synchronised at %1: %2.").arg(when, o.text))
+                : say(lng_Sync_Failed_At, {when, o.text}, QStringLiteral("Not synchronised at %1: %2").arg(when, o.text));
 }
 
 void SyncController::Apply(const SyncSettings &settings, const QString &password,
                            std::function<void(bool, QString)> done) {
     QString error;
     if (!SaveSyncSettings(m_settingsPath, settings, &error)) {
-        done(false, QStringLiteral("The settings could not be written: %1").arg(error));
+        done(false, say(lng_Sync_Not_Written, {error}, QStringLiteral("The settings could not be written: %1").arg(error)));
         return;
     }
     const auto restart = [this, done](bool ok, const QString &text) {
@@ -72,12 +74,12 @@ void SyncController::Apply(const SyncSettings &settings, const QString &password
         done(ok, text);
     };
     if (password.isEmpty() || settings.user.isEmpty()) {
-        restart(true, QStringLiteral("Saved."));
+        restart(true, say(lng_Sync_Saved, {}, QStringLiteral("Saved.")));
         return;
     }
-    m_passwords.write(AccountKey(settings), password, [restart](bool ok, const QString &where) {
-        restart(ok, ok ? QStringLiteral("Saved; the password is kept in %1.").arg(where)
-                       : QStringLiteral("Saved, but %1.").arg(where));
+    m_passwords.write(AccountKey(settings), password, [this, restart](bool ok, const QString &where) {
+        restart(ok, ok ? say(lng_Sync_Saved_Password, {where}, QStringLiteral("Saved; the password is kept in %1.").arg(where))
+                       : say(lng_Sync_Saved_But, {where}, QStringLiteral("Saved, but %1.").arg(where)));
     });
 }
 

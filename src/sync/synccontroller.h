@@ -13,6 +13,7 @@
 #include "syncsettings.h"
 
 #include <QObject>
+#include <QStringList>
 #include <functional>
 
 namespace tikvane {
@@ -45,12 +46,20 @@ public:
 
     Synchroniser &synchroniser() { return m_sync; }
 
+    // The words of the status and of Apply's answers in the user's
+    // language: (key, the parts for %1 and %2, the English text with them
+    // filled in). English when unset.
+    std::function<QString(const char *key, const QStringList &parts, const QString &english)> phrase;
+
 signals:
     void finished(bool ok, const QString &text);
     void statusChanged();
 
 private:
     void setUp(const QString &password);
+    QString say(const char *key, const QStringList &parts, const QString &english) const {
+        return phrase ? phrase(key, parts, english) : english;
+    }
     static QString AccountKey(const SyncSettings &s) { return s.user + QLatin1Char('@') + s.url.host(); }
 
     QString m_settingsPath;

@@ -3,6 +3,8 @@
 // [Sync] as read, writes it back without the password, and its status
 // line and log follow the synchronisations.
 
+#include "app/language.h"
+#include "app/runtimestrings.h"
 #include "mainwindow/syncpage.h"
 #include "mainwindowfixture.h"
 #include "sync/synccontroller.h"
@@ -128,6 +130,30 @@ TEST_F(SyncPageTest, AnAddressThatWillNotDoIsToldAndNothingIsWritten) {
         EXPECT_FALSE(readBytes(core->paths.FileNameSettings).contains("[Sync]"));
         EXPECT_TRUE(page().btnSyncApply->isEnabled());
     }
+}
+
+// The status line and Apply's answers speak the language the windows
+// were given, and go back to English with it.
+TEST_F(SyncPageTest, StatusAndAnswersComeInTheChosenLanguage) {
+    writeSettings("[Options]\nActivePage=9\n");
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Language/");
+    LoadRuntimeStrings(folder + QStringLiteral("German.lng"));
+    startSync();
+    EXPECT_EQ(page().lbSyncStatus->text(), "Die Synchronisierung ist nicht eingerichtet.");
+    page().edSyncUrl->setText(QStringLiteral("ftp://example.org/cal/"));
+    page().btnSyncApply->click();
+    EXPECT_TRUE(page().lbSyncStatus->text().startsWith(QStringLiteral("Nicht gespeichert: ")))
+        << page().lbSyncStatus->text().toStdString();
+    page().edSyncUrl->clear();
+    page().btnSyncApply->click();
+    QTRY_VERIFY_WITH_TIMEOUT(page().btnSyncApply->isEnabled(), 30000);
+    EXPECT_EQ(page().lbSyncStatus->text(), "Gespeichert.");
+
+    RuntimeStrings::resetToEnglish();
+    LoadRuntimeStrings(folder + QStringLiteral("English.lng"));
+    sync->Start();   // tells the page its status anew
+    EXPECT_EQ(page().lbSyncStatus->text(), "Synchronisation is not set up.");
+    RuntimeStrings::resetToEnglish();
 }
 
 TEST_F(SyncPageTest, StatusLineAndLogFollowEachSynchronisation) {
