@@ -310,9 +310,9 @@ TEST_F(FrmClockTest, EveryTextOfEveryPageReachesAAContrast) {
             // Measured on a fresh picture a few times: on a loaded machine a
             // picture taken while the page still settles can catch the text
             // on what lay there before; a colour that is too light fails
-            // every time.
+            // every time. Up to two seconds: a full test run loads both cores.
             QColor ink, background;
-            for (int attempt = 0; attempt < 5; ++attempt) {
+            for (int attempt = 0; attempt < 40; ++attempt) {
                 if (attempt > 0)
                     QTest::qWait(50);
                 const QImage shot = window->grab().toImage();

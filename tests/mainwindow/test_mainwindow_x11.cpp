@@ -185,7 +185,9 @@ protected:
     // Clicks the navigation item of a page (1 to 8).
     static void openPage(int page) {
         const QRect w = geometryOf(mainWindow());
-        const int y = page <= 3 ? 80 + (page - 1) * 28 : 204 + (page - 4) * 28;
+        // On screen the sync page (9) comes before About (8), which stays last.
+        const int row = page == 9 ? 8 : page == 8 ? 9 : page;
+        const int y = row <= 3 ? 80 + (row - 1) * 28 : 204 + (row - 4) * 28;
         click(w.topLeft() + QPoint(80, y + 13));
         QThread::msleep(400);
     }
@@ -245,9 +247,9 @@ TEST_F(MainWindowX11, MiddleClickOnTheClockOpensTheQuickReminderMenu) {
 TEST_F(MainWindowX11, MainDialogShowsTheWindowItsPagesAnswerAndOkSaves) {
     showMainDialog();
     const QRect window = geometryOf(mainWindow());
-    const char *names[8] = {"all-alarms", "active-alarms", "inactive-alarms", "customizations",
-                            "skins", "timezones", "atomic-clock", "about"};
-    for (int page = 1; page <= 8; ++page) {
+    const char *names[9] = {"all-alarms", "active-alarms", "inactive-alarms", "customizations",
+                            "skins", "timezones", "atomic-clock", "about", "calendar-sync"};
+    for (int page = 1; page <= 9; ++page) {
         openPage(page);
         XSession::run({"xdotool", "mousemove", "5", "5"});   // no hover marker in the picture
         QThread::msleep(300);

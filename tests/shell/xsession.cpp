@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -134,44 +135,65 @@ bool XSession::startServer(int width, int height) {
 }
 
 bool XSession::startWindowManager() {
-    m_wm = spawn({QStringLiteral("openbox"), QStringLiteral("--sm-disable")});
-    // The manager announces itself on the root window.
-    // Generous: on a loaded two-core machine openbox can take long to start.
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 120000) {
-        int code = 0;
-        const QString out = run({QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, 5, &code);
-        if (code == 0 && out.contains(QLatin1String("window id")))
+    // Generous: on a loaded two-core machine openbox can take long to
+    // start; one that never announces itself is started once more.
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        m_wm = spawn({QStringLiteral("openbox"), QStringLiteral("--sm-disable")});
+        if (waitUntil(60000, [] {
+                // The manager announces itself on the root window.
+                int code = 0;
+                const QString out = run({QStringLiteral("xprop"), QStringLiteral("-root"),
+                                         QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, 5, &code);
+                return code == 0 && out.contains(QLatin1String("window id"));
+            }))
             return true;
-        QThread::msleep(100);
+        fprintf(stderr, "openbox did not announce itself (attempt %d)\n", attempt);
+        stop(m_wm);
     }
     return false;
 }
 
 bool XSession::startPanel() {
-    m_panel = spawn({QStringLiteral("trayer"), QStringLiteral("--edge"), QStringLiteral("bottom"),
-                     QStringLiteral("--align"), QStringLiteral("right"), QStringLiteral("--widthtype"),
-                     QStringLiteral("pixel"), QStringLiteral("--width"), QStringLiteral("200"),
-                     QStringLiteral("--height"), QStringLiteral("32"), QStringLiteral("--SetDockType"),
-                     QStringLiteral("true"), QStringLiteral("--SetPartialStrut"), QStringLiteral("true"),
-                     QStringLiteral("--tint"), QStringLiteral("0x304050"), QStringLiteral("--transparent"),
-                     QStringLiteral("true"), QStringLiteral("--alpha"), QStringLiteral("0")});
-    // The panel's own window is named "panel"; then wait until the window
-    // manager has taken its strut into the work area. Both can take long
-    // on a loaded machine.
-    int code = 0;
-    run({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--sync"),
-         QStringLiteral("--classname"), QStringLiteral("panel")}, 120, &code);
-    if (code != 0)
-        return false;
+    // The panel's own window is named "panel"; then the window manager must
+    // take its strut into the work area. Both can take long on a loaded
+    // machine; a panel that shows neither is started once more.
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        m_panel = spawn({QStringLiteral("trayer"), QStringLiteral("--edge"), QStringLiteral("bottom"),
+                         QStringLiteral("--align"), QStringLiteral("right"), QStringLiteral("--widthtype"),
+                         QStringLiteral("pixel"), QStringLiteral("--width"), QStringLiteral("200"),
+                         QStringLiteral("--height"), QStringLiteral("32"), QStringLiteral("--SetDockType"),
+                         QStringLiteral("true"), QStringLiteral("--SetPartialStrut"), QStringLiteral("true"),
+                         QStringLiteral("--tint"), QStringLiteral("0x304050"), QStringLiteral("--transparent"),
+                         QStringLiteral("true"), QStringLiteral("--alpha"), QStringLiteral("0")});
+        int code = 0;
+        run({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--sync"),
+             QStringLiteral("--classname"), QStringLiteral("panel")}, 60, &code);
+        if (code != 0) {
+            fprintf(stderr, "the panel's window did not appear (attempt %d)\n", attempt);
+            stop(m_panel);
+            continue;
+        }
+        const int height = m_height;
+        if (waitUntil(60000, [height] {
+                // "_NET_WORKAREA(CARDINAL) = 0, 0, 1280, 768, ..."
+                const QStringList v = run({QStringLiteral("xprop"), QStringLiteral("-root"),
+                                           QStringLiteral("_NET_WORKAREA")}, 5)
+                                          .section(QLatin1Char('='), 1)
+                                          .split(QLatin1Char(','));
+                return v.size() >= 4 && v[3].trimmed().toInt() > 0 && v[3].trimmed().toInt() < height;
+            }))
+            return true;
+        fprintf(stderr, "the work area never left room for the panel (attempt %d)\n", attempt);
+        stop(m_panel);
+    }
+    return false;
+}
+
+bool XSession::waitUntil(int timeoutMs, const std::function<bool()> &done) {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 120000) {
-        // "_NET_WORKAREA(CARDINAL) = 0, 0, 1280, 768, ..."
-        const QStringList v = run({QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")}, 5)
-                                  .section(QLatin1Char('='), 1).split(QLatin1Char(','));
-        if (v.size() >= 4 && v[3].trimmed().toInt() > 0 && v[3].trimmed().toInt() < m_height)
+    while (t.elapsed() < timeoutMs) {
+        if (done())
             return true;
         QThread::msleep(100);
     }

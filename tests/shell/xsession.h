@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <sys/types.h>
 
 namespace tikvane::test {
@@ -33,6 +34,7 @@ public:
 private:
     static pid_t spawn(const QStringList &command, int keepFd = -1);
     static void stop(pid_t &pid);
+    static bool waitUntil(int timeoutMs, const std::function<bool()> &done);
 
     pid_t m_server = 0, m_wm = 0, m_panel = 0, m_compositor = 0;
     QString m_display;
