@@ -15,9 +15,20 @@ for path in "$build" "$build/CMakeCache.txt" "$build/bin"; do
     exit 1
   fi
 done
-launcher=()
-# A compiler cache, when the machine has one, makes rebuilds of other checkouts cheap.
-command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# A compiler cache makes builds of other checkouts cheap, but only once it
+# holds results: on a fresh machine every compile misses, and each miss
+# hashes the precompiled header (140 MB), which costs more than it saves.
+# TIKVANE_CCACHE=on or off decides instead.
+use_ccache=${TIKVANE_CCACHE:-auto}
+if [ "$use_ccache" = auto ]; then
+  use_ccache=off
+  if command -v ccache >/dev/null 2>&1; then
+    cached=$(ccache --print-stats 2>/dev/null | awk '$1 == "files_in_cache" { print $2 }')
+    if [ "${cached:-0}" -gt 0 ]; then use_ccache=on; fi
+  fi
+fi
+launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=)
+if [ "$use_ccache" = on ]; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 # Paths relative to the checkout, so that another clone or worktree hits the same cache.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 # ccache caches what is built with the precompiled header only with these.
