@@ -9,17 +9,7 @@
 set -euo pipefail
 bin=$(cd "${1:-build/bin}" && pwd)
 count=${2:-100000}
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-. "$(dirname "$0")/../support/xsession.sh"
-start_x_session "$work"
-
-. "$(dirname "$0")/../support/procstat.sh"
+. "$(dirname "$0")/../support/measuredrun.sh"
 
 # Start-up has settled once a whole second passes with no CPU used.
 settle() {

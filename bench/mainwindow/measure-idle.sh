@@ -9,17 +9,7 @@ bin=$(cd "${1:-build/bin}" && pwd)
 secs=${2:-60}
 other=${3:-}
 alarms=10000
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-. "$(dirname "$0")/../support/xsession.sh"
-start_x_session "$work"
-
-. "$(dirname "$0")/../support/procstat.sh"
+. "$(dirname "$0")/../support/measuredrun.sh"
 
 run() {
   local program=$1 name=$2 home="$work/$2"
