@@ -36,3 +36,22 @@ start_sound_server() {
   pactl set-default-sink ci_sink || true
   pacat --playback --raw --latency-msec=20 < /dev/zero & pids+=($!)
 }
+
+# A private home for a by-hand run of the program in $1: its own runtime,
+# configuration and common folders, and no system or session bus reached.
+use_private_home() {
+  local work=$1
+  mkdir -p -m 700 "$work/rt" "$work/config/Tikvane 6" "$work/common"
+  export XDG_RUNTIME_DIR=$work/rt HOME=$work XDG_CONFIG_HOME=$work/config TIKVANE_COMMON_DIR=$work/common
+  export DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/tikvane-no-bus
+  unset DBUS_SESSION_BUS_ADDRESS
+}
+
+# The whole desktop of a by-hand run: X server, compositor, the panel (its
+# end as start_panel takes it) and the sound server.
+start_desktop() {
+  start_x_server "$1"
+  xcompmgr >/dev/null 2>&1 & pids+=($!)
+  start_panel "${2:-right}"
+  start_sound_server "$1"
+}

@@ -2,6 +2,7 @@
 
 #include "common/atomicfile.h"
 #include "common/inifile.h"
+#include "common/iniupdate.h"
 #include "common/regularfile.h"
 #include "common/valuetext.h"
 
@@ -153,17 +154,9 @@ void LoadSettingsFile(TSettings &s, const QString &settingsPath, const QString &
     s.UpTime = r.integer("Mode", 0) == 1;
 }
 
-bool SaveSettingsFile(TSettings &s, const QString &settingsPath, QString *error) {
-    IniFile file(settingsPath);
-    const auto failed = [&] {
-        if (error)
-            *error = file.errorString();
-        return false;
-    };
-    // Lines of other versions survive a save: a file that is there but
-    // cannot be read is never written over.
-    if (!file.refresh())
-        return failed();
+namespace {
+
+void WriteOptions(IniFile &file, TSettings &s) {
     OptionsWriter w(file);
 
     w.text("SkinName", s.sCurrentSkinName);
@@ -219,7 +212,14 @@ bool SaveSettingsFile(TSettings &s, const QString &settingsPath, QString *error)
     w.integer("Mode", s.UpTime ? 1 : 0);
     w.integer("ActivePage", s.ActivePage);
     w.boolean("PauseMediaWhileRinging", s.PauseMediaWhileRinging);
-    return file.flush() || failed();
+}
+
+} // namespace
+
+bool SaveSettingsFile(TSettings &s, const QString &settingsPath, QString *error) {
+    // Lines of other versions survive a save: a file that is there but
+    // cannot be read is never written over.
+    return UpdateIniFile(settingsPath, [&](IniFile &file) { WriteOptions(file, s); }, error);
 }
 
 } // namespace tikvane

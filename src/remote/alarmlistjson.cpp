@@ -58,38 +58,24 @@ void AppendValue(QByteArray &out, const QVariant &value) {
 
 } // namespace
 
-void AlarmListJsonWriter::beginAlarm() {
-    m_text += m_alarms++ == 0 ? "[\n  {" : ",\n  {";
-    m_fields = 0;
-}
-
-void AlarmListJsonWriter::field(const QString &key, const QVariant &value) {
-    if (m_fields++ != 0)
-        m_text += ", ";
-    AppendString(m_text, key);
-    m_text += ": ";
-    if (NullWhenEmpty(key) && value.toString().isEmpty())
-        m_text += "null";
-    else
-        AppendValue(m_text, value);
-}
-
-void AlarmListJsonWriter::endAlarm() { m_text += '}'; }
-
-QByteArray AlarmListJsonWriter::finish() {
-    m_text += m_alarms == 0 ? "[]\n" : "\n]\n";
-    return std::move(m_text);
-}
-
 QByteArray AlarmListJson(const QList<QVariantMap> &alarms) {
-    AlarmListJsonWriter json;
+    QByteArray text;
     for (const QVariantMap &fields : alarms) {
-        json.beginAlarm();
-        for (auto it = fields.constBegin(); it != fields.constEnd(); ++it)
-            json.field(it.key(), it.value());
-        json.endAlarm();
+        text += text.isEmpty() ? "[\n  {" : ",\n  {";
+        for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
+            if (it != fields.constBegin())
+                text += ", ";
+            AppendString(text, it.key());
+            text += ": ";
+            if (NullWhenEmpty(it.key()) && it.value().toString().isEmpty())
+                text += "null";
+            else
+                AppendValue(text, it.value());
+        }
+        text += '}';
     }
-    return json.finish();
+    text += text.isEmpty() ? "[]\n" : "\n]\n";
+    return text;
 }
 
 } // namespace tikvane

@@ -13,20 +13,4 @@ namespace tikvane {
 // when empty.
 QByteArray AlarmListJson(const QList<QVariantMap> &alarms);
 
-// The same, an alarm and a field at a time, for fields read straight off
-// the bus without a dictionary per alarm.
-class AlarmListJsonWriter {
-public:
-    void beginAlarm();
-    void field(const QString &key, const QVariant &value);
-    void endAlarm();
-    // The whole text; the writer is spent.
-    QByteArray finish();
-
-private:
-    QByteArray m_text;
-    qsizetype m_alarms = 0;
-    int m_fields = 0;
-};
-
 } // namespace tikvane

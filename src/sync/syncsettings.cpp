@@ -1,6 +1,7 @@
 #include "syncsettings.h"
 
 #include "common/inifile.h"
+#include "common/iniupdate.h"
 
 #include <algorithm>
 
@@ -25,20 +26,13 @@ SyncSettings LoadSyncSettings(const QString &settingsPath) {
 }
 
 bool SaveSyncSettings(const QString &settingsPath, const SyncSettings &s, QString *error) {
-    IniFile file(settingsPath);
-    const auto failed = [&] {
-        if (error)
-            *error = file.errorString();
-        return false;
-    };
-    if (!file.refresh())
-        return failed();
-    // Whatever the address holds, a password typed into it is not kept.
-    file.setText(kSyncSection, "Url", s.url.toString(QUrl::RemovePassword));
-    file.setText(kSyncSection, "User", QString(s.user).remove(QLatin1Char('\n')).remove(QLatin1Char('\r')));
-    file.setInteger(kSyncSection, "Every", std::clamp(s.everyMinutes, 0, kMaxEveryMinutes));
-    file.setBool(kSyncSection, "AllowOtherHost", s.allowOtherHost);
-    return file.flush() || failed();
+    return UpdateIniFile(settingsPath, [&](IniFile &file) {
+        // Whatever the address holds, a password typed into it is not kept.
+        file.setText(kSyncSection, "Url", s.url.toString(QUrl::RemovePassword));
+        file.setText(kSyncSection, "User", QString(s.user).remove(QLatin1Char('\n')).remove(QLatin1Char('\r')));
+        file.setInteger(kSyncSection, "Every", std::clamp(s.everyMinutes, 0, kMaxEveryMinutes));
+        file.setBool(kSyncSection, "AllowOtherHost", s.allowOtherHost);
+    }, error);
 }
 
 QString SyncUrlProblem(const QString &text) {

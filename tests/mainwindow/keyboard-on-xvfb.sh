@@ -12,18 +12,12 @@ bin=${1:-$root/build}/bin/tikvane
 shots=${2:-$(mktemp -d)}
 mkdir -p "$shots"
 W=$(mktemp -d)
-mkdir -p -m 700 "$W/rt" "$W/config/Tikvane 6" "$W/common"
-export XDG_RUNTIME_DIR=$W/rt HOME=$W XDG_CONFIG_HOME=$W/config TIKVANE_COMMON_DIR=$W/common
-export DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/tikvane-no-bus
-unset DBUS_SESSION_BUS_ADDRESS
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$W"; }
 trap cleanup EXIT
 . "$root/bench/support/xsession.sh"
-start_x_server "$W"
-xcompmgr >/dev/null 2>&1 & pids+=($!)
-start_panel
-start_sound_server "$W"
+use_private_home "$W"
+start_desktop "$W"
 
 config="$W/config/Tikvane 6"
 printf '[Options]\nisShowAlarmWizardMessage=0\nActivePage=1\nChimes=0\n' > "$config/settings.ini"
