@@ -209,11 +209,9 @@ TEST_F(PopupTest, EveryTextReachesAAContrast) {
     const qreal ratio = shot.devicePixelRatio();
     for (const char *name : {"lbAlarmInfo", "lbDueTime", "mmMessage", "chbDelete", "bRemindLater", "bOK"}) {
         QWidget *w = control<QWidget>(name);
-        const QRect area(w->mapTo(popup.data(), QPoint(0, 0)) * ratio, w->size() * ratio);
-        const QColor background = CommonColour(shot, area);
-        const QColor ink = StrongestInk(shot, area, background);
-        EXPECT_GE(ContrastRatio(ink, background), kMinimumTextContrast)
-            << name << ": " << ink.name().toStdString() << " on " << background.name().toStdString();
+        const TextContrast text = MeasureText(shot, QRect(w->mapTo(popup.data(), QPoint(0, 0)) * ratio, w->size() * ratio));
+        EXPECT_GE(text.ratio, kMinimumTextContrast)
+            << name << ": " << text.ink.name().toStdString() << " on " << text.background.name().toStdString();
     }
 }
 

@@ -39,10 +39,14 @@ public:
         daemon.start(QStringLiteral("dbus-daemon"),
                      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
                       QStringLiteral("--address=") + address});
+        ASSERT_TRUE(daemon.waitForStarted(10000));
         ASSERT_TRUE(waitFor([&] { return QFile::exists(socket); }, 10000));
         record = dir.filePath(QStringLiteral("calls.txt"));
         fake.setProcessChannelMode(QProcess::ForwardedChannels);
         fake.start(QStringLiteral(TIKVANE_FAKE_LOGIND), {record});
+        // The state reads Running only once the start is taken in; the
+        // fake can be on the bus before that on a loaded machine.
+        ASSERT_TRUE(fake.waitForStarted(10000));
         ASSERT_TRUE(waitFor([&] { return QDBusConnection::systemBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.login1")); }, 10000));
     }
     void TearDown() override {

@@ -311,22 +311,20 @@ TEST_F(FrmClockTest, EveryTextOfEveryPageReachesAAContrast) {
             // picture taken while the page still settles can catch the text
             // on what lay there before; a colour that is too light fails
             // every time. Up to two seconds: a full test run loads both cores.
-            QColor ink, background;
+            TextContrast text;
             for (int attempt = 0; attempt < 40; ++attempt) {
                 if (attempt > 0)
                     QTest::qWait(50);
                 const QImage shot = window->grab().toImage();
                 const qreal ratio = shot.devicePixelRatio();
-                const QRect area(label->mapTo(window.get(), QPoint(0, 0)) * ratio, label->size() * ratio);
-                background = CommonColour(shot, area);
-                ink = StrongestInk(shot, area, background);
-                if (ContrastRatio(ink, background) >= kMinimumTextContrast)
+                text = MeasureText(shot, QRect(label->mapTo(window.get(), QPoint(0, 0)) * ratio, label->size() * ratio));
+                if (text.ratio >= kMinimumTextContrast)
                     break;
             }
-            EXPECT_GE(ContrastRatio(ink, background), kMinimumTextContrast)
+            EXPECT_GE(text.ratio, kMinimumTextContrast)
                 << "page " << page << ": " << label->objectName().toStdString() << " \""
-                << label->text().toStdString() << "\" " << ink.name().toStdString() << " on "
-                << background.name().toStdString();
+                << label->text().toStdString() << "\" " << text.ink.name().toStdString() << " on "
+                << text.background.name().toStdString();
             ++checked;
         }
     }

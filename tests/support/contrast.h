@@ -24,6 +24,7 @@ inline double ContrastRatio(const QColor &a, const QColor &b) {
 inline constexpr double kMinimumTextContrast = 4.5;
 
 // The colour most pixels of `area` have: the background behind a text.
+// Ties go to the smaller value, so the answer never depends on hash order.
 inline QColor CommonColour(const QImage &image, const QRect &area) {
     QHash<QRgb, int> counts;
     const QRect inside = area & image.rect();
@@ -33,7 +34,7 @@ inline QColor CommonColour(const QImage &image, const QRect &area) {
     QRgb best = 0;
     int most = -1;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > most)
+        if (it.value() > most || (it.value() == most && it.key() < best))
             best = it.key(), most = it.value();
     return QColor::fromRgb(best);
 }
@@ -51,6 +52,35 @@ inline QColor StrongestInk(const QImage &image, const QRect &area, const QColor 
                 best = r, ink = c;
         }
     return ink;
+}
+
+struct TextContrast {
+    QColor ink, background;
+    double ratio = 1;
+};
+
+// A text drawn in `area`, measured on the rows it covers: on a vertical
+// gradient or under a highlight line, the colour most common in the whole
+// area can be a row the text never touches.
+inline TextContrast MeasureText(const QImage &image, const QRect &area) {
+    const QRect inside = area & image.rect();
+    const auto plainRow = [&](int y) {
+        for (int x = inside.left() + 1; x <= inside.right(); ++x)
+            if (image.pixel(x, y) != image.pixel(inside.left(), y))
+                return false;
+        return true;
+    };
+    int top = inside.top(), bottom = inside.bottom();
+    while (top < bottom && plainRow(top))
+        ++top;
+    while (bottom > top && plainRow(bottom))
+        --bottom;
+    const QRect text(inside.left(), top, inside.width(), bottom - top + 1);
+    TextContrast measured;
+    measured.background = CommonColour(image, text);
+    measured.ink = StrongestInk(image, text, measured.background);
+    measured.ratio = ContrastRatio(measured.ink, measured.background);
+    return measured;
 }
 
 } // namespace tikvane::test
