@@ -243,6 +243,7 @@ AudioStream QtAudioPlayer::createStream(const QString &path) {
     stop(m_stream);
     dropPlayer();
     m_readyPlay = isReadyFor(info.absoluteFilePath());
+    m_readySamples = m_readyPlay ? m_decoded->samples() : QByteArray();
     if (!m_readyPlay) {
         m_player = m_prepared ? std::exchange(m_prepared, nullptr) : newPlayer();
         m_player->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
@@ -262,7 +263,7 @@ bool QtAudioPlayer::play(AudioStream stream) {
     if (m_readyPlay) {
         m_readyIdle->stop();
         m_ready->feed().setGain(m_volume);
-        m_readyPlayNumber = m_ready->feed().start(m_decoded->samples());
+        m_readyPlayNumber = m_ready->feed().start(m_readySamples);
         return true;
     }
     m_player->setPosition(0);

@@ -10,6 +10,7 @@
 
 #include "platform/audio.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <memory>
 
@@ -96,6 +97,7 @@ private:
     std::unique_ptr<ReadySoundOutput> m_ready;
     DecodedSound *m_decoded = nullptr;
     bool m_readyPlay = false;
+    QByteArray m_readySamples;   // shared with the decoded sound, not copied
     quint64 m_readyPlayNumber = 0;
     qint64 m_longestReady = kLongestReadySoundBytes;
     QTimer *m_readyIdle = nullptr;

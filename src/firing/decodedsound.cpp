@@ -32,9 +32,9 @@ bool DecodedSound::isOf(const QString &path) const {
 }
 
 void DecodedSound::takeBuffer() {
-    const QAudioBuffer buffer = m_decoder->read();
     if (m_state != State::Decoding)
         return;
+    const QAudioBuffer buffer = m_decoder->read();
     // Another format would play at the wrong speed or as noise.
     if (buffer.format() != m_format || m_samples.size() + buffer.byteCount() > m_maxBytes) {
         fail();
@@ -46,6 +46,8 @@ void DecodedSound::takeBuffer() {
 void DecodedSound::fail() {
     m_state = State::Failed;
     m_samples.clear();
+    // Buffers already announced must not be read from a stopped decoder.
+    disconnect(m_decoder, nullptr, this, nullptr);
     m_decoder->stop();
 }
 
