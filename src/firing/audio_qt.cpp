@@ -145,12 +145,13 @@ void QtAudioPlayer::preload(const QString &path) {
     m_player->setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
 
-// Building a player (its pipeline, its sink, its own connection to the
-// sound server) is the larger part of the time before a play's first
-// sample; done ahead, the play only loads its file and starts. The file
-// itself is loaded only with the play: a player that loaded its file
-// before play() plays it cut short and deaf to volume changes. Needs an
-// output made by init(): after release() nothing is prepared.
+// A media player still needs 150-250 ms from play() to its first sample
+// on the sink (its pipeline, a new stream on the server, its own
+// buffering), and one that loaded its file before play() plays it cut
+// short and deaf to volume changes. So the file is decoded into memory
+// and a stream opened for it; a player without a file stands by for the
+// plays memory cannot take. Needs an output made by init(): after
+// release() nothing is prepared.
 void QtAudioPlayer::prepare(const QString &path) {
     const QFileInfo info(path);
     if (!m_output || !info.isFile())

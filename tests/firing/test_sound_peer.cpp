@@ -358,8 +358,11 @@ TEST_F(SoundPeerTest, ServerDyingMidPlayNeitherCrashesNorHangs) {
     writeTone(tone, 3.0);
     fire(add("1", [](TAlarmRecord &r) { r.SoundSetting = 1; }));
     ASSERT_TRUE(waitFor([&] { return !bursts(g_server->recording()).empty(); }, 5000));
+    ASSERT_TRUE(prepareAndWait(audio, tone));   // a stream open for the next play, too
+    ASSERT_TRUE(audio.isReadyFor(tone));
     g_server->killServer();
     QTest::qWait(1500);   // the player may learn of it meanwhile, or not
+    EXPECT_FALSE(audio.isReadyFor(tone)) << "the open stream learnt that the server is gone";
     // A hang would be a client library's timeout: many seconds.
     QElapsedTimer t;
     t.start();
