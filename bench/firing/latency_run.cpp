@@ -3,7 +3,8 @@
 // at whole seconds, three seconds apart, each with popup and sound. For
 // each it prints the delay from the due second to the firing, to the popup
 // on screen (first paint) and to the sound's start (the player's position
-// first moving, and the first loud sample on the sink's monitor as parec
+// first moving, or a prepared sound's first samples handed to its open
+// stream, and the first loud sample on the sink's monitor as parec
 // records it), and from the firing to the sink. Then the same with the
 // precise timer held back, as the 900 ms tick alone would do it.
 //   latency_run          (DISPLAY and a sound server set)

@@ -1,5 +1,8 @@
 #include "audio_qt.h"
 
+#include "decodedsound.h"
+#include "readyoutput.h"
+
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QFileInfo>
@@ -9,7 +12,28 @@
 
 namespace tikvane {
 
-QtAudioPlayer::QtAudioPlayer(QObject *parent) : QObject(parent) {}
+namespace {
+// An open stream that plays nothing keeps the sound device awake: it is
+// closed once it has been idle this long.
+constexpr int kReadyIdleMs = 15000;
+
+// What the decoder gives and the stream plays: 16-bit stereo at the
+// device's own rate, so the server has nothing to convert.
+QAudioFormat ReadyFormat(const QAudioDevice &device) {
+    QAudioFormat format;
+    format.setSampleFormat(QAudioFormat::Int16);
+    format.setChannelCount(2);
+    const int rate = device.preferredFormat().sampleRate();
+    format.setSampleRate(rate > 0 ? rate : 44100);
+    return format;
+}
+} // namespace
+
+QtAudioPlayer::QtAudioPlayer(QObject *parent) : QObject(parent), m_readyIdle(new QTimer(this)) {
+    m_readyIdle->setSingleShot(true);
+    m_readyIdle->setInterval(kReadyIdleMs);
+    connect(m_readyIdle, &QTimer::timeout, this, &QtAudioPlayer::closeReadyWhenIdle);
+}
 
 QtAudioPlayer::~QtAudioPlayer() {
     release();
@@ -44,6 +68,9 @@ void QtAudioPlayer::ensureOutput() {
         if (m_player && m_player->audioOutput())
             m_player->audioOutput()->setDevice(m_output->device());
         dropPrepared();   // made for the output that was
+        // A sound on its way plays out on the stream it started on.
+        if (!(m_readyPlay && m_playing))
+            dropReady();
     });
 }
 
@@ -73,11 +100,8 @@ QMediaPlayer *QtAudioPlayer::newPlayer() {
     });
     connect(player, &QMediaPlayer::errorOccurred, this, failed);
     connect(player, &QMediaPlayer::positionChanged, this, [this, player](qint64 position) {
-        if (player == m_player && m_playing && !m_audibleTold && position > 0) {
-            m_audibleTold = true;
-            if (onPlayAudible)
-                onPlayAudible();
-        }
+        if (player == m_player && m_playing && position > 0)
+            tellAudible();
     });
     return player;
 }
@@ -105,6 +129,7 @@ void QtAudioPlayer::release() {
     m_stream = 0;
     dropPlayer();
     dropPrepared();
+    dropReady();
     delete m_devices;
     m_devices = nullptr;
     delete m_output;
@@ -120,17 +145,95 @@ void QtAudioPlayer::preload(const QString &path) {
     m_player->setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
 
-// Building a player (its pipeline, its sink, its own connection to the
-// sound server) is the larger part of the time before a play's first
-// sample; done ahead, the play only loads its file and starts. The file
-// itself is loaded only with the play: a player that loaded its file
-// before play() plays it cut short and deaf to volume changes. Needs an
-// output made by init(): after release() nothing is prepared.
+// A media player still needs 150-250 ms from play() to its first sample
+// on the sink (its pipeline, a new stream on the server, its own
+// buffering), and one that loaded its file before play() plays it cut
+// short and deaf to volume changes. So the file is decoded into memory
+// and a stream opened for it; a player without a file stands by for the
+// plays memory cannot take. Needs an output made by init(): after
+// release() nothing is prepared.
 void QtAudioPlayer::prepare(const QString &path) {
     const QFileInfo info(path);
-    if (!m_output || m_prepared || !info.isFile())
+    if (!m_output || !info.isFile())
         return;
-    m_prepared = newPlayer();
+    prepareReady(info.absoluteFilePath());
+    // For a play the road from memory cannot take.
+    if (!m_prepared)
+        m_prepared = newPlayer();
+}
+
+// Opens the stream, and decodes the file unless it is decoded already and
+// unchanged since.
+void QtAudioPlayer::prepareReady(const QString &path) {
+    if (m_ready && m_ready->device() != m_output->device() && !(m_readyPlay && m_playing))
+        dropReady();
+    if (!m_ready) {
+        const QAudioDevice device = m_output->device();
+        m_ready = std::make_unique<ReadySoundOutput>(device, ReadyFormat(device));
+        const ReadySoundOutput *output = m_ready.get();
+        connect(output, &ReadySoundOutput::failed, this, [this, output] { readyOutputFailed(output); });
+        connect(&m_ready->feed(), &PcmFeed::samplesStarted, this, &QtAudioPlayer::readyPlayStarted);
+        connect(&m_ready->feed(), &PcmFeed::samplesEnded, this, &QtAudioPlayer::readyPlayEnded);
+    }
+    if (!m_decoded || !m_decoded->isOf(path)) {
+        delete m_decoded;
+        m_decoded = new DecodedSound(path, m_ready->format(), m_longestReady, this);
+    }
+    if (!(m_readyPlay && m_playing))
+        m_readyIdle->start();
+}
+
+bool QtAudioPlayer::isReadyFor(const QString &path) const {
+    return m_ready && m_ready->isOpen() && m_decoded && m_decoded->isComplete() &&
+           m_decoded->isOf(QFileInfo(path).absoluteFilePath());
+}
+
+bool QtAudioPlayer::isPreparing() const {
+    return m_decoded && !m_decoded->isComplete() && !m_decoded->hasFailed();
+}
+
+void QtAudioPlayer::dropReady() {
+    m_readyIdle->stop();
+    if (m_readyPlay && m_playing)
+        playFailed();
+    m_readyPlay = false;
+    m_ready.reset();
+    delete std::exchange(m_decoded, nullptr);
+}
+
+void QtAudioPlayer::closeReadyWhenIdle() {
+    if (!(m_readyPlay && m_playing))
+        dropReady();
+}
+
+void QtAudioPlayer::readyOutputFailed(const ReadySoundOutput *output) {
+    if (output == m_ready.get())
+        dropReady();
+}
+
+void QtAudioPlayer::readyPlayStarted(quint64 play) {
+    if (m_readyPlay && m_playing && play == m_readyPlayNumber)
+        tellAudible();
+}
+
+// The feed has handed out the last samples; the stream still holds up to
+// its buffer of them.
+void QtAudioPlayer::readyPlayEnded(quint64 play) {
+    if (!m_readyPlay || !m_playing || play != m_readyPlayNumber)
+        return;
+    QTimer::singleShot(ReadySoundOutput::kBufferMs, this, [this, stream = m_stream, play] {
+        if (stream != m_stream || !m_readyPlay || play != m_readyPlayNumber)
+            return;
+        playEnded();
+        m_readyIdle->start();
+    });
+}
+
+void QtAudioPlayer::tellAudible() {
+    if (std::exchange(m_audibleTold, true))
+        return;
+    if (onPlayAudible)
+        onPlayAudible();
 }
 
 AudioStream QtAudioPlayer::createStream(const QString &path) {
@@ -140,8 +243,12 @@ AudioStream QtAudioPlayer::createStream(const QString &path) {
     ensureOutput();
     stop(m_stream);
     dropPlayer();
-    m_player = m_prepared ? std::exchange(m_prepared, nullptr) : newPlayer();
-    m_player->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
+    m_readyPlay = isReadyFor(info.absoluteFilePath());
+    m_readySamples = m_readyPlay ? m_decoded->samples() : QByteArray();
+    if (!m_readyPlay) {
+        m_player = m_prepared ? std::exchange(m_prepared, nullptr) : newPlayer();
+        m_player->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
+    }
     m_stream = ++m_lastStream;
     if (m_stream == 0)
         m_stream = ++m_lastStream;
@@ -149,21 +256,32 @@ AudioStream QtAudioPlayer::createStream(const QString &path) {
 }
 
 bool QtAudioPlayer::play(AudioStream stream) {
-    if (stream == 0 || stream != m_stream || !m_player)
+    if (stream == 0 || stream != m_stream || !(m_player || m_readyPlay))
         return false;
     m_onEnd = {};
     m_playing = true;
     m_audibleTold = false;
+    if (m_readyPlay) {
+        m_readyIdle->stop();
+        m_ready->feed().setGain(m_volume);
+        m_readyPlayNumber = m_ready->feed().start(m_readySamples);
+        return true;
+    }
     m_player->setPosition(0);
     m_player->play();
     return true;
 }
 
 void QtAudioPlayer::stop(AudioStream stream) {
-    if (stream == 0 || stream != m_stream || !m_player)
+    if (stream == 0 || stream != m_stream || !(m_player || m_readyPlay))
         return;
     m_playing = false;
     m_onEnd = {};
+    if (m_readyPlay) {
+        m_ready->feed().stop();
+        m_readyIdle->start();
+        return;
+    }
     m_player->stop();
 }
 
@@ -181,6 +299,8 @@ void QtAudioPlayer::setVolume(double level) {
     for (QMediaPlayer *player : {m_player, m_prepared})
         if (player && player->audioOutput())
             player->audioOutput()->setVolume(float(m_volume));
+    if (m_ready)
+        m_ready->feed().setGain(m_volume);
 }
 
 void QtAudioPlayer::playEnded() {

@@ -148,24 +148,115 @@ std::vector<Burst> playToEnd(QtAudioPlayer &audio, AudioStream stream, size_t bu
     return burstsThenQuiet(*g_server, burstsBefore + 1, 0.3, 5000);
 }
 
-TEST_F(SoundPeerTest, APreparedPlayerSoundsOnlyWhenPlayedAndThenAtTheVolumeSetMeanwhile) {
-    audio.prepare(tone);
+// Prepared and decoded: the play starts from memory.
+bool prepareAndWait(QtAudioPlayer &audio, const QString &path) {
+    audio.prepare(path);
+    return waitFor([&] { return !audio.isPreparing(); }, 10000);
+}
+
+TEST_F(SoundPeerTest, APreparedSoundSoundsOnlyWhenPlayedAndThenAtTheVolumeSetMeanwhile) {
+    ASSERT_TRUE(prepareAndWait(audio, tone));
+    ASSERT_TRUE(audio.isReadyFor(tone));
     const QMediaPlayer *prepared = audio.preparedPlayer();
-    ASSERT_NE(prepared, nullptr);
+    ASSERT_NE(prepared, nullptr) << "the player stands by for what memory cannot play";
     audio.prepare(tone);
     EXPECT_EQ(audio.preparedPlayer(), prepared) << "one is enough";
+    EXPECT_FALSE(audio.isPreparing()) << "decoded once";
     const double preparedAt = g_server->recordedSeconds();
     ASSERT_TRUE(waitFor([&] { return g_server->recordedSeconds() > preparedAt + 1.0; }, 10000));
     EXPECT_TRUE(bursts(g_server->recording()).empty()) << "not a sample before the play";
 
     audio.setVolume(0.3);
     const AudioStream stream = audio.createStream(tone);
-    EXPECT_EQ(audio.currentPlayer(), prepared);
-    EXPECT_EQ(audio.preparedPlayer(), nullptr) << "used once";
+    EXPECT_TRUE(audio.playsReady());
     const auto found = playToEnd(audio, stream, 0);
     ASSERT_EQ(found.size(), 1u) << describe(found).toStdString();
     EXPECT_NEAR(found[0].end - found[0].start, 1.0, 0.3) << "the whole tone";
     EXPECT_NEAR(found[0].peak, 0.8 * 0.3, 0.08) << "the volume set after preparing";
+}
+
+// A sound too long to hold in memory, or not yet decoded when it is
+// played, plays through the player prepared beside it.
+TEST_F(SoundPeerTest, WhatMemoryCannotHoldPlaysThroughThePreparedPlayer) {
+    audio.setLongestReadySound(kBytesPerSecond / 2);
+    ASSERT_TRUE(prepareAndWait(audio, tone));
+    EXPECT_FALSE(audio.isReadyFor(tone)) << "one second is over the limit";
+    const QMediaPlayer *prepared = audio.preparedPlayer();
+    audio.setVolume(0.5);
+    auto found = playToEnd(audio, audio.createStream(tone), 0);
+    EXPECT_FALSE(audio.playsReady());
+    EXPECT_EQ(audio.currentPlayer(), prepared);
+    ASSERT_EQ(found.size(), 1u) << describe(found).toStdString();
+    EXPECT_NEAR(found[0].end - found[0].start, 1.0, 0.3) << "the whole tone";
+    EXPECT_NEAR(found[0].peak, 0.8 * 0.5, 0.08);
+
+    audio.setLongestReadySound(QtAudioPlayer::kLongestReadySoundBytes);
+    const QString other = dir.filePath(QStringLiteral("other.wav"));
+    writeTone(other, 2.0);
+    audio.prepare(other);
+    found = playToEnd(audio, audio.createStream(other), 1);   // at once, still decoding
+    EXPECT_FALSE(audio.playsReady());
+    ASSERT_EQ(found.size(), 2u) << describe(found).toStdString();
+    EXPECT_NEAR(found[1].end - found[1].start, 2.0, 0.3) << describe(found).toStdString();
+}
+
+// The decoder gives every shipped format to the stream.
+TEST_F(SoundPeerTest, ShippedMp3WavAndWmaPlayFromMemory) {
+    size_t before = 0;
+    for (const char *name : {"Beep.mp3", "Marimba.wav", "Wind Chimes.wma"}) {
+        const QString path = QDir::current().filePath(QStringLiteral("Sounds/") + QString::fromUtf8(name));
+        ASSERT_TRUE(prepareAndWait(audio, path)) << name;
+        EXPECT_TRUE(audio.isReadyFor(path)) << name;
+        const AudioStream stream = audio.createStream(path);
+        EXPECT_TRUE(audio.playsReady()) << name;
+        const auto found = playToEnd(audio, stream, before);
+        EXPECT_GT(found.size(), before) << name << " made no sound";
+        before = found.size();
+    }
+}
+
+// The firing's volume and fade-in on a sound played from memory: it
+// rises from silence to the alarm's level.
+TEST_F(SoundPeerTest, APreparedAlarmFadesInToItsVolume) {
+    writeTone(tone, 3.0);
+    ASSERT_TRUE(prepareAndWait(audio, tone));
+    fire(add("1", [](TAlarmRecord &r) {
+        r.isSoundVolume = true;
+        r.SoundVolume = 50;
+        r.SoundFade = 2;
+    }));
+    EXPECT_TRUE(audio.playsReady());
+    ASSERT_TRUE(waitFor([&] { return soundEnded(); }, 10000));
+    const auto found = burstsThenQuiet(*g_server, 1, 0.3, 5000);
+    ASSERT_EQ(found.size(), 1u) << describe(found).toStdString();
+    EXPECT_NEAR(found[0].peak, 0.8 * 0.5, 0.08) << "the alarm's volume at the end";
+    const std::vector<float> all = g_server->recording();
+    const auto peakBetween = [&](double from, double to) {
+        float peak = 0;
+        for (size_t i = size_t(from * kRate); i < std::min(all.size(), size_t(to * kRate)); ++i)
+            peak = std::max(peak, std::fabs(all[i]));
+        return peak;
+    };
+    const double start = found[0].start;
+    EXPECT_LT(peakBetween(start, start + 0.3), 0.5f * found[0].peak) << "quiet at first";
+    EXPECT_GT(peakBetween(start + 2.2, found[0].end), 0.9f * found[0].peak) << "full after the fade";
+    EXPECT_DOUBLE_EQ(audio.volume(), 1.0) << "restored after the play";
+}
+
+TEST_F(SoundPeerTest, OkStopsAPreparedSoundAtOnce) {
+    writeTone(tone, 3.0);
+    ASSERT_TRUE(prepareAndWait(audio, tone));
+    fire(add("1", [](TAlarmRecord &r) { r.SoundSetting = 1; }));
+    EXPECT_TRUE(audio.playsReady());
+    ASSERT_TRUE(waitFor([&] { return firstBurstLasted(*g_server, 0.3); }, 5000));
+    const double pressedAt = g_server->recordedSeconds();
+    ASSERT_EQ(popups.size(), 1);
+    popups[0]->findChild<QPushButton *>(QStringLiteral("bOK"))->click();
+    EXPECT_FALSE(firing->isSoundPlaying());
+    ASSERT_TRUE(waitFor([&] { return g_server->recordedSeconds() > pressedAt + 1.6; }, 10000));
+    const auto found = bursts(g_server->recording());
+    ASSERT_EQ(found.size(), 1u) << describe(found).toStdString();
+    EXPECT_LT(found[0].end - pressedAt, 0.5) << "sound " << describe(found).toStdString() << " OK at " << pressedAt;
 }
 
 // The alarm's sound was changed, or its file rewritten, after preparing.
@@ -267,8 +358,11 @@ TEST_F(SoundPeerTest, ServerDyingMidPlayNeitherCrashesNorHangs) {
     writeTone(tone, 3.0);
     fire(add("1", [](TAlarmRecord &r) { r.SoundSetting = 1; }));
     ASSERT_TRUE(waitFor([&] { return !bursts(g_server->recording()).empty(); }, 5000));
+    ASSERT_TRUE(prepareAndWait(audio, tone));   // a stream open for the next play, too
+    ASSERT_TRUE(audio.isReadyFor(tone));
     g_server->killServer();
     QTest::qWait(1500);   // the player may learn of it meanwhile, or not
+    EXPECT_FALSE(audio.isReadyFor(tone)) << "the open stream learnt that the server is gone";
     // A hang would be a client library's timeout: many seconds.
     QElapsedTimer t;
     t.start();
