@@ -57,21 +57,23 @@ namespace {
 
 constexpr int kAlarms = 10000;
 
+void AddAlarms(AlarmEngine &engine) {
+    AlarmService &alarms = engine.service();
+    AlarmStore::Batch oneWrite(engine.store());
+    for (int i = 0; i < kAlarms; ++i) {
+        AlarmFormValues v = NewAlarmForm(alarms.now(), QStringLiteral("Alarm %1").arg(i));
+        v.type = atDaily;
+        v.time = QTime(i % 24, i % 60);
+        alarms.AddFromForm(v, [](const QString &) { return false; });
+    }
+}
+
 void FillStore(const QString &path) {
     AlarmEngine engine;
     engine.store().SetPath(path);
-    AlarmService &alarms = engine.service();
-    alarms.LoadAlarms();
-    {
-        AlarmStore::Batch oneWrite(engine.store());
-        for (int i = 0; i < kAlarms; ++i) {
-            AlarmFormValues v = NewAlarmForm(alarms.now(), QStringLiteral("Alarm %1").arg(i));
-            v.type = atDaily;
-            v.time = QTime(i % 24, i % 60);
-            alarms.AddFromForm(v, [](const QString &) { return false; });
-        }
-    }
-    alarms.Shutdown();
+    engine.service().LoadAlarms();
+    AddAlarms(engine);
+    engine.service().Shutdown();
 }
 
 // CPU seconds a process has used (user and system); the machine may be
@@ -178,6 +180,20 @@ void BM_CliStart(benchmark::State &state) {
     cpu.report(state);
 }
 BENCHMARK(BM_CliStart)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+// The program's own share of `list --json`: the text of 10,000 alarms.
+void BM_ListJsonText(benchmark::State &state) {
+    QTemporaryDir folder;
+    AlarmEngine engine;
+    engine.store().SetPath(folder.filePath(QStringLiteral("alarms.ini")));
+    engine.service().LoadAlarms();
+    AddAlarms(engine);
+    const AlarmRequests requests(engine.service(), QString());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(requests.ListJson().size());
+    engine.service().Shutdown();
+}
+BENCHMARK(BM_ListJsonText)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 QDBusInterface &alarmsInterface() { return *peers().alarms; }
 
