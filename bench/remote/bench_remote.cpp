@@ -40,6 +40,32 @@
 //   documented interface; a list this size within 300 ms needs a compact
 //   form next to it (the JSON text built by the program, say).
 
+//
+// After (2026-12-14, this build's bin/bench_remote, three runs):
+// the list's JSON is written straight from the records (no dictionary per
+// alarm), and `tikvane` loads no window library: it answers the command
+// line itself and loads lib/tikvane-window.so for every other start.
+// `ldd build/bench/bin/tikvane | wc -l`: 74 before, 38 after.
+//   before both, load 5.3:
+//     BM_CliListJson 560 ms; 49 + 208 ms CPU, BM_CliAdd 83.3 ms; 18.4 + 12.5 ms CPU,
+//     BM_CliStart 31.7 ms; 15.5 ms CPU
+//   the JSON alone, load 6.6:
+//     BM_CliListJson 292 ms; 36 + 97 ms CPU
+//   both, load 2.0 to 2.3:
+//     BM_CliListJson   135-158 ms;  27-28 ms + 88-101 ms CPU   (goal 300 ms: met)
+//     BM_CliAdd        36-38 ms;    10-11 ms + 14-15 ms CPU    (goal 50 ms: met)
+//     BM_CliStart      7.4-9.5 ms;  6.6-9.1 ms CPU
+//     BM_ListJsonText  80-114 ms;   76-113 ms CPU
+//   both, load 4.6 to 5.3: BM_CliListJson 226-399 ms, BM_CliAdd 59-82 ms.
+// `perf stat -r 40 bin/tikvane alarm --help`: 14-25 ms CPU before, 6.6-8.4 after.
+// Where the rest goes:
+// - The list: the program's text is about 75 ms CPU (BM_ListJsonText); a
+//   third of it is glibc's mktime looking at /etc/localtime again (a stat
+//   for each local time when TZ is unset), once per alarm for `next`.
+// - The add: most of the program's 13-15 ms CPU is the alarm list
+//   window's model sorting all 10,000 items again on the engine's signal
+//   (AlarmListModel::sort), before the answer goes out.
+
 #include "alarms/alarmengine.h"
 #include "remote/remotepeers.h"   // tests/remote
 
@@ -57,21 +83,23 @@ namespace {
 
 constexpr int kAlarms = 10000;
 
+void AddAlarms(AlarmEngine &engine) {
+    AlarmService &alarms = engine.service();
+    AlarmStore::Batch oneWrite(engine.store());
+    for (int i = 0; i < kAlarms; ++i) {
+        AlarmFormValues v = NewAlarmForm(alarms.now(), QStringLiteral("Alarm %1").arg(i));
+        v.type = atDaily;
+        v.time = QTime(i % 24, i % 60);
+        alarms.AddFromForm(v, [](const QString &) { return false; });
+    }
+}
+
 void FillStore(const QString &path) {
     AlarmEngine engine;
     engine.store().SetPath(path);
-    AlarmService &alarms = engine.service();
-    alarms.LoadAlarms();
-    {
-        AlarmStore::Batch oneWrite(engine.store());
-        for (int i = 0; i < kAlarms; ++i) {
-            AlarmFormValues v = NewAlarmForm(alarms.now(), QStringLiteral("Alarm %1").arg(i));
-            v.type = atDaily;
-            v.time = QTime(i % 24, i % 60);
-            alarms.AddFromForm(v, [](const QString &) { return false; });
-        }
-    }
-    alarms.Shutdown();
+    engine.service().LoadAlarms();
+    AddAlarms(engine);
+    engine.service().Shutdown();
 }
 
 // CPU seconds a process has used (user and system); the machine may be
@@ -178,6 +206,20 @@ void BM_CliStart(benchmark::State &state) {
     cpu.report(state);
 }
 BENCHMARK(BM_CliStart)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+// The program's own share of `list --json`: the text of 10,000 alarms.
+void BM_ListJsonText(benchmark::State &state) {
+    QTemporaryDir folder;
+    AlarmEngine engine;
+    engine.store().SetPath(folder.filePath(QStringLiteral("alarms.ini")));
+    engine.service().LoadAlarms();
+    AddAlarms(engine);
+    const AlarmRequests requests(engine.service(), QString());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(requests.ListJson().size());
+    engine.service().Shutdown();
+}
+BENCHMARK(BM_ListJsonText)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 QDBusInterface &alarmsInterface() { return *peers().alarms; }
 

@@ -1,23 +1,18 @@
 // Tikvane: a resident alarm clock and time utility.
+//
+// This executable answers the shell itself (--help, --version,
+// `tikvane alarm ...`, `tikvane sync`) with Qt Core and D-Bus alone, so a
+// script's command starts quickly; every other start runs the windowed
+// program from its library beside this file (windowedprogram.h).
 
-#include "app/appcore.h"
-#include "app/entry.h"
-#include "app/language.h"
 #include "app/programpaths.h"
-#include "mainwindow/frmclock.h"
-#include "platform/exitsignals.h"
-#include "platform/instancechannel.h"
-#include "platform/instancelock.h"
-#include "platform/servicecontrol.h"
+#include "programfolder.h"
 #include "remote/alarmcommand.h"
 #include "remote/commandline.h"
 #include "sync/synccontroller.h"
-#include "wiring.h"
+#include "windowedprogram.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QMessageBox>
+#include <QCoreApplication>
 #include <cstdio>
 #include <string_view>
 
@@ -56,21 +51,18 @@ bool PrintInformation(int argc, char **argv) {
     return true;
 }
 
-// Before anything else is done: said on the standard error stream (the
-// journal of a desktop session) and in a box the user answers.
-void ReportRefusal(int &argc, char **argv, const QString &text) {
-    std::fprintf(stderr, "tikvane: %s\n", text.toLocal8Bit().constData());
-    std::fflush(stderr);
-    QApplication app(argc, argv);
-    QMessageBox::critical(nullptr, QStringLiteral("Tikvane"), text);
+// `tikvane sync` when no copy runs: on the engine the command opened.
+void SyncOffline(const ProgramPaths &paths, AlarmService &alarms, const SyncDone &done) {
+    auto *sync = new SyncController(alarms, paths.DataFolder, paths.FileNameSettings);
+    QObject::connect(sync, &SyncController::finished, sync, [sync, done](bool ok, const QString &text) {
+        sync->deleteLater();
+        done(ok ? QString() : text);
+    });
+    sync->Start();   // once set up and the password read, it synchronises
+    if (!sync->isConfigured())
+        sync->SyncNow();   // answers at once: not set up
 }
 
-QString programFolder(const char *argv0) {
-    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    if (!self.isEmpty())
-        return QFileInfo(self).absolutePath();
-    return QFileInfo(QString::fromLocal8Bit(argv0)).absolutePath();
-}
 } // namespace
 
 int main(int argc, char **argv) {
@@ -80,73 +72,13 @@ int main(int argc, char **argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const QString folder = programFolder(argv[0]);
-
     // Scripts' commands: to the running copy, or on the store; never a window.
-    if (IsRemoteCommand(arguments)) {
-        QCoreApplication app(argc, argv);
-        const ProgramPaths paths = ProgramPaths::Build(folder);
-        RemoteCommandHooks hooks;
-        hooks.offlineSync = [paths](AlarmService &alarms, SyncDone done) {
-            auto *sync = new SyncController(alarms, paths.DataFolder, paths.FileNameSettings);
-            QObject::connect(sync, &SyncController::finished, sync, [sync, done](bool ok, const QString &text) {
-                sync->deleteLater();
-                done(ok ? QString() : text);
-            });
-            sync->Start();   // once set up and the password read, it synchronises
-            if (!sync->isConfigured())
-                sync->SyncNow();   // answers at once: not set up
-        };
-        return RunRemoteCommand(arguments, paths, hooks);
-    }
+    if (!IsRemoteCommand(arguments))
+        return RunWindowedProgram(argc, argv);
 
-    if (IsInstallMode(arguments)) {
-        SystemdServiceControl services;
-        DetachedProgramLauncher launcher;
-        RunInstallMode(folder, services, launcher);
-        return kExitInstallMode;
-    }
-
-    // Before any window is made or any other file is touched: one copy
-    // per data folder, whatever runtime folder each start was given. A
-    // second start shows the running copy's main window: the way in on
-    // any desktop.
-    const ProgramPaths paths = ProgramPaths::Build(folder);
-    EnsureDataFolder(paths);
-    if (const QString refusal = DataFolderRefusal(paths, QLatin1String(kInstanceLockName)); !refusal.isEmpty()) {
-        ReportRefusal(argc, argv, refusal);
-        return kExitUntrustedDataFolder;
-    }
-    InstanceLock lock{paths.DataFolder, QLatin1String(kInstanceLockName)};
-    if (lock.acquire() == InstanceLock::Result::HeldElsewhere) {
-        InstanceChannel::askToShow(lock.filePath());
-        return kExitSecondInstance;
-    }
-
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tikvane"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tikvane"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    // Ties the windows to the application menu entry (and its icon).
-    QGuiApplication::setDesktopFileName(QStringLiteral(TIKVANE_APP_ID));
-    // Open as early as possible: a second start waits only briefly for it.
-    InstanceChannel channel(lock.filePath());
-    channel.listen();
-
-    SystemAlarmPlatform system;
-    AppCore core(folder, system.platform());
-    ExitSignals exitSignals;
-    QObject::connect(&exitSignals, &ExitSignals::exitRequested, &core, [&core] { core.Exit(); });
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &core, [&core] { core.Exit(); });
-
-    isRussianUi = UserUiIsRussian();
-    const Subsystems parts = WireSubsystems(core);
-    QObject::connect(&channel, &InstanceChannel::showRequested, &parts.frmClock, &TfrmClock::ShowMainWindow);
-    core.InitForControls();
-    if (core.hasExited())   // a signal came during start-up
-        return 0;
-    const int code = QApplication::exec();
-    core.Exit();
-    lock.release();
-    return code;
+    QCoreApplication app(argc, argv);
+    const ProgramPaths paths = ProgramPaths::Build(ProgramFolder(argv[0]));
+    RemoteCommandHooks hooks;
+    hooks.offlineSync = [paths](AlarmService &alarms, SyncDone done) { SyncOffline(paths, alarms, done); };
+    return RunRemoteCommand(arguments, paths, hooks);
 }

@@ -1,6 +1,5 @@
 #include "alarmbus.h"
 
-#include "alarmlistjson.h"
 #include "alarmsadaptor.h"
 #include "applicationadaptor.h"
 
@@ -61,7 +60,7 @@ QVariant AlarmBus::Answer(const RemoteReply &reply) {
 }
 
 QList<QVariantMap> AlarmBus::List() { return m_requests.List(); }
-QString AlarmBus::ListJson() { return QString::fromUtf8(AlarmListJson(m_requests.List())); }
+QString AlarmBus::ListJson() { return QString::fromUtf8(m_requests.ListJson()); }
 QVariantMap AlarmBus::Get(const QString &id) { return Answer(m_requests.Get(id)).toMap(); }
 QString AlarmBus::Add(const QVariantMap &alarm) { return Answer(m_requests.Add(alarm)).toString(); }
 void AlarmBus::Edit(const QString &id, const QVariantMap &alarm) { Answer(m_requests.Edit(id, alarm)); }

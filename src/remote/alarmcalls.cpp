@@ -1,6 +1,5 @@
 #include "alarmcalls.h"
 
-#include "alarmlistjson.h"
 #include "alarms/alarmengine.h"
 
 #include <QDBusConnectionInterface>
@@ -125,7 +124,7 @@ public:
     RemoteReply ListJson() override {
         if (!m_loadFault.isEmpty())
             return storeFailure(m_loadFault);
-        return RemoteReply::Done(AlarmListJson(m_requests.List()));
+        return RemoteReply::Done(m_requests.ListJson());
     }
     RemoteReply Add(const QVariantMap &fields) override { return change([&] { return m_requests.Add(fields); }); }
     RemoteReply Remove(const QString &id) override { return change([&] { return m_requests.Remove(id); }); }

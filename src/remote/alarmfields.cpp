@@ -46,58 +46,73 @@ TDateTime NextTime(const TAlarmRecord &r) {
     return r.isUsed ? 0 : r.DateTimeReal;
 }
 
-void AddTypeFields(const TAlarmRecord &r, QVariantMap &m) {
+void DescribeTypeFields(const TAlarmRecord &r, AlarmFieldSink &out) {
     switch (r.TypeAlarm) {
-    case atOnce: m[QStringLiteral("once")] = DateTimeText(r.DateTimeAlarm); break;
-    case atHourly: m[QStringLiteral("minute")] = uint(r.tHourlyMin); break;
+    case atOnce: out.text("once", DateTimeText(r.DateTimeAlarm)); break;
+    case atHourly: out.number("minute", r.tHourlyMin); break;
     case atDaily:
-        m[QStringLiteral("at")] = TimeText(TimeOfDay(r.DateTimeAlarm));
-        m[QStringLiteral("days")] = DayNamesFromMask(r.tDaily);
+        out.text("at", TimeText(TimeOfDay(r.DateTimeAlarm)));
+        out.text("days", DayNamesFromMask(r.tDaily));
         break;
     case atMonthly:
-        m[QStringLiteral("day")] = uint(r.tDayofMonth);
-        m[QStringLiteral("at")] = TimeText(TimeOfDay(r.DateTimeAlarm));
+        out.number("day", r.tDayofMonth);
+        out.text("at", TimeText(TimeOfDay(r.DateTimeAlarm)));
         break;
     case atAnnualy:
-        m[QStringLiteral("date")] = QStringLiteral("%1-%2").arg(r.tAnnualyMonth, 2, 10, QLatin1Char('0'))
-                                        .arg(r.tAnnualyDay, 2, 10, QLatin1Char('0'));
-        m[QStringLiteral("at")] = TimeText(TimeOfDay(r.DateTimeAlarm));
+        out.text("date", QStringLiteral("%1-%2").arg(r.tAnnualyMonth, 2, 10, QLatin1Char('0'))
+                             .arg(r.tAnnualyDay, 2, 10, QLatin1Char('0')));
+        out.text("at", TimeText(TimeOfDay(r.DateTimeAlarm)));
         break;
     case atRegular:
-        m[QStringLiteral("every")] = IntervalText(r.tRegular, r.tRegularUnits);
-        m[QStringLiteral("from")] = DateTimeText(r.tRegualarFromTime);
+        out.text("every", IntervalText(r.tRegular, r.tRegularUnits));
+        out.text("from", DateTimeText(r.tRegualarFromTime));
         break;
     default: break;
     }
     if (r.TypeAlarm == atHourly || r.TypeAlarm == atRegular)
-        m[QStringLiteral("window")] = WindowText(r);
+        out.text("window", WindowText(r));
 }
 
-void AddSoundFields(const TAlarmRecord &r, QVariantMap &m) {
-    m[QStringLiteral("sound")] = r.isEnableSound ? r.SoundFileName : QString();
+void DescribeSoundFields(const TAlarmRecord &r, AlarmFieldSink &out) {
+    out.text("sound", r.isEnableSound ? r.SoundFileName : QString());
     if (!r.isEnableSound)
         return;
-    m[QStringLiteral("sound_repeat")] = r.SoundSetting == 1 ? QStringLiteral("until_closed") : QStringLiteral("times");
-    m[QStringLiteral("sound_times")] = uint(r.SoundTimes);
-    m[QStringLiteral("sound_pause")] = uint(r.SoundPause);
+    out.text("sound_repeat", r.SoundSetting == 1 ? QStringLiteral("until_closed") : QStringLiteral("times"));
+    out.number("sound_times", r.SoundTimes);
+    out.number("sound_pause", r.SoundPause);
     if (r.isSoundVolume) {
-        m[QStringLiteral("volume")] = uint(r.SoundVolume);
-        m[QStringLiteral("fade_in")] = uint(r.SoundFade);
+        out.number("volume", r.SoundVolume);
+        out.number("fade_in", r.SoundFade);
     }
 }
 
-void AddActionFields(const TAlarmRecord &r, QVariantMap &m) {
+void DescribeActionFields(const TAlarmRecord &r, AlarmFieldSink &out) {
     const bool opens = r.isActions && !r.isShutdown;
     const bool powers = r.isActions && r.isShutdown && r.ShutdownAction >= 1 && r.ShutdownAction <= 6;
-    m[QStringLiteral("open")] = opens ? r.FileForOpen : QString();
+    out.text("open", opens ? r.FileForOpen : QString());
     if (opens) {
-        m[QStringLiteral("open_args")] = r.FileParam;
-        m[QStringLiteral("open_window")] = QString::fromLatin1(kWindowStyles[qBound(0, int(r.FileWindowStyle), 2)]);
+        out.text("open_args", r.FileParam);
+        out.text("open_window", QString::fromLatin1(kWindowStyles[qBound(0, int(r.FileWindowStyle), 2)]));
     }
-    m[QStringLiteral("power")] = powers ? QString::fromLatin1(kPowerActions[r.ShutdownAction - 1]) : QString();
+    out.text("power", powers ? QString::fromLatin1(kPowerActions[r.ShutdownAction - 1]) : QString());
     if (powers)
-        m[QStringLiteral("power_force")] = r.isShutdownForce;
+        out.flag("power_force", r.isShutdownForce);
 }
+
+// The dictionary the bus carries; a moment that is not there is an empty text.
+class MapSink final : public AlarmFieldSink {
+public:
+    void text(const char *key, const QString &value) override { m_fields.insert(QLatin1String(key), value); }
+    void number(const char *key, uint value) override { m_fields.insert(QLatin1String(key), value); }
+    void flag(const char *key, bool value) override { m_fields.insert(QLatin1String(key), value); }
+    void moment(const char *key, TDateTime value) override {
+        m_fields.insert(QLatin1String(key), value > 0 ? IsoLocal(value) : QString());
+    }
+    QVariantMap take() { return std::move(m_fields); }
+
+private:
+    QVariantMap m_fields;
+};
 
 // The fields a type owns; the others of this list belong to other types.
 bool FieldFitsType(const QString &key, int type) {
@@ -477,25 +492,28 @@ QString IsoLocal(TDateTime t) {
            QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
+void DescribeAlarm(const TAlarmRecord &r, AlarmFieldSink &out) {
+    out.text("id", r.id);
+    out.text("type", AlarmTypeName(r.TypeAlarm));
+    out.flag("enabled", r.isEnable);
+    out.text("message", r.MessageAlarm);
+    out.flag("message_shown", r.MessageEnable);
+    out.text("icon", r.MessageIcon);
+    out.moment("next", NextTime(r));
+    out.moment("snoozed_until", r.DateTimeAlarmRemind);
+    out.flag("missed", r.isMissed);
+    out.flag("wake", r.isWakeUp);
+    out.flag("delete_after", r.isAutoDelete);
+    out.flag("countdown", r.ShowCountdown);
+    DescribeTypeFields(r, out);
+    DescribeSoundFields(r, out);
+    DescribeActionFields(r, out);
+}
+
 QVariantMap AlarmFields(const TAlarmRecord &r) {
-    QVariantMap m;
-    m[QStringLiteral("id")] = r.id;
-    m[QStringLiteral("type")] = AlarmTypeName(r.TypeAlarm);
-    m[QStringLiteral("enabled")] = r.isEnable;
-    m[QStringLiteral("message")] = r.MessageAlarm;
-    m[QStringLiteral("message_shown")] = r.MessageEnable;
-    m[QStringLiteral("icon")] = r.MessageIcon;
-    const TDateTime next = NextTime(r);
-    m[QStringLiteral("next")] = next > 0 ? IsoLocal(next) : QString();
-    m[QStringLiteral("snoozed_until")] = r.DateTimeAlarmRemind > 0 ? IsoLocal(r.DateTimeAlarmRemind) : QString();
-    m[QStringLiteral("missed")] = r.isMissed;
-    m[QStringLiteral("wake")] = r.isWakeUp;
-    m[QStringLiteral("delete_after")] = r.isAutoDelete;
-    m[QStringLiteral("countdown")] = r.ShowCountdown;
-    AddTypeFields(r, m);
-    AddSoundFields(r, m);
-    AddActionFields(r, m);
-    return m;
+    MapSink fields;
+    DescribeAlarm(r, fields);
+    return fields.take();
 }
 
 QJsonObject AlarmJson(const QVariantMap &fields) {

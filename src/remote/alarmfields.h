@@ -21,9 +21,23 @@ struct FieldsEnvironment {
     FileExists exists;
 };
 
+// Takes an alarm's fields one at a time, in no particular order.
+class AlarmFieldSink {
+public:
+    virtual ~AlarmFieldSink() = default;
+    virtual void text(const char *key, const QString &value) = 0;
+    virtual void number(const char *key, uint value) = 0;
+    virtual void flag(const char *key, bool value) = 0;
+    // `next` and `snoozed_until`: 0 when there is none.
+    virtual void moment(const char *key, TDateTime value) = 0;
+};
+
 // Every field the alarm sets (those of its type only); the derived ones
-// (`next`, `snoozed_until`, `missed`) too. `snoozed_until` and `next` are
-// empty when there is none.
+// (`next`, `snoozed_until`, `missed`) too.
+void DescribeAlarm(const TAlarmRecord &record, AlarmFieldSink &out);
+
+// The same as a dictionary: `snoozed_until` and `next` are empty when
+// there is none.
 QVariantMap AlarmFields(const TAlarmRecord &record);
 
 // The same fields as JSON: `next` and `snoozed_until` are null when there

@@ -1,16 +1,15 @@
 #include "alarmlistjson.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonValue>
+#include "alarmfields.h"
+
+#include <QVarLengthArray>
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 
 namespace tikvane {
 
 namespace {
-
-bool NullWhenEmpty(const QString &key) {
-    return key == QLatin1String("next") || key == QLatin1String("snoozed_until");
-}
 
 void AppendString(QByteArray &out, const QString &text) {
     static const char kHex[] = "0123456789abcdef";
@@ -36,46 +35,80 @@ void AppendString(QByteArray &out, const QString &text) {
     out += '"';
 }
 
-void AppendValue(QByteArray &out, const QVariant &value) {
-    switch (value.metaType().id()) {
-    case QMetaType::Bool: out += value.toBool() ? "true" : "false"; return;
-    case QMetaType::Int:
-    case QMetaType::LongLong: out += QByteArray::number(value.toLongLong()); return;
-    case QMetaType::UInt:
-    case QMetaType::ULongLong: out += QByteArray::number(value.toULongLong()); return;
-    case QMetaType::QString: AppendString(out, value.toString()); return;
-    default: break;
+// One alarm's values as JSON, then written in the order of their keys,
+// as a dictionary keeps them (the keys are ASCII: byte order is QString's).
+class JsonSink final : public AlarmFieldSink {
+public:
+    explicit JsonSink(QByteArray &values) : m_values(values) { m_values.resize(0); }
+
+    void text(const char *key, const QString &value) override {
+        const qsizetype from = m_values.size();
+        AppendString(m_values, value);
+        keep(key, from);
     }
-    // Nothing the fields hold today: the general road.
-    const QJsonValue json = QJsonValue::fromVariant(value);
-    if (json.isString())
-        AppendString(out, json.toString());
-    else if (json.isDouble() || json.isBool() || json.isNull())
-        out += QJsonDocument(QJsonArray{json}).toJson(QJsonDocument::Compact).chopped(1).mid(1);
-    else
-        out += "null";
-}
+    void number(const char *key, uint value) override {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        const qsizetype from = m_values.size();
+        m_values.append(digits, end - digits);
+        keep(key, from);
+    }
+    void flag(const char *key, bool value) override {
+        const qsizetype from = m_values.size();
+        m_values += value ? "true" : "false";
+        keep(key, from);
+    }
+    void moment(const char *key, TDateTime value) override {
+        if (value > 0) {
+            text(key, IsoLocal(value));
+            return;
+        }
+        const qsizetype from = m_values.size();
+        m_values += "null";
+        keep(key, from);
+    }
+
+    void writeObject(QByteArray &out) {
+        std::sort(m_entries.begin(), m_entries.end(),
+                  [](const Entry &a, const Entry &b) { return std::strcmp(a.key, b.key) < 0; });
+        out += '{';
+        for (qsizetype i = 0; i < m_entries.size(); ++i) {
+            const Entry &e = m_entries[i];
+            if (i > 0)
+                out += ", ";
+            // Field names need no escaping.
+            out += '"';
+            out += e.key;
+            out += "\": ";
+            out.append(m_values.constData() + e.from, e.to - e.from);
+        }
+        out += '}';
+    }
+
+private:
+    struct Entry {
+        const char *key;
+        qsizetype from;
+        qsizetype to;
+    };
+    void keep(const char *key, qsizetype from) { m_entries.append(Entry{key, from, m_values.size()}); }
+
+    QByteArray &m_values;
+    QVarLengthArray<Entry, 32> m_entries;
+};
 
 } // namespace
 
-QByteArray AlarmListJson(const QList<QVariantMap> &alarms) {
-    QByteArray text;
-    for (const QVariantMap &fields : alarms) {
-        text += text.isEmpty() ? "[\n  {" : ",\n  {";
-        for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
-            if (it != fields.constBegin())
-                text += ", ";
-            AppendString(text, it.key());
-            text += ": ";
-            if (NullWhenEmpty(it.key()) && it.value().toString().isEmpty())
-                text += "null";
-            else
-                AppendValue(text, it.value());
-        }
-        text += '}';
-    }
-    text += text.isEmpty() ? "[]\n" : "\n]\n";
-    return text;
+void AlarmListJson::append(const TAlarmRecord &record) {
+    JsonSink sink(m_values);
+    DescribeAlarm(record, sink);
+    m_text += m_text.isEmpty() ? "[\n  " : ",\n  ";
+    sink.writeObject(m_text);
+}
+
+QByteArray AlarmListJson::finish() {
+    m_text += m_text.isEmpty() ? "[]\n" : "\n]\n";
+    return std::exchange(m_text, QByteArray());
 }
 
 } // namespace tikvane

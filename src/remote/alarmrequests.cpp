@@ -1,5 +1,6 @@
 #include "alarmrequests.h"
 
+#include "alarmlistjson.h"
 #include "app/refusaltext.h"
 #include "app/runtimestrings.h"
 #include "common/runtimekeys.h"
@@ -63,6 +64,13 @@ QList<QVariantMap> AlarmRequests::List() const {
     for (int i = 0; i < m_alarms.Count(); ++i)
         all.append(AlarmFields(m_alarms.At(i)));
     return all;
+}
+
+QByteArray AlarmRequests::ListJson() const {
+    AlarmListJson json;
+    for (int i = 0; i < m_alarms.Count(); ++i)
+        json.append(m_alarms.At(i));
+    return json.finish();
 }
 
 RemoteReply AlarmRequests::Get(const QString &id) const {

@@ -54,6 +54,8 @@ public:
     std::function<bool(const QString &id)> answerRinging;
 
     QList<QVariantMap> List() const;
+    // The text of `alarm list --json`.
+    QByteArray ListJson() const;
     RemoteReply Get(const QString &id) const;
     RemoteReply Add(const QVariantMap &fields);
     RemoteReply Edit(const QString &id, const QVariantMap &fields);

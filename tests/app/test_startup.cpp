@@ -155,6 +155,24 @@ TEST_F(ProgramRun, HelpAndVersionAnswerWithZeroAndTouchNothing) {
     EXPECT_TRUE(made.isEmpty()) << qPrintable(made.join(QLatin1Char('\n')));
 }
 
+// The windowed program is a library beside the executable: a copy of the
+// executable alone still answers the shell, and a start without the
+// library says why it fails instead of dying unexplained.
+TEST_F(ProgramRun, WithoutItsWindowedLibraryAStartSaysSoAndFails) {
+    const QString lone = dir.filePath(QStringLiteral("lone/tikvane"));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("lone"))));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TIKVANE_EXE), lone));
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start(lone, {QStringLiteral("--version")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0);
+    p.start(lone, {});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(p.readAllStandardError().contains("the windowed program cannot be loaded"));
+}
+
 TEST_F(ProgramRun, HelpAndVersionAnswerWhileACopyRunsButOnlyAsFirstArgument) {
     auto first = start();
     ASSERT_TRUE(waitResident(*first));

@@ -39,6 +39,20 @@ check_tree() {
   local said
   said=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/bin/tikvane" --version) || fail "$what: tikvane --version failed"
   [ "$said" = "Tikvane $version" ] || fail "$what: tikvane --version said '$said'"
+  check_windowed_start "$root" "$what"
+}
+
+# A start without a command loads the windowed program from beside the
+# executable. While another copy holds the data folder's lock it only asks
+# that copy to show itself and ends (255): no display needed.
+check_windowed_start() {
+  local root=$1 what=$2 home code=0
+  home=$(mktemp -d "$work/home.XXXXXX")
+  mkdir -m 700 "$home/config" "$home/config/Tikvane 6" "$home/run"
+  flock "$home/config/Tikvane 6/My_Unique_Tikvane" timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" \
+    XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=offscreen \
+    "$root/bin/tikvane" 2> "$home/said" || code=$?
+  [ "$code" = 255 ] || fail "$what: the windowed program did not start (exit $code): $(cat "$home/said")"
 }
 
 # 1. cmake --install to a prefix.
@@ -50,7 +64,7 @@ cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" > "$work/cpa
   || { cat "$work/cpack.log" >&2; fail "cpack failed"; exit 1; }
 deb=$(ls "$work/package"/tikvane_"$package_version"_*.deb)
 dpkg-deb -c "$deb" | awk '{print $6}' > "$work/contents"
-for entry in ./usr/bin/tikvane ./usr/lib/tikvane/tikvane ./usr/lib/tikvane/veltrahost \
+for entry in ./usr/bin/tikvane ./usr/lib/tikvane/tikvane ./usr/lib/tikvane/lib/tikvane-window.so ./usr/lib/tikvane/veltrahost \
   ./usr/lib/tikvane/Sounds ./usr/lib/tikvane/Skins ./usr/lib/tikvane/Calendars ./usr/lib/tikvane/Language \
   ./usr/share/tikvane/Sounds/ ./usr/share/tikvane/Skins/ ./usr/share/tikvane/Calendars/ ./usr/share/tikvane/Language/ \
   "./usr/share/applications/$app_id.desktop" "./usr/share/icons/hicolor/scalable/apps/$app_id.svg" \

@@ -150,6 +150,20 @@ TEST(CommandLineHelp, HelpListsTheCommands) {
         EXPECT_TRUE(out.contains(QLatin1String(command))) << command;
 }
 
+// A command loads none of the window, sound or X11 libraries: loading them
+// was most of a command's time.
+TEST(CommandLineStart, CommandsLoadNoWindowLibrary) {
+    ProgramHome home(QStringLiteral("unix:path=/nonexistent/bus"));   // no copy runs: on the store
+    home.env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    for (const QString &line : {QStringLiteral("alarm|add|--message|Light|--hourly|5"), QStringLiteral("alarm|list|--json")}) {
+        const Finished r = home.cli(Args(line));
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        ASSERT_TRUE(r.err.contains(QLatin1String("file=libQt6Core.so"))) << "no loader report";
+        for (const char *library : {"libQt6Gui.so", "libQt6Widgets.so", "libQt6Multimedia.so", "libX11.so"})
+            EXPECT_FALSE(r.err.contains(QLatin1String("file=") + QLatin1String(library))) << line.toStdString() << ": " << library;
+    }
+}
+
 TEST(CommandLineRunningCopy, AddedAlarmIsSeenOverTheBus) {
     QTemporaryDir busFolder;
     PrivateSessionBus bus(busFolder.path());

@@ -112,28 +112,60 @@ TEST(AlarmFields, NextAndSnoozeCarryTheLocalOffset) {
 }
 
 // The list written as text reads back as the objects AlarmJson() makes,
-// whatever a message holds.
+// whatever a message holds and whatever fields the alarm's kind has.
 TEST(AlarmListJson, ReadsBackAsTheFieldsObjects) {
     const QStringList messages = {QStringLiteral("Plain"), QStringLiteral("Say \"hi\" \\ back"),
                                   QStringLiteral("Two\nlines\r\tand a bell \a"), QStringLiteral("Tea 🍵 время"),
                                   QString()};
-    QList<QVariantMap> alarms;
+    QList<TAlarmRecord> records;
     for (const QString &message : messages) {
         TAlarmRecord r;
-        r.id = QString::number(alarms.size() + 1);
+        r.id = QString::number(records.size() + 1);
         r.TypeAlarm = atHourly;
         r.tHourlyMin = 15;
         r.MessageAlarm = message;
-        r.isEnable = alarms.size() % 2 == 0;
-        r.DateTimeAlarmRemind = alarms.size() == 1 ? EncodeDateTime(2026, 7, 1, 8, 10) : 0;
-        alarms.append(AlarmFields(r));
+        r.isEnable = records.size() % 2 == 0;
+        r.DateTimeAlarmRemind = records.size() == 1 ? EncodeDateTime(2026, 7, 1, 8, 10) : 0;
+        records.append(r);
     }
-    alarms.last().insert(QStringLiteral("ratio"), 0.25);   // a kind no field has today
+    const QList<QVariantMap> kinds = {
+        {{"type", "daily"}, {"at", "07:00:00"}, {"days", "mon,fri"}, {"sound", "Beep.mp3"}, {"volume", 40u}},
+        {{"type", "regular"}, {"every", "2h"}, {"from", "2026-05-12 10:00:00"}, {"window", "08:00-18:00"}},
+        {{"type", "yearly"}, {"date", "12-24"}, {"at", "18:00:00"}, {"open", "/usr/bin/true"}, {"open_args", "a b"}},
+        {{"type", "once"}, {"once", "2026-06-01 07:15:00"}, {"power", "standby"}, {"power_force", true}},
+    };
+    for (const QVariantMap &in : kinds) {
+        AlarmFormValues form = NewAlarmForm(kNow, QStringLiteral("Hi"));
+        ASSERT_TRUE(ApplyAlarmFields(in, Env(), form).isEmpty());
+        records.append(RecordFromForm(form, QString::number(records.size() + 1), kNow, Env().exists));
+    }
+    AlarmListJson json;
+    for (const TAlarmRecord &r : records)
+        json.append(r);
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(AlarmListJson(alarms), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(json.finish(), &error);
     ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
-    ASSERT_EQ(doc.array().size(), alarms.size());
-    for (qsizetype i = 0; i < alarms.size(); ++i)
-        EXPECT_EQ(doc.array().at(i).toObject(), AlarmJson(alarms[i])) << i;
-    EXPECT_TRUE(QJsonDocument::fromJson(AlarmListJson({})).array().isEmpty());
+    ASSERT_EQ(doc.array().size(), records.size());
+    for (qsizetype i = 0; i < records.size(); ++i)
+        EXPECT_EQ(doc.array().at(i).toObject(), AlarmJson(AlarmFields(records[i]))) << i;
+    EXPECT_EQ(AlarmListJson().finish(), "[]\n");
+}
+
+// Scripts may compare the text itself: keys in order, one object a line.
+TEST(AlarmListJson, KeepsItsLayout) {
+    TAlarmRecord r;
+    r.id = QStringLiteral("42");
+    r.TypeAlarm = atHourly;
+    r.tHourlyMin = 5;
+    r.isEnable = true;
+    r.MessageAlarm = QStringLiteral("Say \"hi\"\n");
+    AlarmListJson json;
+    json.append(r);
+    json.append(r);
+    const QByteArray object =
+        R"({"countdown": false, "delete_after": false, "enabled": true, "icon": "CLOCK", "id": "42", )"
+        R"("message": "Say \"hi\"\u000a", "message_shown": true, "minute": 5, "missed": false, "next": null, )"
+        R"("open": "", "power": "", "snoozed_until": null, "sound": "", "type": "hourly", "wake": false, )"
+        R"("window": ""})";
+    EXPECT_EQ(json.finish(), "[\n  " + object + ",\n  " + object + "\n]\n");
 }
