@@ -134,11 +134,13 @@ TEST(TimeLeftText, ShippedTranslationsFollowTheirPluralRule) {
             SCOPED_TRACE(n);
             EXPECT_EQ(texts.TimeLeftText(now + double(n), now),
                       lead.arg(QStringLiteral("%1 %2 0 %3 0 %4").arg(n).arg(days[i], h, min)));
-            if (n < 24)
+            if (n < 24) {
                 EXPECT_EQ(texts.TimeLeftText(now + n * kHour, now), lead.arg(QStringLiteral("%1 %2").arg(n).arg(h)));
-            if (n < 60)
+            }
+            if (n < 60) {
                 EXPECT_EQ(texts.TimeLeftText(now + n * 60 * kSecond, now),
                           lead.arg(QStringLiteral("%1 %2").arg(n).arg(min)));
+            }
         }
         EXPECT_EQ(texts.TimeLeftText(now + 1.0 + 5 * 60 * kSecond, now),
                   lead.arg(QStringLiteral("1 %1 0 %2 5 %3").arg(days[0], h, min)));

@@ -232,8 +232,9 @@ TEST_F(ProgramSafety, AFifoInPlaceOfAFileNeverHangsTheProgram) {
         EXPECT_TRUE(waitResident(*p));
         EXPECT_EQ(finish(*p, SIGTERM), 0);
         const QString errors = QString::fromLocal8Bit(p->readAllStandardError());
-        if (QLatin1String(name) == QLatin1String("alarms.ini"))
+        if (QLatin1String(name) == QLatin1String("alarms.ini")) {
             EXPECT_EQ(errors.count(QStringLiteral("cannot read your alarms")), 1) << qPrintable(errors);
+        }
         struct stat st {};
         ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
         EXPECT_TRUE(S_ISFIFO(st.st_mode));

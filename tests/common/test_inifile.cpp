@@ -260,7 +260,7 @@ TEST_F(IniFileTest, FilesBeyondTheBoundsAreRefusedAndKept) {
 // in either style of line breaks, and is never turned into a "1".
 TEST_F(IniFileTest, ValuesEndingInACarriageReturnReadBackAsTheyWere) {
     const QByteArray values[] = {"1\r", "1\r\r", "\r", "a\rb", "1 \r", "\"1\r\""};
-    for (const QByteArray eol : {QByteArray("\n"), QByteArray("\r\n")}) {
+    for (const QByteArray &eol : {QByteArray("\n"), QByteArray("\r\n")}) {
         write("[S]" + eol + "x=0" + eol);
         {
             IniFile ini(path());

@@ -745,8 +745,9 @@ TEST_F(FloodTest, AFewCascadedPopupsAndTheRestWaitInOrder) {
         answered << messageOf(first);
         pressOk(first);
         QCoreApplication::processEvents();
-        if (firing->openPopups().size() == AlarmFiring::kMaxPopupsShown)
+        if (firing->openPopups().size() == AlarmFiring::kMaxPopupsShown) {
             EXPECT_EQ(firing->openPopups().last()->restingPosition(), place);
+        }
     }
     QStringList expected;
     for (int i = 1; i <= 12; ++i)

@@ -368,8 +368,9 @@ TEST_F(LanguageSwitch, WindowsPutNumbersAndDatesInTheLanguage) {
         EXPECT_EQ(child<QLabel>(editor, "lbHourly")->text(), QString::fromUtf8(step.oneMinute));
         every->setValue(21);
         EXPECT_EQ(units->itemText(3), QString::fromUtf8(step.twentyOneDays));
-        if (step.date)
+        if (step.date) {
             EXPECT_EQ(date->text(), QString::fromUtf8(step.date));
+        }
         EXPECT_EQ(child<QLabel>(editor, "lbMon")->text(), QString::fromUtf8(step.monday));
     }
 }

@@ -121,8 +121,9 @@ TEST_F(ChannelTest, WithNobodyListeningTheAskEndsUnanswered) {
         ASSERT_TRUE(crashed.listen());
     }
     QFile stale(InstanceChannel::socketPath(lock));
-    if (!stale.exists())
+    if (!stale.exists()) {
         ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    }
     EXPECT_FALSE(InstanceChannel::askToShow(lock, 2000));
     InstanceChannel next(lock);
     ASSERT_TRUE(next.listen());

@@ -155,8 +155,9 @@ TEST_F(OptionsPageTest, LanguageSwitchReachesNavigationTitleAndTrayMenusAtOnce) 
         EXPECT_EQ(menus.pmiMainDialog->text(), QString::fromUtf8(step.mainDialog));
         EXPECT_EQ(menus.pmiExit->text(), QString::fromUtf8(step.exit));
         EXPECT_EQ(page().cbClick->currentIndex(), 2) << "the click action keeps its selection";
-        if (step.click2)
+        if (step.click2) {
             EXPECT_EQ(page().cbClick->itemText(2), QString::fromUtf8(step.click2));
+        }
         EXPECT_EQ(page().cbLanguage->itemText(0), QString::fromUtf8(step.automatic));
         EXPECT_EQ(page().cbLanguage->currentIndex(), languageIndex(step.language)) << "the choice stays";
     }

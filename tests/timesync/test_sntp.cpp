@@ -125,7 +125,7 @@ TEST(SntpClientFake, UnreachableNamesAndEmptyNamesFail) {
     SntpClient client;
     client.setReceiveTimeout(1000);
     client.setPort(FreeUdpPort());
-    for (const QString host : {QString(), QStringLiteral("   "), QStringLiteral("no-such-host.invalid"),
+    for (const QString &host : {QString(), QStringLiteral("   "), QStringLiteral("no-such-host.invalid"),
                                QStringLiteral("127.0.0.1")}) {
         const SntpResult result = RunQuery(client, host);
         EXPECT_FALSE(result.ok) << qPrintable(host);
