@@ -224,6 +224,27 @@ void BM_ModelSortAndFilter(benchmark::State &state) {
 }
 BENCHMARK(BM_ModelSortAndFilter)->Unit(benchmark::kMicrosecond);
 
+// What one added or edited alarm costs the list: one item moved in time,
+// then the sort and the filter, on 10,000 items.
+void BM_ModelSortAfterOneChange(benchmark::State &state) {
+    SettableClock clock;
+    AlarmListModel model;
+    for (int i = 0; i < kAlarms; ++i)
+        model.add(TItemData::FromEvent(Alarm(i, clock.now())));
+    model.setViewMode(vmOnlyActive);
+    model.sort(clock.now());
+    int step = 0;
+    for (auto _ : state) {
+        AlarmEventData changed = Alarm(step % kAlarms, clock.now());
+        changed.dtRealDateTime = clock.now() + double((step * 104729) % 525600) * kMinute;
+        model.edit(TItemData::FromEvent(changed));
+        model.sort(clock.now());
+        ++step;
+    }
+    state.counters["shown"] = model.shownCount();
+}
+BENCHMARK(BM_ModelSortAfterOneChange)->Unit(benchmark::kMicrosecond);
+
 // Heap the list holds with 10,000 alarms after it was scrolled from top
 // to bottom (every row drawn once).
 void BM_ListMemory(benchmark::State &state) {

@@ -66,9 +66,22 @@ TItemCounts AlarmListModel::counts(TDateTime now) const {
 }
 
 void AlarmListModel::sort(TDateTime now) {
-    std::stable_sort(AlarmItems.begin(), AlarmItems.end(),
-                     [](const auto &a, const auto &b) { return CompareAlarmItems(*a, *b); });
-    m_byId.reordered(AlarmItems);
+    // Each item's key read once, and the order (key, then place) sorted
+    // apart: comparing through the items would walk the heap n log n times,
+    // and a list that is still in order is left as it is.
+    std::vector<std::pair<TDateTime, size_t>> order;
+    order.reserve(AlarmItems.size());
+    for (size_t i = 0; i < AlarmItems.size(); ++i)
+        order.emplace_back(SortKey(*AlarmItems[i]), i);
+    if (!std::is_sorted(order.begin(), order.end())) {
+        std::sort(order.begin(), order.end());
+        std::vector<std::unique_ptr<TAlarmItem>> sorted;
+        sorted.reserve(AlarmItems.size());
+        for (const auto &[key, place] : order)
+            sorted.push_back(std::move(AlarmItems[place]));
+        AlarmItems = std::move(sorted);
+        m_byId.reordered(AlarmItems);
+    }
     filter(now);
 }
 

@@ -49,6 +49,23 @@ TEST_F(ListModelTest, SortsFiltersAndKeepsTheSelectionShown) {
     EXPECT_FALSE(model.remove("late"));
 }
 
+// Alarms due at the same moment keep the order they had, through every
+// sort, also when another one moves past them.
+TEST_F(ListModelTest, AlarmsDueTogetherKeepTheirOrder) {
+    for (const char *id : {"c", "a", "b"})
+        add(Item(id, now + 0.2));
+    add(Item("moving", now + 0.1));
+    add(Item("d", now + 0.2));
+    model.sort(now);
+    EXPECT_EQ(model.shownIds(), QStringList({"moving", "c", "a", "b", "d"}));
+    model.edit(Item("moving", now + 0.3));
+    model.sort(now);
+    EXPECT_EQ(model.shownIds(), QStringList({"c", "a", "b", "d", "moving"}));
+    model.edit(Item("a", now + 0.1));
+    model.sort(now);
+    EXPECT_EQ(model.shownIds(), QStringList({"a", "c", "b", "d", "moving"}));
+}
+
 // A snooze still to come makes an alarm active, whatever its type and
 // switch; one that has rung (or is due this moment) does not.
 TEST_F(ListModelTest, APendingSnoozeCountsAsActiveForEveryType) {
