@@ -13,15 +13,17 @@ enum RegularUnit : quint8 { ruSeconds = 0, ruMinutes = 1, ruHours = 2, ruDays = 
 inline constexpr int kShortTextLimit = 255;
 
 struct TAlarmRecord {
+    // What the monitor's walk over every alarm reads, together at the
+    // start: one cache line per alarm.
+    TDateTime DateTimeReal = 0;
+    TDateTime DateTimeAlarmRemind = 0;
+    bool isEnable = false;
     QString id;
     bool isUsed = false;
-    bool isEnable = false;
     bool isAutoDelete = false;
     bool isWakeUp = false;
     bool isMissed = false;
     TDateTime DateTimeAlarm = 0;
-    TDateTime DateTimeReal = 0;
-    TDateTime DateTimeAlarmRemind = 0;
     bool isEnableAfterBefore = false;
     TDateTime DateTimeAfter = 0;
     TDateTime DateTimeBefore = 0;
