@@ -13,12 +13,12 @@ enum RegularUnit : quint8 { ruSeconds = 0, ruMinutes = 1, ruHours = 2, ruDays = 
 inline constexpr int kShortTextLimit = 255;
 
 struct TAlarmRecord {
-    // What the monitor's walk over every alarm reads, together at the
-    // start: one cache line per alarm.
+    QString id;
+    // What the monitor's walk over every alarm reads, side by side: most
+    // records then need one cache line for it, not two.
     TDateTime DateTimeReal = 0;
     TDateTime DateTimeAlarmRemind = 0;
     bool isEnable = false;
-    QString id;
     bool isUsed = false;
     bool isAutoDelete = false;
     bool isWakeUp = false;

@@ -1,22 +1,6 @@
 #include "alarms.h"
 
-#include <new>
-
 namespace tikvane {
-
-namespace {
-constexpr std::align_val_t kCacheLine{64};
-} // namespace
-
-void TAlarms::LineAlignedDelete::operator()(TAlarmRecord *r) const {
-    r->~TAlarmRecord();
-    ::operator delete(r, sizeof(TAlarmRecord), kCacheLine);
-}
-
-TAlarms::RecordPtr TAlarms::NewRecord(TAlarmRecord record) {
-    void *place = ::operator new(sizeof(TAlarmRecord), kCacheLine);
-    return RecordPtr(new (place) TAlarmRecord(std::move(record)));
-}
 
 int TAlarms::IdToIndex(const QString &id) const {
     const TAlarmRecord *r = ReadAlarm(id);
@@ -29,7 +13,7 @@ int TAlarms::IdToIndex(const QString &id) const {
 }
 
 TAlarmRecord &TAlarms::Append(TAlarmRecord record) {
-    AlarmDataBase.push_back(NewRecord(std::move(record)));
+    AlarmDataBase.push_back(std::make_unique<TAlarmRecord>(std::move(record)));
     TAlarmRecord *r = AlarmDataBase.back().get();
     m_byId.appended(r);
     return *r;
@@ -41,7 +25,7 @@ TAlarmRecord &TAlarms::Replace(int index, TAlarmRecord record) {
 }
 
 void TAlarms::RemoveAt(int index) {
-    RecordPtr gone = std::move(AlarmDataBase[size_t(index)]);
+    std::unique_ptr<TAlarmRecord> gone = std::move(AlarmDataBase[size_t(index)]);
     AlarmDataBase.erase(AlarmDataBase.begin() + index);
     m_byId.removed(gone.get(), AlarmDataBase);
 }

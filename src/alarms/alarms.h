@@ -31,16 +31,7 @@ public:
     void Reserve(int count);
 
 private:
-    // Records start on a cache line, so that the fields the monitor's walk
-    // reads never straddle two (a heap slot of the record's size would put
-    // every record at the same place in its lines, often across two).
-    struct LineAlignedDelete {
-        void operator()(TAlarmRecord *r) const;
-    };
-    using RecordPtr = std::unique_ptr<TAlarmRecord, LineAlignedDelete>;
-    static RecordPtr NewRecord(TAlarmRecord record);
-
-    std::vector<RecordPtr> AlarmDataBase;
+    std::vector<std::unique_ptr<TAlarmRecord>> AlarmDataBase;
     IdIndex<TAlarmRecord> m_byId;
 };
 
