@@ -13,6 +13,8 @@ constexpr TDateTime kNever = std::numeric_limits<double>::infinity();
 constexpr qint64 kLongestWaitMs = 60000;
 // Zones change their offset by whole quarter hours.
 constexpr double kOffsetStepSeconds = 900;
+// How many records ahead the walk over every alarm asks for.
+constexpr int kReadAhead = 16;
 
 // Intervals of seconds, minutes and hours count real time: the wall clock
 // going back leaves as much real time to wait as before. Days and weeks,
@@ -105,6 +107,10 @@ void AlarmMonitor::CheckAlarms() {
             KeepIntervalsInRealTime(wentBack, now);
         const int count = m_records.Count();
         for (int i = 0; i < count && i < m_records.Count(); ++i) {
+            // Records lie apart on the heap and are cold after a store
+            // write: ask for the ones ahead while this one is looked at.
+            if (i + kReadAhead < m_records.Count())
+                __builtin_prefetch(&m_records.At(i + kReadAhead));
             CheckAlarm(i, now);
             if (i < m_records.Count()) {
                 const TAlarmRecord &r = m_records.At(i);

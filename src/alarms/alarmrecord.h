@@ -14,14 +14,16 @@ inline constexpr int kShortTextLimit = 255;
 
 struct TAlarmRecord {
     QString id;
-    bool isUsed = false;
+    // What the monitor's walk over every alarm reads, side by side: most
+    // records then need one cache line for it, not two.
+    TDateTime DateTimeReal = 0;
+    TDateTime DateTimeAlarmRemind = 0;
     bool isEnable = false;
+    bool isUsed = false;
     bool isAutoDelete = false;
     bool isWakeUp = false;
     bool isMissed = false;
     TDateTime DateTimeAlarm = 0;
-    TDateTime DateTimeReal = 0;
-    TDateTime DateTimeAlarmRemind = 0;
     bool isEnableAfterBefore = false;
     TDateTime DateTimeAfter = 0;
     TDateTime DateTimeBefore = 0;

@@ -69,6 +69,10 @@ qsizetype countAfterBreak(const char *begin, const char *end, char c) {
     return n;
 }
 
+qsizetype countBreaks(QByteArrayView text) {
+    return std::count(text.cbegin(), text.cend(), '\n');
+}
+
 bool statFile(const QString &path, struct stat &st) {
     return ::stat(QFile::encodeName(path).constData(), &st) == 0;
 }
@@ -174,6 +178,7 @@ void IniFile::setOwnText(Line &line, QByteArray text) {
 void IniFile::parse() {
     m_preamble.clear();
     m_sections.clear();
+    m_removed = 0;
     const QByteArrayView data(m_data);
     const char *const begin = data.data();
     const char *const end = begin + data.size();
@@ -188,19 +193,23 @@ void IniFile::parse() {
     const char *sectionStart = begin;
     const char *bodyStart = begin;
     bool verbatim = false;
-    const auto closeSection = [&](const char *sectionEnd) {
-        if (m_sections.empty())
-            return;
-        Section &s = m_sections.back();
-        s.body = QByteArrayView(bodyStart, sectionEnd - bodyStart);
-        if (verbatim)
-            s.text = QByteArrayView(sectionStart, sectionEnd - sectionStart);
-    };
     // Lines and sections are counted as they are met: a file beyond the
     // bounds is refused without a pass of its own.
     const qsizetype lineLimit = maxLines(data.size());
     const qsizetype sectionLimit = maxSections(data.size());
     qsizetype lines = 0;
+    qsizetype linesBeforeSection = 0;
+    // `linesBefore`: the breaks counted before the section's end.
+    const auto closeSection = [&](const char *sectionEnd, qsizetype linesBefore) {
+        if (m_sections.empty())
+            return;
+        Section &s = m_sections.back();
+        s.body = QByteArrayView(bodyStart, sectionEnd - bodyStart);
+        if (verbatim) {
+            s.text = QByteArrayView(sectionStart, sectionEnd - sectionStart);
+            s.textBreaks = linesBefore - linesBeforeSection;
+        }
+    };
     const auto refuse = [this](const QString &why) {
         refuseToRead(why);
         m_preamble.clear();
@@ -222,7 +231,9 @@ void IniFile::parse() {
         const QByteArrayView line(p, lineEnd - p);
         const char *next = breakAt ? breakAt + 1 : end;
         if (first < lineEnd && *first == '[') {
-            closeSection(p);
+            const qsizetype linesBeforeHeader = lines - (breakAt ? 1 : 0);
+            closeSection(p, linesBeforeHeader);
+            linesBeforeSection = linesBeforeHeader;
             if (qsizetype(m_sections.size()) == sectionLimit)
                 return refuse(QStringLiteral("it has more than %1 sections").arg(sectionLimit));
             const QByteArrayView t = trimmed(line);
@@ -241,7 +252,7 @@ void IniFile::parse() {
         }
         p = next;
     }
-    closeSection(end);
+    closeSection(end, lines);
     rebuildIndex();
 }
 
@@ -338,7 +349,8 @@ QList<QByteArray> IniFile::sectionNames() const {
     QList<QByteArray> names;
     names.reserve(qsizetype(m_sections.size()));
     for (const Section &s : m_sections)
-        names.append(s.name.toByteArray());
+        if (!s.removed)
+            names.append(s.name.toByteArray());
     return names;
 }
 
@@ -483,6 +495,7 @@ void IniFile::mergeSection(QByteArrayView section, const SectionReader &from) {
     added.name = trimmed(added.header.sliced(1, headerSize - 2));
     added.body = QByteArrayView(text).sliced(headerSize + m_eol.size());
     added.text = text;
+    added.textBreaks = countBreaks(text);
     m_sections.push_back(std::move(added));
     m_firstSection.insert(lowerAscii(trimmed(section)), m_sections.size() - 1);
     m_dirty = true;
@@ -506,21 +519,33 @@ bool IniFile::removeSection(QByteArrayView section) {
     if (it == m_firstSection.constEnd())
         return false;
     const size_t gone = *it;
-    m_sections.erase(m_sections.begin() + qsizetype(gone));
-    // Positions after it move down by one; a later copy of the same name
+    // Only a file with repeated names can have a later copy, which then
     // becomes the first.
-    m_firstSection.remove(lower);
-    for (auto i = m_firstSection.begin(); i != m_firstSection.end(); ++i)
-        if (*i > gone)
-            --*i;
-    for (size_t i = gone; i < m_sections.size(); ++i) {
-        if (equalsIgnoreCase(m_sections[i].name, lower)) {
+    const bool repeats = m_firstSection.size() != sectionCount();
+    m_firstSection.erase(it);
+    m_sections[gone] = Section();
+    m_sections[gone].removed = true;
+    ++m_removed;
+    for (size_t i = gone + 1; repeats && i < m_sections.size(); ++i) {
+        if (!m_sections[i].removed && equalsIgnoreCase(m_sections[i].name, lower)) {
             m_firstSection.insert(lower, i);
             break;
         }
     }
     m_dirty = true;
+    compactIfSparse();
     return true;
+}
+
+void IniFile::compactIfSparse() {
+    // Each edit of a large store leaves one behind; compacting only once
+    // they are an eighth of the rest keeps the cost per removal constant.
+    constexpr qsizetype kFewRemoved = 64;
+    if (m_removed <= std::max(kFewRemoved, sectionCount() / 8))
+        return;
+    std::erase_if(m_sections, [](const Section &s) { return s.removed; });
+    m_removed = 0;
+    rebuildIndex();
 }
 
 // The file as pieces in order: the preamble (built into `preamble`, which
@@ -543,6 +568,8 @@ std::vector<QByteArrayView> IniFile::pieces(QByteArray &preamble) const {
     };
     add(preamble);
     for (const Section &s : m_sections) {
+        if (s.removed)
+            continue;
         if (s.text.isNull()) {
             splitLines(s);
             qsizetype n = s.header.size() + m_eol.size();
@@ -554,25 +581,26 @@ std::vector<QByteArrayView> IniFile::pieces(QByteArray &preamble) const {
             for (const Line &l : s.lines)
                 s.built.append(l.raw).append(m_eol);
             s.text = s.built;
+            s.textBreaks = countBreaks(s.text);
         }
         add(s.text);
     }
     return out;
 }
 
-QString IniFile::beyondBounds(const std::vector<QByteArrayView> &parts) const {
+QString IniFile::beyondBounds(const std::vector<QByteArrayView> &parts, QByteArrayView preamble) const {
     qsizetype size = 0;
     for (QByteArrayView part : parts)
         size += part.size();
     if (size > kMaxFileBytes)
         return QStringLiteral("it would be larger than %1 MB").arg(kMaxFileBytes >> 20);
-    if (qsizetype(m_sections.size()) > maxSections(size))
+    if (sectionCount() > maxSections(size))
         return QStringLiteral("it would have more than %1 sections").arg(maxSections(size));
     // Lines are no more than bytes: only a large file needs them counted.
     if (size > maxLines(size)) {
-        qsizetype lines = 0;
-        for (QByteArrayView part : parts)
-            lines += std::count(part.cbegin(), part.cend(), '\n');
+        qsizetype lines = countBreaks(preamble);
+        for (const Section &s : m_sections)
+            lines += s.textBreaks;
         if (lines > maxLines(size))
             return QStringLiteral("it would have more than %1 lines").arg(maxLines(size));
     }
@@ -590,7 +618,7 @@ bool IniFile::flush() {
     const std::vector<QByteArrayView> parts = pieces(preamble);
     // What could not be read back is not written: the store on disk stays
     // one that the program reads (an import too large for it is refused).
-    if (const QString why = beyondBounds(parts); !why.isEmpty()) {
+    if (const QString why = beyondBounds(parts, preamble); !why.isEmpty()) {
         m_error = QStringLiteral("%1 was not written: %2, more than any file of Tikvane reaches. It is left as it was.")
                       .arg(QDir::toNativeSeparators(m_path), why);
         return false;

@@ -74,7 +74,7 @@ public:
     SectionReader section(QByteArrayView name) const;
 
     QList<QByteArray> sectionNames() const;
-    qsizetype sectionCount() const { return qsizetype(m_sections.size()); }
+    qsizetype sectionCount() const { return qsizetype(m_sections.size()) - m_removed; }
     // Every section a reader finds (the first of each name), in file
     // order, with its trimmed name: visit(QByteArrayView, const SectionReader &).
     template <typename Visit>
@@ -154,6 +154,9 @@ private:
         // section changed is written without rebuilding the rest.
         mutable QByteArrayView text;
         mutable QByteArray built;
+        // Line breaks in `text`, counted when it is set: the bound on lines
+        // is checked on every write without reading the whole file again.
+        mutable qsizetype textBreaks = 0;
         // The bytes of a section added whole (header, lines, breaks).
         QByteArray ownText;
         // Position of each key line (the first of repeated keys), made
@@ -161,6 +164,9 @@ private:
         // is merged in time linear in their number.
         mutable QHash<KeyName, qint32> keyIndex;
         mutable bool indexed = false;
+        // Removed, and left empty in its place until the next compaction:
+        // removing a section moves no other one.
+        bool removed = false;
     };
     // Below this many lines a section is searched line by line.
     static constexpr size_t kIndexedFrom = 64;
@@ -175,6 +181,8 @@ private:
     bool isFirstOfName(size_t index) const;
     void refuseToRead(const QString &why);
     void rebuildIndex();
+    // Drops the removed sections once they are many.
+    void compactIfSparse();
     const Section *findSection(QByteArrayView name) const;
     Section *findSection(QByteArrayView name);
     const Line *findKey(const Section &section, QByteArrayView key) const;
@@ -182,7 +190,7 @@ private:
     static QByteArray writtenValue(QByteArrayView value);
     std::vector<QByteArrayView> pieces(QByteArray &preamble) const;
     // Why a file of these pieces would not be read; empty when it would.
-    QString beyondBounds(const std::vector<QByteArrayView> &parts) const;
+    QString beyondBounds(const std::vector<QByteArrayView> &parts, QByteArrayView preamble) const;
     bool diskChanged() const;
     void rememberDiskState();
 
@@ -191,6 +199,7 @@ private:
     QByteArray m_data;                          // the file as last read
     std::vector<Line> m_preamble;
     std::vector<Section> m_sections;
+    qsizetype m_removed = 0;                    // removed ones in m_sections
     QHash<QByteArray, size_t> m_firstSection;   // lower-case name -> index
     QByteArray m_eol = "\n";
     bool m_loaded = false;
@@ -265,9 +274,9 @@ private:
 template <typename Visit>
 void IniFile::forEachFirstSection(Visit &&visit) const {
     // Without repeated names every section is the first of its name.
-    const bool repeats = m_firstSection.size() != qsizetype(m_sections.size());
+    const bool repeats = m_firstSection.size() != sectionCount();
     for (size_t i = 0; i < m_sections.size(); ++i)
-        if (!repeats || isFirstOfName(i))
+        if (!m_sections[i].removed && (!repeats || isFirstOfName(i)))
             visit(m_sections[i].name, SectionReader(this, &m_sections[i]));
 }
 

@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <functional>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <fcntl.h>
 #include <future>
 #include <sys/stat.h>
@@ -377,4 +379,123 @@ TEST_F(IniFileTest, AFileBeyondTheBoundsIsNeverWritten) {
     EXPECT_EQ(read(), text);
     IniFile back(path());
     EXPECT_TRUE(back.refresh());
+}
+
+// The bound on lines holds for what a write would put on disk however the
+// file grew: a file read at the bound is written back while its edits keep
+// the count, and refused (left as it was) by any edit that adds a line.
+TEST_F(IniFileTest, EditsThatGrowAFilePastTheLineBoundAreNotWritten) {
+    struct Case {
+        const char *name;
+        std::function<void(IniFile &)> edit;
+        bool written;
+    };
+    const QString otherPath = dir.filePath(QStringLiteral("other.ini"));
+    ASSERT_TRUE(test::WriteBytes(otherPath, "[New]\nk=1\n"));
+    IniFile other(otherPath);
+    ASSERT_TRUE(other.refresh());
+    const Case cases[] = {
+        {"value changed in place", [](IniFile &ini) { ini.setValue("Small", "k", "2"); }, true},
+        {"section removed, another as long added",
+         [](IniFile &ini) {
+             ini.removeSection("Small");
+             ini.setValue("Other", "k", "1");
+         },
+         true},
+        {"key added", [](IniFile &ini) { ini.setValue("Small", "j", "2"); }, false},
+        {"section added", [](IniFile &ini) { ini.setValue("New", "k", "1"); }, false},
+        {"section merged", [&](IniFile &ini) { ini.mergeSection("New", other.section("New")); }, false},
+        {"value with a line break", [](IniFile &ini) { ini.setValue("Small", "k", "1\n2"); }, false},
+    };
+    for (const QByteArray &eol : {QByteArray("\n"), QByteArray("\r\n")}) {
+        // Exactly as many line breaks as the bound allows.
+        QByteArray text = "; top" + eol + "[Small]" + eol + "k=1" + eol + "[Big]" + eol;
+        text += QByteArray("ab" + eol).repeated(IniFile::kMaxLines - 4);
+        ASSERT_GT(text.size(), IniFile::kMaxLines);
+        ASSERT_EQ(IniFile::maxLines(text.size()), IniFile::kMaxLines);
+        for (const Case &c : cases) {
+            write(text);
+            IniFile ini(path());
+            ASSERT_TRUE(ini.refresh()) << c.name;
+            c.edit(ini);
+            EXPECT_EQ(ini.flush(), c.written) << c.name << " " << eol.size();
+            if (c.written)
+                continue;
+            EXPECT_TRUE(ini.errorString().contains(QLatin1String("more than 1048576 lines")))
+                << c.name << ": " << qPrintable(ini.errorString());
+            EXPECT_EQ(read(), text) << c.name;
+        }
+    }
+}
+
+// Removals leave lookups, walks and the written file as if each removed
+// section had never been there, repeated names included, however many
+// there are (removed sections are dropped from memory now and then).
+TEST_F(IniFileTest, ManyRemovalsKeepLookupsAndTheWrittenFile) {
+    // Names repeat: "s0" .. "s199", then "S0" .. "S99" once more.
+    QList<std::pair<QByteArray, QByteArray>> model;
+    for (int i = 0; i < 300; ++i)
+        model.append({(i < 200 ? "s" : "S") + QByteArray::number(i % 200), QByteArray::number(i)});
+    QByteArray text;
+    for (const auto &[name, value] : model)
+        text += "[" + name + "]\nv=" + value + "\n";
+    write(text);
+    IniFile ini(path());
+    ASSERT_TRUE(ini.refresh());
+    const auto firstValue = [&](const QByteArray &name) -> QByteArray {
+        for (const auto &[n, v] : model)
+            if (n.toLower() == name.toLower())
+                return v;
+        return "none";
+    };
+    // Every third name twice (first copies, then the repeats), then
+    // others, with edits in between.
+    int round = 0;
+    for (const int offset : {0, 0, 1}) {
+        ++round;
+        for (int i = offset; i < 200; i += 3) {
+            const QByteArray name = "s" + QByteArray::number(i);
+            const auto at = std::find_if(model.begin(), model.end(),
+                                         [&](const auto &e) { return e.first.toLower() == name; });
+            EXPECT_EQ(ini.removeSection(name), at != model.end()) << name.constData();
+            if (at != model.end())
+                model.erase(at);
+            if (i % 7 == 0) {
+                ini.setValue("s" + QByteArray::number(i + 1), "v", "e" + QByteArray::number(i));
+                const QByteArray edited = "s" + QByteArray::number(i + 1);
+                const auto e = std::find_if(model.begin(), model.end(),
+                                            [&](const auto &m) { return m.first.toLower() == edited; });
+                if (e != model.end())
+                    e->second = "e" + QByteArray::number(i);
+                else
+                    model.append({edited, "e" + QByteArray::number(i)});
+            }
+        }
+        QList<QByteArray> visited;
+        ini.forEachFirstSection([&](QByteArrayView name, const IniFile::SectionReader &section) {
+            visited << name.toByteArray() + "=" + section.readString("v");
+        });
+        QList<QByteArray> expected;
+        QSet<QByteArray> seen;
+        for (const auto &[name, value] : model)
+            if (!seen.contains(name.toLower())) {
+                seen.insert(name.toLower());
+                expected << name + "=" + value;
+            }
+        EXPECT_EQ(visited, expected) << round;
+        EXPECT_EQ(ini.sectionCount(), model.size()) << round;
+        for (int i = 0; i < 201; ++i) {
+            const QByteArray name = "s" + QByteArray::number(i);
+            EXPECT_EQ(ini.readString(name, "v", "none"), firstValue(name)) << name.constData();
+        }
+    }
+    ASSERT_TRUE(ini.flush());
+    QByteArray expectedText;
+    QList<QByteArray> expectedNames;
+    for (const auto &[name, value] : model) {
+        expectedText += "[" + name + "]\nv=" + value + "\n";
+        expectedNames << name;
+    }
+    EXPECT_EQ(read(), expectedText);
+    EXPECT_EQ(ini.sectionNames(), expectedNames);
 }
