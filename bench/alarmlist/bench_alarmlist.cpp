@@ -210,12 +210,16 @@ BENCHMARK(BM_ScrollStep)->Arg(8)->Arg(340)->Unit(benchmark::kMicrosecond);
 
 // The model alone, no window: a sort and the filter of 10,000 items, as
 // every change of an alarm costs, and a lookup by identifier.
+void FillModel(AlarmListModel &model, TDateTime now) {
+    for (int i = 0; i < kAlarms; ++i)
+        model.add(TItemData::FromEvent(Alarm(i, now)));
+    model.setViewMode(vmOnlyActive);
+}
+
 void BM_ModelSortAndFilter(benchmark::State &state) {
     SettableClock clock;
     AlarmListModel model;
-    for (int i = 0; i < kAlarms; ++i)
-        model.add(TItemData::FromEvent(Alarm(i, clock.now())));
-    model.setViewMode(vmOnlyActive);
+    FillModel(model, clock.now());
     for (auto _ : state) {
         model.sort(clock.now());
         benchmark::DoNotOptimize(model.find(QStringLiteral("100007919")));
@@ -229,9 +233,7 @@ BENCHMARK(BM_ModelSortAndFilter)->Unit(benchmark::kMicrosecond);
 void BM_ModelSortAfterOneChange(benchmark::State &state) {
     SettableClock clock;
     AlarmListModel model;
-    for (int i = 0; i < kAlarms; ++i)
-        model.add(TItemData::FromEvent(Alarm(i, clock.now())));
-    model.setViewMode(vmOnlyActive);
+    FillModel(model, clock.now());
     model.sort(clock.now());
     int step = 0;
     for (auto _ : state) {
