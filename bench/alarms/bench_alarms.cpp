@@ -169,6 +169,24 @@ void BM_CheckAlarmsWalkAll(benchmark::State &state) {
 }
 BENCHMARK(BM_CheckAlarmsWalkAll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// The same walk with the records already in the cache, as when nothing was
+// written just before it: the walk's own cost.
+void BM_CheckAlarmsWalkAllWarm(benchmark::State &state) {
+    auto alarms = NothingDue(int(state.range(0)));
+    const QString first = alarms->At(0).id;
+    for (auto _ : state) {
+        state.PauseTiming();
+        alarms->SwitchAlarm(first, false);
+        double sum = 0;
+        for (int i = 0; i < alarms->Count(); ++i)
+            sum += alarms->At(i).DateTimeReal + alarms->At(i).DateTimeAlarmRemind + alarms->At(i).isEnable;
+        benchmark::DoNotOptimize(sum);
+        state.ResumeTiming();
+        alarms->CheckAlarms();
+    }
+}
+BENCHMARK(BM_CheckAlarmsWalkAllWarm)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 // A start after a long time away: 5,000 Daily alarms all missed fire in the
 // first tick, move on, and the store is written once.
 void BM_MissedFloodTick(benchmark::State &state) {
