@@ -157,34 +157,25 @@ void BM_CheckAlarmsNothingDue(benchmark::State &state) {
 BENCHMARK(BM_CheckAlarmsNothingDue)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // The tick after an alarm was switched off: it walks every alarm once more.
-void BM_CheckAlarmsWalkAll(benchmark::State &state) {
-    auto alarms = NothingDue(int(state.range(0)));
-    const QString first = alarms->At(0).id;
-    for (auto _ : state) {
-        state.PauseTiming();
-        alarms->SwitchAlarm(first, false);
-        state.ResumeTiming();
-        alarms->CheckAlarms();
-    }
-}
-BENCHMARK(BM_CheckAlarmsWalkAll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-
-// The same walk with the records already in the cache, as when nothing was
-// written just before it: the walk's own cost.
-void BM_CheckAlarmsWalkAllWarm(benchmark::State &state) {
+// `warm`: the records are read again after the switch's store write, so the
+// walk finds them in the cache, as when nothing was written just before it.
+void WalkAllAfterSwitch(benchmark::State &state, bool warm) {
     auto alarms = NothingDue(int(state.range(0)));
     const QString first = alarms->At(0).id;
     for (auto _ : state) {
         state.PauseTiming();
         alarms->SwitchAlarm(first, false);
         double sum = 0;
-        for (int i = 0; i < alarms->Count(); ++i)
+        for (int i = 0; warm && i < alarms->Count(); ++i)
             sum += alarms->At(i).DateTimeReal + alarms->At(i).DateTimeAlarmRemind + alarms->At(i).isEnable;
         benchmark::DoNotOptimize(sum);
         state.ResumeTiming();
         alarms->CheckAlarms();
     }
 }
+void BM_CheckAlarmsWalkAll(benchmark::State &state) { WalkAllAfterSwitch(state, false); }
+BENCHMARK(BM_CheckAlarmsWalkAll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+void BM_CheckAlarmsWalkAllWarm(benchmark::State &state) { WalkAllAfterSwitch(state, true); }
 BENCHMARK(BM_CheckAlarmsWalkAllWarm)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // A start after a long time away: 5,000 Daily alarms all missed fire in the
