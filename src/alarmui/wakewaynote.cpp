@@ -2,6 +2,7 @@
 
 #include "app/runtimestrings.h"
 
+#include <QDebug>
 #include <QMessageBox>
 
 namespace tikvane {
@@ -60,6 +61,8 @@ void ShowNoWakeWayMessage(WakeWay way, QWidget *parent) {
     const QString text = NoWakeWayMessage(way);
     if (text.isEmpty())
         return;
+    // Also where the session's log keeps it, like the store's faults.
+    qWarning().noquote() << text;
     auto *box = new QMessageBox(QMessageBox::Warning, QString(), text, QMessageBox::Ok, parent);
     box->setObjectName(QStringLiteral("NoWakeWayMessage"));
     box->setAttribute(Qt::WA_DeleteOnClose);

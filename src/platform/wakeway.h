@@ -18,7 +18,9 @@ enum class WakeWay {
 
 inline bool CanWake(WakeWay way) { return way == WakeWay::Direct || way == WakeWay::Service; }
 
-// Where the time service lives; tests point these elsewhere.
+// Where the time service lives; tests point these elsewhere (also
+// through $TIKVANE_SERVICE_UNIT and $TIKVANE_SERVICE_GROUP, read by
+// FindWakeWay() below, as the service reads the group).
 struct WakeServicePlaces {
     QString unitFile = QStringLiteral("/etc/systemd/system/tikvane.service");
     QString folder;   // the hand-off folder, GetSpecialFolder(kFolderCommonAppData)

@@ -41,6 +41,10 @@ WakeWay FindWakeWay(const IWakePrivilege &privilege, const WakeServicePlaces &pl
 WakeWay FindWakeWay() {
     WakeServicePlaces places;
     places.folder = GetSpecialFolder(kFolderCommonAppData);
+    if (const QString unit = qEnvironmentVariable("TIKVANE_SERVICE_UNIT"); !unit.isEmpty())
+        places.unitFile = unit;
+    if (const QString group = qEnvironmentVariable("TIKVANE_SERVICE_GROUP"); !group.isEmpty())
+        places.group = group;
     return FindWakeWay(ProcessWakePrivilege(), places);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/wakerequest.h"
 #include "platform/waketimer.h"
 #include "platform/wakeway.h"
+#include "support/timerfds.h"
 #include "wakerequests.h"
 
 #include <QCoreApplication>
@@ -27,39 +28,12 @@
 #include <unistd.h>
 
 using namespace tikvane;
+using tikvane::test::ArmedTimer;
+using tikvane::test::kClockRealtimeAlarm;
+using tikvane::test::TimerInProc;
+using tikvane::test::TimersOf;
 
 namespace {
-
-struct ArmedTimer {
-    int clockId = -1;
-    qint64 secondsLeft = -1;
-};
-
-// What /proc tells about a process's timer descriptor: nothing when the
-// descriptor is no timer.
-std::optional<ArmedTimer> TimerInProc(qint64 pid, int fd) {
-    QFile info(QStringLiteral("/proc/%1/fdinfo/%2").arg(pid).arg(fd));
-    if (!info.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QString text = QString::fromLatin1(info.readAll());
-    const auto clock = QRegularExpression(QStringLiteral("clockid:\\s*(\\d+)")).match(text);
-    const auto value = QRegularExpression(QStringLiteral("it_value:\\s*\\((\\d+),")).match(text);
-    if (!clock.hasMatch() || !value.hasMatch())
-        return std::nullopt;
-    return ArmedTimer{clock.captured(1).toInt(), value.captured(1).toLongLong()};
-}
-
-// Every timer of a process, by its moment left.
-QList<ArmedTimer> TimersOf(qint64 pid) {
-    QList<ArmedTimer> timers;
-    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
-    for (const QString &name : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
-        if (const auto timer = TimerInProc(pid, name.toInt()))
-            timers << *timer;
-    return timers;
-}
-
-constexpr int kClockRealtimeAlarm = 8;
 
 bool WriteFile(const QString &path, const QByteArray &data, mode_t mode = 0640) {
     QFile f(path);

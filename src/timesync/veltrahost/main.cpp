@@ -70,7 +70,11 @@ int serve(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const bool underJournal = !qEnvironmentVariableIsEmpty("JOURNAL_STREAM");
     const ServiceLog log = systemLog(underJournal, !underJournal);
-    const group *g = ::getgrnam(kTimeServiceGroup);
+    // Another group only where whoever starts the service says so (tests).
+    const QByteArray groupName = qEnvironmentVariableIsEmpty("TIKVANE_SERVICE_GROUP")
+                                     ? QByteArray(kTimeServiceGroup)
+                                     : qgetenv("TIKVANE_SERVICE_GROUP");
+    const group *g = ::getgrnam(groupName.constData());
     const gid_t programGroup = g ? g->gr_gid : static_cast<gid_t>(-1);
     const QString folder = GetSpecialFolder(kFolderCommonAppData);
     SystemClockSetter setter;
