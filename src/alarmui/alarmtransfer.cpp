@@ -50,17 +50,18 @@ bool MergeChanges(const IniFile &target, const IniFile &source, const QByteArray
     return changes;
 }
 
+// Waking the computer changes its power state as a power action does: a
+// planted alarm could wake a laptop in its bag.
 std::optional<ImportPlan::Action> ActionOf(const TAlarmRecord &r) {
-    if (!r.isActions)
-        return std::nullopt;
     ImportPlan::Action action;
     action.id = r.id;
     action.message = r.MessageAlarm.section(QLatin1Char('\r'), 0, 0).section(QLatin1Char('\n'), 0, 0);
-    if (r.isOpenFile && !r.FileForOpen.trimmed().isEmpty())
+    if (r.isActions && r.isOpenFile && !r.FileForOpen.trimmed().isEmpty())
         action.program = (r.FileForOpen + QLatin1Char(' ') + r.FileParam).trimmed();
-    if (r.isShutdown && r.ShutdownAction != 0)
+    if (r.isActions && r.isShutdown && r.ShutdownAction != 0)
         action.powerAction = r.ShutdownAction;
-    if (action.program.isEmpty() && action.powerAction == 0)
+    action.wakesComputer = r.isWakeUp;
+    if (action.program.isEmpty() && action.powerAction == 0 && !action.wakesComputer)
         return std::nullopt;
     return action;
 }
@@ -80,6 +81,8 @@ QString Described(const ImportPlan::Action &a) {
         what << RuntimeStrings::text(lng_Import_Opens).arg(a.program);
     if (a.powerAction != 0)
         what << PowerActionName(a.powerAction);
+    if (a.wakesComputer)
+        what << RuntimeStrings::text(lng_Import_Wakes);
     return QStringLiteral("\u2022 \"%1\": %2").arg(message, what.join(QStringLiteral(", ")));
 }
 

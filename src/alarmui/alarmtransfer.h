@@ -25,13 +25,14 @@ struct ImportPlan {
         QString message;      // the alarm's message, first line
         QString program;      // program or document it opens, with its parameters; empty for none
         int powerAction = 0;  // power action code it runs, 0 for none
+        bool wakesComputer = false;   // wakes the computer from standby or hibernation
     };
     QStringList added;        // alarms the store does not have
     QStringList replaced;     // alarms whose stored values the file changes
     QStringList unchanged;    // alarms the store already has as the file has them
     int otherSections = 0;    // sections that are no alarms: copied, never loaded
                               // (in a calendar: events that are no alarms, left out)
-    QList<Action> actions;    // imported alarms that run a program or a power action
+    QList<Action> actions;    // imported alarms that run a program or a power action, or wake the computer
     QString intro;            // why the question is asked, before it; empty for a file the user chose
 };
 

@@ -69,6 +69,7 @@ constexpr RuntimeStringEntry kGeneral[] = {
     {lng_Import_Changed, "Alarms of yours that the file changes: %1"},
     {lng_Import_Actions, "Alarms that run a program or a power action:"},
     {lng_Import_Opens, "opens %1"},
+    {lng_Import_Wakes, "wakes the PC up"},
     {lng_Import_More, "and %1 more"},
     {lng_Import_Question, "Import these alarms?"},
     {lng_Import_Unsaved, "Tikvane could not save these alarms when it last ended and kept them in %1. "

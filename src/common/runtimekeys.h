@@ -68,6 +68,7 @@ inline constexpr char lng_Import_New[] = "lng_Import_New";
 inline constexpr char lng_Import_Changed[] = "lng_Import_Changed";
 inline constexpr char lng_Import_Actions[] = "lng_Import_Actions";
 inline constexpr char lng_Import_Opens[] = "lng_Import_Opens";
+inline constexpr char lng_Import_Wakes[] = "lng_Import_Wakes";
 inline constexpr char lng_Import_More[] = "lng_Import_More";
 inline constexpr char lng_Import_Question[] = "lng_Import_Question";
 inline constexpr char lng_Import_Unsaved[] = "lng_Import_Unsaved";   // "%1" = the file

@@ -222,6 +222,19 @@ TEST_F(TransferTest, TheQuestionTellsWhatTheImportWillDo) {
     EXPECT_EQ(view->count(), 4);
 }
 
+TEST_F(TransferTest, TheQuestionListsAnAlarmThatWakesTheComputer) {
+    writeStore("");
+    core->InitForControls();
+    importBytes("[9]\nisEnable=1\nTypeAlarm=1\nDateTimeAlarm=45470\nMessageAlarm=Up\nisWakeUp=1\n"
+                "[10]\nisEnable=1\nTypeAlarm=1\nDateTimeAlarm=45470\nMessageAlarm=Plain\nisWakeUp=0\n");
+    ASSERT_EQ(plans.size(), 1);
+    ASSERT_EQ(plans[0].actions.size(), 1);
+    EXPECT_EQ(plans[0].actions[0].id, "9");
+    EXPECT_TRUE(plans[0].actions[0].wakesComputer);
+    const QString question = ImportQuestion(plans[0]);
+    EXPECT_TRUE(question.contains("\"Up\": wakes the PC up")) << question.toStdString();
+}
+
 TEST_F(TransferTest, TheQuestionListsAtMostTenActions) {
     ImportPlan plan;
     for (int i = 0; i < 13; ++i)
@@ -305,6 +318,8 @@ TEST_F(TransferTest, TheQuestionListsEveryActionTheStoreHoldsAfterTheImport) {
     section(26, {"isActions=1\r\r", "isOpenFile=1", "FileForOpen=/bin/true", "isActions=1"});
     // One of the user's own alarms that the file changes.
     section(27, {"isActions=1\r", "isShutdown=1\r", "ShutdownAction=2"});
+    section(28, {"isWakeUp=1\r"});
+    section(29, {"isActions=0", "isWakeUp= 1 "});
     ASSERT_NO_FATAL_FAILURE(importBytes(file));
     ASSERT_EQ(plans.size(), 1);
 
@@ -314,12 +329,12 @@ TEST_F(TransferTest, TheQuestionListsEveryActionTheStoreHoldsAfterTheImport) {
     QStringList held;
     IniFile store(storePath());
     ASSERT_TRUE(store.refresh());
-    for (const QByteArray id : {"21", "22", "23", "24", "25", "26", "27"}) {
+    for (const QByteArray id : {"21", "22", "23", "24", "25", "26", "27", "28", "29"}) {
         const TAlarmRecord loaded = *alarms().ReadAlarm(QString::fromLatin1(id));
         const TAlarmRecord read = ReadAlarmSection(store, id);
         for (const TAlarmRecord &r : {loaded, read}) {
-            const bool runs = r.isActions && ((r.isOpenFile && !r.FileForOpen.trimmed().isEmpty()) ||
-                                              (r.isShutdown && r.ShutdownAction != 0));
+            const bool runs = r.isWakeUp || (r.isActions && ((r.isOpenFile && !r.FileForOpen.trimmed().isEmpty()) ||
+                                                             (r.isShutdown && r.ShutdownAction != 0)));
             if (runs && !held.contains(r.id))
                 held << r.id;
         }
