@@ -136,12 +136,7 @@ QString AlarmItemTexts::ShortTimeFormat(const QLocale &locale) {
     return HoursAndMinutes(locale.timeFormat(QLocale::ShortFormat));
 }
 
-QString AlarmItemTexts::HoursAndMinutes(QString format) {
-    // Hours and minutes: some locales' short format carries seconds and a
-    // zone too ("HH:mm:ss" in the C locale), which a due time never needs.
-    static const QRegularExpression kSecondsAndZone(QStringLiteral("[.:]?s+|\\s*t+"));
-    return format.remove(kSecondsAndZone).trimmed();
-}
+QString AlarmItemTexts::HoursAndMinutes(QString format) { return tikvane::HoursAndMinutes(std::move(format)); }
 
 int AlarmItemTexts::DayOffset(TDateTime t, TDateTime now) {
     if (t < now)

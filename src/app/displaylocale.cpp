@@ -47,6 +47,11 @@ int DisplayFirstDayOfWeek() {
 
 QString DisplayTimeFormat() { return QLocale::system().timeFormat(QLocale::ShortFormat); }
 
+QString HoursAndMinutes(QString format) {
+    static const QRegularExpression kSecondsAndZone(QStringLiteral("[.:]?s+|\\s*t+"));
+    return format.remove(kSecondsAndZone).trimmed();
+}
+
 QString LongDateFormat(const QLocale &locale) {
     QString format = locale.dateFormat(QLocale::LongFormat);
     format.remove(weekdayField());

@@ -26,6 +26,9 @@ int DisplayFirstDayOfWeek();
 
 // The system's short time format (its 12- or 24-hour form), for the shown locale.
 QString DisplayTimeFormat();
+// A time format without seconds and zone: some locales' short format has
+// them ("HH:mm:ss" in the C locale), which a due time never needs.
+QString HoursAndMinutes(QString format);
 
 // A long date without the weekday ("d. MMMM yyyy", "MMMM d, yyyy").
 QString LongDateFormat(const QLocale &locale);

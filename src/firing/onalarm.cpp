@@ -1,6 +1,7 @@
 #include "onalarm.h"
 
 #include "app/countedtexts.h"
+#include "app/displaylocale.h"
 #include "app/runtimestrings.h"
 #include "platform/inputidle.h"
 #include "platform/windowhints.h"
@@ -78,7 +79,8 @@ std::optional<qint64> DefaultInputIdle() {
 QString DueText(TDateTime due, TDateTime now) {
     const QDateTime at = ToQDateTime(due);
     const QLocale locale;
-    QString when = locale.toString(at.time(), QLocale::ShortFormat);
+    // In the 12- or 24-hour form of the list and the clock: the system's.
+    QString when = locale.toString(at.time(), HoursAndMinutes(DisplayTimeFormat()));
     if (at.date() != ToQDateTime(now).date())
         when = locale.toString(at.date(), QLocale::ShortFormat) + QLatin1Char(' ') + when;
     return RuntimeStrings::text(lng_at) + QLatin1Char(' ') + when;

@@ -184,18 +184,26 @@ TEST_F(PopupTest, EscapeAnswersLikeTheCloseMark) {
 // The band of a missed alarm gives its due time on a second line; one on
 // time shows neither.
 TEST_F(PopupTest, MissedAlarmBandTellsTheDueTime) {
-    popup->setDueTime(EncodeDateTime(2024, 6, 10, 7, 30), EncodeDateTime(2024, 6, 10, 9, 0));
+    // Shown in the system's 12- or 24-hour form, as the list and the clock
+    // show times, whatever form the language shown would take.
+    const QLocale shown;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    popup->setDueTime(EncodeDateTime(2024, 6, 10, 19, 30), EncodeDateTime(2024, 6, 10, 21, 0));
     show(false, true);
+    QLocale::setDefault(shown);
     QLabel *due = control<QLabel>("lbDueTime");
     EXPECT_TRUE(due->isVisible());
-    EXPECT_EQ(due->text(), "at " + QLocale().toString(QTime(7, 30), QLocale::ShortFormat));
+    const bool twelveHours = QLocale::system().timeFormat(QLocale::ShortFormat).contains(QLatin1String("ap"), Qt::CaseInsensitive);
+    EXPECT_EQ(due->text().contains(QLatin1String("PM")), twelveHours) << due->text().toStdString();
+    EXPECT_TRUE(due->text().startsWith(QLatin1String("at "))) << due->text().toStdString();
+    EXPECT_FALSE(due->text().contains(QLatin1String(":00"))) << "no seconds";
     EXPECT_EQ(control<QLabel>("lbAlarmInfo")->text(), "MISSED ALARM!");
     EXPECT_LE(due->fontMetrics().horizontalAdvance(due->text()), due->contentsRect().width());
     EXPECT_FALSE(due->geometry().intersects(control<QLabel>("lbAlarmInfo")->geometry()));
 
     delete popup.data();
     popup = new TfrmOnAlarm();
-    popup->setDueTime(EncodeDateTime(2024, 6, 10, 7, 30), EncodeDateTime(2024, 6, 10, 7, 30, 2));
+    popup->setDueTime(EncodeDateTime(2024, 6, 10, 19, 30), EncodeDateTime(2024, 6, 10, 19, 30, 2));
     show(false, false);
     EXPECT_FALSE(control<QLabel>("lbDueTime")->isVisible());
 }
