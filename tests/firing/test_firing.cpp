@@ -2,6 +2,7 @@
 // fade-in, actions, and the popup's answers reaching the collection.
 
 #include "alarms/alarmfixture.h"
+#include "app/displaylocale.h"
 #include "app/runtimestrings.h"
 #include "firing/onalarm.h"
 #include "firing/ringingsession.h"
@@ -480,16 +481,17 @@ TEST_F(FiringTest, AMissedAlarmsPopupSaysWhenItWasDue) {
     alarms->CheckAlarms();
     const QLocale locale;
     const QString at = RuntimeStrings::text(lng_at) + QLatin1Char(' ');
+    // Hours and minutes, as the list shows due times.
+    const QString time = HoursAndMinutes(DisplayTimeFormat());
     ASSERT_EQ(popups.size(), 1);
-    EXPECT_EQ(shownLabels(popups[0]),
-              QStringList({"MISSED ALARM!", at + locale.toString(QTime(12, 5), QLocale::ShortFormat)}));
+    EXPECT_EQ(shownLabels(popups[0]), QStringList({"MISSED ALARM!", at + locale.toString(QTime(12, 5), time)}));
 
     clock.set(At(2024, 6, 11, 0, 20));
     alarms->CheckAlarms();
     ASSERT_EQ(popups.size(), 2);
     EXPECT_EQ(shownLabels(popups[1]),
               QStringList({"MISSED ALARM!", at + locale.toString(QDate(2024, 6, 10), QLocale::ShortFormat) +
-                                                QLatin1Char(' ') + locale.toString(QTime(23, 50), QLocale::ShortFormat)}));
+                                                QLatin1Char(' ') + locale.toString(QTime(23, 50), time)}));
 
     clock.set(At(2024, 6, 11, 8, 0, 0, 500));
     alarms->CheckAlarms();
