@@ -48,6 +48,9 @@ std::vector<TAlarmRecord> IniAlarmStore::Load() {
         if (IsAlarmSectionName(name))
             records.push_back(reader.read(section, name));
     });
+    // The records hold what the alarms need; the text waits on disk for
+    // the next write.
+    m_file->releaseText();
     return records;
 }
 
@@ -134,6 +137,7 @@ bool IniAlarmStore::Flush() {
     m_storeWritten = true;
     m_unwritten.clear();
     m_unwrittenIds.clear();
+    m_file->releaseText();
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,6 +82,104 @@ bool statFile(const QString &path, struct stat &st) {
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
+IniFile::~IniFile() { closeTextFile(); }
+
+void IniFile::closeTextFile() {
+    if (m_textFd >= 0)
+        ::close(m_textFd);
+    m_textFd = -1;
+    m_textReleased = false;
+}
+
+namespace {
+qint64 Nanoseconds(const struct timespec &t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
+// The whole pages inside a buffer: what can be given back without
+// touching the allocator's own bytes around it.
+std::pair<char *, size_t> InnerPages(char *begin, size_t size) {
+    const auto page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const uintptr_t first = (uintptr_t(begin) + page - 1) & ~(page - 1);
+    const uintptr_t last = (uintptr_t(begin) + size) & ~(page - 1);
+    if (last <= first)
+        return {nullptr, 0};
+    return {reinterpret_cast<char *>(first), size_t(last - first)};
+}
+} // namespace
+
+// Only a file large enough to be worth releasing keeps its descriptor.
+void IniFile::keepTextFile(int fd, qsizetype size) {
+    struct stat st {};
+    if (fd < 0 || size < kReleasableFrom || ::fstat(fd, &st) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return;
+    }
+    m_textFd = fd;
+    m_textMtimeNs = Nanoseconds(st.st_mtim);
+}
+
+void IniFile::releaseText() {
+    if (m_textFd < 0 || m_textReleased || m_dirty || !m_readError.isEmpty() || m_data.size() < kReleasableFrom)
+        return;
+    // Nothing else shares the buffer: it was read here and never copied.
+    const auto [pages, size] = InnerPages(const_cast<char *>(m_data.constData()), size_t(m_data.size()));
+    if (size == 0 || ::madvise(pages, size, MADV_DONTNEED) != 0)
+        return;
+    m_textReleased = true;
+}
+
+void IniFile::ensureText() const {
+    if (!m_textReleased)
+        return;
+    m_textReleased = false;
+    char *const base = const_cast<char *>(m_data.constData());
+    const auto [pages, size] = InnerPages(base, size_t(m_data.size()));
+    struct stat st {};
+    // Not the change time: a write here renames over the file, which
+    // changes that of the file read.
+    bool same = ::fstat(m_textFd, &st) == 0 && st.st_size == m_data.size() && Nanoseconds(st.st_mtim) == m_textMtimeNs;
+    for (size_t done = 0; same && done < size;) {
+        const ssize_t n = ::pread(m_textFd, pages + done, size - done, off_t(pages - base) + off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        same = n > 0;
+        done += size_t(std::max<ssize_t>(n, 0));
+    }
+    if (same)
+        return;
+    // Only an edit of the very file read, in place, gets here: its parse
+    // no longer fits the bytes, so it is read afresh before any change.
+    auto *self = const_cast<IniFile *>(this);
+    self->m_readError = QStringLiteral("%1 changed on disk while Tikvane held it. It is read again before the next change.")
+                            .arg(QDir::toNativeSeparators(m_path));
+    self->m_preamble.clear();
+    self->m_sections.clear();
+    self->m_removed = 0;
+    self->m_data.clear();
+    self->rebuildIndex();
+    self->m_loaded = false;
+    self->m_dirty = false;
+    self->closeTextFile();
+}
+
+QByteArrayView IniFile::keepName(QByteArrayView name) {
+    constexpr size_t kChunk = 64 << 10;
+    const size_t n = size_t(name.size());
+    if (n == 0)
+        return name;
+    if (n > m_nameChunkFree) {
+        const size_t size = std::max(kChunk, n);
+        m_nameChunks.push_back(std::make_unique<char[]>(size));
+        m_nameChunkNext = m_nameChunks.back().get();
+        m_nameChunkFree = size;
+    }
+    char *const at = m_nameChunkNext;
+    std::memcpy(at, name.data(), n);
+    m_nameChunkNext += n;
+    m_nameChunkFree -= n;
+    return QByteArrayView(at, qsizetype(n));
+}
+
 bool IniFile::diskChanged() const {
     struct stat st {};
     if (!statFile(m_path, st))
@@ -113,11 +212,13 @@ bool IniFile::refresh() {
     // permission, an I/O error, a folder or a FIFO in its place) is
     // reported, so that nobody takes an unreadable file for an empty one
     // and writes over it.
-    RegularFileRead read = ReadRegularFile(m_path, kMaxFileBytes);
+    RegularFileRead read = ReadRegularFile(m_path, kMaxFileBytes, true);
     if (read.status == RegularFileRead::Failed) {
         m_error = read.error;
         return false;
     }
+    closeTextFile();
+    keepTextFile(read.fd, read.data.size());
     QByteArray data = std::move(read.data);
     m_readError.clear();
     if (read.status == RegularFileRead::TooLarge)
@@ -129,6 +230,7 @@ bool IniFile::refresh() {
     if (!m_readError.isEmpty()) {
         // Reads as empty, is never written over and is looked at again
         // next time.
+        closeTextFile();
         m_error = m_readError;
         m_loaded = false;
         m_dirty = false;
@@ -179,6 +281,9 @@ void IniFile::parse() {
     m_preamble.clear();
     m_sections.clear();
     m_removed = 0;
+    m_nameChunks.clear();
+    m_nameChunkNext = nullptr;
+    m_nameChunkFree = 0;
     const QByteArrayView data(m_data);
     const char *const begin = data.data();
     const char *const end = begin + data.size();
@@ -241,7 +346,7 @@ void IniFile::parse() {
             const QByteArrayView name = close < 0 ? t.sliced(1) : t.sliced(1, close - 1);
             Section &section = m_sections.emplace_back();
             section.header = line;
-            section.name = trimmed(name);
+            section.name = keepName(trimmed(name));
             sectionStart = p;
             bodyStart = next;
             verbatim = verbatimLine;
@@ -361,6 +466,7 @@ QList<QByteArray> IniFile::keys(QByteArrayView section) const {
 }
 
 IniFile::SectionReader IniFile::section(QByteArrayView name) const {
+    ensureText();
     return SectionReader(this, findSection(name));
 }
 
@@ -421,6 +527,7 @@ double IniFile::readFloat(QByteArrayView section, QByteArrayView key, double fal
 }
 
 void IniFile::setValue(QByteArrayView section, QByteArrayView key, const QByteArray &value) {
+    ensureText();
     Section *s = findSection(section);
     if (!s) {
         Section added;
@@ -472,6 +579,7 @@ QByteArray IniFile::writtenValue(QByteArrayView value) {
 }
 
 void IniFile::mergeSection(QByteArrayView section, const SectionReader &from) {
+    ensureText();
     if (findSection(section)) {
         from.forEachFirstValue([&](QByteArrayView key, QByteArrayView value) { setValue(section, key, value.toByteArray()); });
         return;
@@ -614,6 +722,11 @@ bool IniFile::flush() {
     }
     if (!m_dirty)
         return true;
+    ensureText();
+    if (!m_readError.isEmpty()) {
+        m_error = m_readError;
+        return false;
+    }
     QByteArray preamble;
     const std::vector<QByteArrayView> parts = pieces(preamble);
     // What could not be read back is not written: the store on disk stays

@@ -20,6 +20,7 @@
 #include <QSet>
 #include <QString>
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -45,9 +46,21 @@ public:
     }
 
     explicit IniFile(QString path);
+    ~IniFile();
     // Parsed lines point into the file's buffer.
     IniFile(const IniFile &) = delete;
     IniFile &operator=(const IniFile &) = delete;
+
+    // A file this large may set its text aside between uses (releaseText()).
+    static constexpr qint64 kReleasableFrom = 16 << 20;
+    // Gives the memory of the file's text back until it is next needed: a
+    // store of 100,000 alarms is 75 MB of text that only the next write
+    // uses. Any later use reads it back from the file as it was read,
+    // which stays open for that (a rename or write since does not matter).
+    // Only for a file of kReleasableFrom bytes or more with no unsaved
+    // changes; a SectionReader taken before is no longer valid.
+    void releaseText();
+    bool textReleased() const { return m_textReleased; }
 
     const QString &path() const { return m_path; }
 
@@ -193,6 +206,14 @@ private:
     QString beyondBounds(const std::vector<QByteArrayView> &parts, QByteArrayView preamble) const;
     bool diskChanged() const;
     void rememberDiskState();
+    // Reads released text back; when the file read changed since, the
+    // file reads as not read (see readError()) instead of as mixed bytes.
+    void ensureText() const;
+    void closeTextFile();
+    void keepTextFile(int fd, qsizetype size);
+    // Section names kept apart from the text, so that lookups by name
+    // need no text read back.
+    QByteArrayView keepName(QByteArrayView name);
 
     QString m_path;
     QString m_error;
@@ -208,6 +229,13 @@ private:
     qint64 m_diskMtimeNs = -1;
     quint64 m_diskInode = 0;
     QString m_readError;
+    // The file as read, kept open while its text may be released.
+    int m_textFd = -1;
+    qint64 m_textMtimeNs = -1;
+    mutable bool m_textReleased = false;
+    std::vector<std::unique_ptr<char[]>> m_nameChunks;
+    char *m_nameChunkNext = nullptr;
+    size_t m_nameChunkFree = 0;
 };
 
 template <typename Visit>
@@ -273,6 +301,7 @@ private:
 
 template <typename Visit>
 void IniFile::forEachFirstSection(Visit &&visit) const {
+    ensureText();
     // Without repeated names every section is the first of its name.
     const bool repeats = m_firstSection.size() != sectionCount();
     for (size_t i = 0; i < m_sections.size(); ++i)

@@ -25,7 +25,7 @@ QString refusal(const struct stat &st) {
 
 } // namespace
 
-RegularFileRead ReadRegularFile(const QString &path, qint64 limit) {
+RegularFileRead ReadRegularFile(const QString &path, qint64 limit, bool keepOpen) {
     RegularFileRead result;
     // Without O_NONBLOCK the open of a FIFO waits for a writer, for ever.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -77,7 +77,10 @@ RegularFileRead ReadRegularFile(const QString &path, qint64 limit) {
             break;
         filled += n;
     }
-    ::close(fd);
+    if (keepOpen && result.status == RegularFileRead::Read)
+        result.fd = fd;
+    else
+        ::close(fd);
     if (result.status == RegularFileRead::Read)
         data.resize(filled);
     else

@@ -18,11 +18,14 @@ struct RegularFileRead {
     Status status = Missing;
     QByteArray data;
     QString error;   // the reason, for the user
+    // The descriptor of the file read, when asked to keep it open (the
+    // caller closes it); -1 otherwise.
+    int fd = -1;
 };
 
 // Follows symbolic links. A file beyond `limit` bytes is not read: its size
 // is looked at first, and one that grows meanwhile stops one block past
 // the bound.
-RegularFileRead ReadRegularFile(const QString &path, qint64 limit);
+RegularFileRead ReadRegularFile(const QString &path, qint64 limit, bool keepOpen = false);
 
 } // namespace tikvane

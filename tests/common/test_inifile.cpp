@@ -1,6 +1,7 @@
 #include "common/inifile.h"
 #include "support/files.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -498,4 +499,106 @@ TEST_F(IniFileTest, ManyRemovalsKeepLookupsAndTheWrittenFile) {
     }
     EXPECT_EQ(read(), expectedText);
     EXPECT_EQ(ini.sectionNames(), expectedNames);
+}
+
+namespace {
+// A file just past the size from which its text may be released, its
+// sections alike but for their names and values.
+QByteArray LargeFile(const QByteArray &eol) {
+    QByteArray data = "; kept as it is" + eol;
+    const QByteArray filler(600, 'x');
+    for (int i = 0; data.size() <= IniFile::kReleasableFrom; ++i)
+        data += "[" + QByteArray::number(i) + "]" + eol + "Value=" + QByteArray::number(i * 7) + eol +
+                "Text=" + filler + eol + eol;
+    return data;
+}
+} // namespace
+
+// A large file's text set aside reads back for every use: lookups, edits
+// and the write, which keeps every other byte of the file.
+TEST_F(IniFileTest, ReleasedTextComesBackForEveryUse) {
+    for (const QByteArray &eol : {QByteArray("\n"), QByteArray("\r\n")}) {
+        const QByteArray original = LargeFile(eol);
+        write(original);
+        IniFile ini(path());
+        ASSERT_TRUE(ini.refresh());
+        const qsizetype sections = ini.sectionCount();
+        ini.releaseText();
+        ASSERT_TRUE(ini.textReleased());
+        EXPECT_EQ(ini.sectionCount(), sections);
+        EXPECT_EQ(ini.sectionNames().value(5), "5") << "names need no text";
+        EXPECT_TRUE(ini.textReleased());
+        EXPECT_EQ(ini.readInteger("0", "Value", -1), 0);
+        EXPECT_FALSE(ini.textReleased());
+        ini.releaseText();
+        EXPECT_EQ(ini.readInteger(QByteArray::number(sections - 1), "Value", -1), (sections - 1) * 7);
+
+        ini.releaseText();
+        ini.setInteger("3", "Value", 4242);
+        ASSERT_TRUE(ini.flush()) << qPrintable(ini.errorString());
+        QByteArray expected = original;
+        expected.replace("[3]" + eol + "Value=21" + eol, "[3]" + eol + "Value=4242" + eol);
+        EXPECT_TRUE(read() == expected) << "every other byte kept";
+
+        // Released again after the write: what comes back is the file as
+        // first read, which the write renamed away, joined with the edit.
+        ini.releaseText();
+        ini.removeSection("4");
+        ini.setInteger("2", "Value", 1);
+        ASSERT_TRUE(ini.flush());
+        expected.replace("[2]" + eol + "Value=14" + eol, "[2]" + eol + "Value=1" + eol);
+        const qsizetype four = expected.indexOf("[4]" + eol);
+        expected.remove(four, expected.indexOf("[5]" + eol) - four);
+        EXPECT_TRUE(read() == expected);
+        IniFile fresh(path());
+        ASSERT_TRUE(fresh.refresh());
+        EXPECT_EQ(fresh.sectionCount(), sections - 1);
+    }
+}
+
+// A small file keeps its text: nothing to gain, and no descriptor kept.
+TEST_F(IniFileTest, ASmallFileKeepsItsText) {
+    write("[a]\nx=1\n");
+    IniFile ini(path());
+    ASSERT_TRUE(ini.refresh());
+    ini.releaseText();
+    EXPECT_FALSE(ini.textReleased());
+    EXPECT_EQ(ini.readInteger("a", "x", 0), 1);
+}
+
+// The text comes back from the file as it was read, even once another
+// file took its name; the very file read changed in place no longer fits
+// the parse: it reads as not read, nothing is written, and the next
+// refresh() reads it afresh.
+TEST_F(IniFileTest, ReleasedTextComesFromTheFileAsRead) {
+    const QByteArray original = LargeFile("\n");
+    write(original);
+    IniFile ini(path());
+    ASSERT_TRUE(ini.refresh());
+    ini.releaseText();
+    const QString other = dir.filePath(QStringLiteral("other.ini"));
+    ASSERT_TRUE(test::WriteBytes(other, "[0]\nValue=99\n"));
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path()).constData()), 0);
+    EXPECT_EQ(ini.readInteger("1000", "Value", -1), 7000);
+
+    write(original);
+    ASSERT_TRUE(ini.refresh());
+    ini.releaseText();
+    ASSERT_TRUE(ini.textReleased());
+    {
+        // Same size, other bytes, written into the file read.
+        QFile inPlace(path());
+        ASSERT_TRUE(inPlace.open(QIODevice::ReadWrite));
+        QByteArray changed = original;
+        changed.replace("Value=7000\n", "Value=7009\n");
+        ASSERT_EQ(inPlace.write(changed), changed.size());
+    }
+    const struct timespec later[2] = {{0, UTIME_OMIT}, {QDateTime::currentSecsSinceEpoch() + 5, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path()).constData(), later, 0), 0);
+    EXPECT_EQ(ini.readInteger("1000", "Value", -1), -1) << "no value from a parse that no longer fits";
+    EXPECT_FALSE(ini.readError().isEmpty());
+    ini.setInteger("1", "Value", 5);
+    EXPECT_FALSE(ini.flush());
+    ASSERT_TRUE(ini.refresh());
+    EXPECT_EQ(ini.readInteger("1000", "Value", -1), 7009);
 }
