@@ -37,6 +37,11 @@ TDateTime EarliestOf(const TAlarmRecord &r) {
     return t;
 }
 
+// Whether the alarm is due or its snooze is over.
+bool NeedsCheck(const TAlarmRecord &r, TDateTime now) {
+    return (r.isEnable && now > r.DateTimeReal) || (r.DateTimeAlarmRemind != 0 && now > r.DateTimeAlarmRemind);
+}
+
 // Earliest due or snooze time of the alarm still to come after now.
 TDateTime NextAfter(const TAlarmRecord &r, TDateTime now) {
     TDateTime t = kNever;
@@ -105,18 +110,21 @@ void AlarmMonitor::CheckAlarms() {
         const AlarmStore::Batch batch(m_store);
         if (wentBack > 0)
             KeepIntervalsInRealTime(wentBack, now);
-        const int count = m_records.Count();
-        for (int i = 0; i < count && i < m_records.Count(); ++i) {
+        for (int i = 0; i < m_records.Count(); ++i) {
             // Records lie apart on the heap and are cold after a store
             // write: ask for the ones ahead while this one is looked at.
             if (i + kReadAhead < m_records.Count())
                 __builtin_prefetch(&m_records.At(i + kReadAhead));
-            CheckAlarm(i, now);
-            if (i < m_records.Count()) {
-                const TAlarmRecord &r = m_records.At(i);
-                earliest = std::min(earliest, EarliestOf(r));
-                next = std::min(next, NextAfter(r, now));
+            // Most alarms are not due: they are only read, with no call
+            // that could change the collection under the loop.
+            if (NeedsCheck(m_records.At(i), now)) {
+                CheckAlarm(i, now);
+                if (i >= m_records.Count())
+                    break;
             }
+            const TAlarmRecord &r = m_records.At(i);
+            earliest = std::min(earliest, EarliestOf(r));
+            next = std::min(next, NextAfter(r, now));
         }
     }
     m_stepGrace = 0;
@@ -163,9 +171,9 @@ void AlarmMonitor::KeepIntervalsInRealTime(double wentBackSeconds, TDateTime now
 // The due-time check, then the snooze check, of the alarm at `index`.
 void AlarmMonitor::CheckAlarm(int index, TDateTime now) {
     TAlarmRecord *r = &m_records.At(index);
-    const bool due = r->isEnable && now > r->DateTimeReal;
-    if (!due && !(r->DateTimeAlarmRemind != 0 && now > r->DateTimeAlarmRemind))
+    if (!NeedsCheck(*r, now))
         return;
+    const bool due = r->isEnable && now > r->DateTimeReal;
     // The handler must not remove alarms, but a stale pointer would be
     // fatal: make sure the record is still where it was.
     const auto stillThere = [&] { return index < m_records.Count() && &m_records.At(index) == r; };
