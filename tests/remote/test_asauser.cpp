@@ -228,7 +228,7 @@ TEST_F(AsAUser, RingingHoldsAnInhibitorAndPausesThePlayerUntilAnswered) {
     startProgram();
 
     const Finished added = command({QStringLiteral("add"), QStringLiteral("--message"), QStringLiteral("Tea"),
-                                    QStringLiteral("--once"), LocalIn(8)});
+                                    QStringLiteral("--once"), LocalIn(12)});
     ASSERT_EQ(added.code, 0) << added.err.toStdString();
     ASSERT_TRUE(WaitFor([&] { return Lines(logind).contains(QLatin1String("Manager.Inhibit(sleep:idle,Tikvane,An alarm is ringing,block)"))
                                      && Lines(session).contains(QLatin1String("music.Pause()")); },
