@@ -106,16 +106,18 @@ std::pair<char *, size_t> InnerPages(char *begin, size_t size) {
 }
 } // namespace
 
-// Only a file large enough to be worth releasing keeps its descriptor.
-void IniFile::keepTextFile(int fd, qsizetype size) {
-    struct stat st {};
-    if (fd < 0 || size < kReleasableFrom || ::fstat(fd, &st) != 0) {
-        if (fd >= 0)
-            ::close(fd);
+// Only a file large enough to be worth releasing keeps its descriptor,
+// with its time from before the read: a write during the read shows as a
+// change when the text is read back.
+void IniFile::keepTextFile(const RegularFileRead &read) {
+    if (read.fd < 0)
+        return;
+    if (read.data.size() < kReleasableFrom) {
+        ::close(read.fd);
         return;
     }
-    m_textFd = fd;
-    m_textMtimeNs = Nanoseconds(st.st_mtim);
+    m_textFd = read.fd;
+    m_textMtimeNs = read.modifiedNs;
 }
 
 void IniFile::releaseText() {
@@ -218,7 +220,7 @@ bool IniFile::refresh() {
         return false;
     }
     closeTextFile();
-    keepTextFile(read.fd, read.data.size());
+    keepTextFile(read);
     QByteArray data = std::move(read.data);
     m_readError.clear();
     if (read.status == RegularFileRead::TooLarge)

@@ -26,6 +26,8 @@
 
 namespace tikvane {
 
+struct RegularFileRead;
+
 class IniFile {
 public:
     // A store of 100,000 alarms is about 75 MB, 4.5 million lines (16
@@ -210,7 +212,7 @@ private:
     // file reads as not read (see readError()) instead of as mixed bytes.
     void ensureText() const;
     void closeTextFile();
-    void keepTextFile(int fd, qsizetype size);
+    void keepTextFile(const RegularFileRead &read);
     // Section names kept apart from the text, so that lookups by name
     // need no text read back.
     QByteArrayView keepName(QByteArrayView name);

@@ -21,6 +21,8 @@ struct RegularFileRead {
     // The descriptor of the file read, when asked to keep it open (the
     // caller closes it); -1 otherwise.
     int fd = -1;
+    // Its modification time as it was before the read, in nanoseconds.
+    qint64 modifiedNs = -1;
 };
 
 // Follows symbolic links. A file beyond `limit` bytes is not read: its size
