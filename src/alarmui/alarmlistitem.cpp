@@ -3,7 +3,6 @@
 #include "app/displaylocale.h"
 #include "app/runtimestrings.h"
 
-#include <QRegularExpression>
 #include <cmath>
 
 namespace tikvane {
@@ -132,11 +131,6 @@ AlarmItemTexts::AlarmItemTexts(const TLanguageStrings &labels, const QLocale &lo
       m_timeFormat(HoursAndMinutes(timeFormat.isEmpty() ? locale.timeFormat(QLocale::ShortFormat) : timeFormat)),
       m_dayMonthFormat(DayMonthFormat(locale)) {}
 
-QString AlarmItemTexts::ShortTimeFormat(const QLocale &locale) {
-    return HoursAndMinutes(locale.timeFormat(QLocale::ShortFormat));
-}
-
-QString AlarmItemTexts::HoursAndMinutes(QString format) { return tikvane::HoursAndMinutes(std::move(format)); }
 
 int AlarmItemTexts::DayOffset(TDateTime t, TDateTime now) {
     if (t < now)

@@ -117,10 +117,6 @@ public:
     // "t  d mmmm", or only "t" without the date.
     QString DueTimeText(TDateTime t, bool withDate) const;
     static QString ShortMessage(const QString &message);
-    // The locale's short time format with hours and minutes only.
-    static QString ShortTimeFormat(const QLocale &locale);
-    // A time format without seconds and zone.
-    static QString HoursAndMinutes(QString format);
 
     ItemLook Look(const TAlarmItem &item, bool selected, TDateTime now) const;
 

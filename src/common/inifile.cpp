@@ -74,6 +74,8 @@ qsizetype countBreaks(QByteArrayView text) {
     return std::count(text.cbegin(), text.cend(), '\n');
 }
 
+qint64 Nanoseconds(const struct timespec &t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
 bool statFile(const QString &path, struct stat &st) {
     return ::stat(QFile::encodeName(path).constData(), &st) == 0;
 }
@@ -92,8 +94,6 @@ void IniFile::closeTextFile() {
 }
 
 namespace {
-qint64 Nanoseconds(const struct timespec &t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; }
-
 // The whole pages inside a buffer: what can be given back without
 // touching the allocator's own bytes around it.
 std::pair<char *, size_t> InnerPages(char *begin, size_t size) {
@@ -186,7 +186,7 @@ bool IniFile::diskChanged() const {
     struct stat st {};
     if (!statFile(m_path, st))
         return m_diskSize != -1;
-    const qint64 mtime = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    const qint64 mtime = Nanoseconds(st.st_mtim);
     return st.st_size != m_diskSize || mtime != m_diskMtimeNs || st.st_ino != m_diskInode;
 }
 
@@ -199,7 +199,7 @@ void IniFile::rememberDiskState() {
         return;
     }
     m_diskSize = st.st_size;
-    m_diskMtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    m_diskMtimeNs = Nanoseconds(st.st_mtim);
     m_diskInode = st.st_ino;
 }
 
