@@ -30,6 +30,9 @@ TIKVANE_BUILD_DIR=$fuzz_build TIKVANE_BUILD_TARGETS=tests bash "$root/scripts/bu
 export DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/tikvane-no-system-bus
 unset DBUS_SESSION_BUS_ADDRESS
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Most tests spend their time waiting for a program, a peer or the clock,
+# not computing: two per core keep the cores busy.
+jobs=$(( $(nproc) * 2 ))
 [ -x /usr/lib/llvm-14/bin/llvm-symbolizer ] && export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 # What runs under libfaketime stays in the pass below: its preload and the
 # AddressSanitizer runtime both hook the clock and allocation calls, and a
@@ -39,7 +42,7 @@ echo "test: the engine's tests under AddressSanitizer ($fuzz_build)"
 (cd "$fuzz_build" &&
   ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0 \
   LSAN_OPTIONS=suppressions=$root/tests/fuzz/lsan.supp:print_suppressions=0 \
-  ctest --output-on-failure -j "$(nproc)" --timeout 600 -E '^(ProgramSafety\.|LinuxClockSteps\.ARealStep)')
+  ctest --output-on-failure -j "$jobs" --timeout 600 -E '^(ProgramSafety\.|LinuxClockSteps\.ARealStep)')
 echo "test: every test ($build)"
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" --timeout 600
+ctest --output-on-failure -j "$jobs" --timeout 600
