@@ -87,7 +87,7 @@ struct Bench {
     // As the collection's load does: one added event per alarm, bracketed.
     void load() {
         AlarmService &alarms = core->alarms();
-        emit alarms.alarmsLoading();
+        emit alarms.alarmsLoading(kAlarms);
         for (int i = 0; i < kAlarms; ++i)
             emit alarms.alarmAdded(Alarm(i, clock.now()));
         emit alarms.alarmsLoaded();

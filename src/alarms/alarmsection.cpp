@@ -2,6 +2,7 @@
 
 #include "common/valuetext.h"
 
+#include <cstring>
 #include <variant>
 
 namespace tikvane {
@@ -12,7 +13,7 @@ using Field = std::variant<bool TAlarmRecord::*, quint8 TAlarmRecord::*, qint32 
                            TDateTime TAlarmRecord::*, QString TAlarmRecord::*>;
 
 struct StoreKey {
-    const char *name;
+    QByteArrayView name;
     Field field;
 };
 
@@ -65,7 +66,7 @@ const StoreKey kKeys[] = {
 };
 static_assert(std::size(kKeys) == 44);
 
-constexpr char kUidKey[] = "UID";
+constexpr QByteArrayView kUidKey = "UID";
 
 const QString kEscapedBreak = QStringLiteral("\\r\\n");
 
@@ -81,7 +82,7 @@ QString singleLine(const QString &text) {
 QByteArrayList AlarmStoreKeys() {
     QByteArrayList keys;
     for (const StoreKey &k : kKeys)
-        keys.append(k.name);
+        keys.append(k.name.toByteArray());
     return keys;
 }
 
@@ -106,18 +107,22 @@ QString EscapeMessage(const QString &message) {
 
 namespace {
 
-bool SameKey(QByteArrayView a, const char *b) {
+// Stores write the keys as the table spells them: the exact match is
+// tried first, any other case after.
+bool SameKey(QByteArrayView a, QByteArrayView b) {
     const qsizetype n = a.size();
+    if (n != b.size())
+        return false;
+    if (std::memcmp(a.data(), b.data(), size_t(n)) == 0)
+        return true;
     for (qsizetype i = 0; i < n; ++i) {
         char x = a[i], y = b[i];
-        if (y == 0)
-            return false;
         if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
         if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
         if (x != y)
             return false;
     }
-    return b[n] == 0;
+    return true;
 }
 
 // Position of a key in the format table, or -1. Stores list the keys in
@@ -236,7 +241,7 @@ QList<std::pair<QByteArray, QString>> AlarmSectionValues(const TAlarmRecord &rec
                 text = QString::fromLatin1(FormatFloatGeneral(record.*member));
             else
                 text = record.*member;
-            values.append({QByteArray(key.name), text});
+            values.append({key.name.toByteArray(), text});
         }, key.field);
     }
     return values;

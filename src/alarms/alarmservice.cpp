@@ -25,7 +25,6 @@ AlarmService::AlarmService(TAlarms &records, AlarmStore &store, AlarmSchedule &s
 void AlarmService::LoadAlarms() {
     m_monitor.Stop();
     m_loaded = false;
-    emit alarmsLoading();
     {
         // The records are replaced, and the wake timer is armed once for
         // the earliest of the loaded ones.
@@ -33,6 +32,7 @@ void AlarmService::LoadAlarms() {
         m_wakeTimers.ReleaseAll();
         m_records.Clear();
         std::vector<TAlarmRecord> loaded = m_store.Load();
+        emit alarmsLoading(int(loaded.size()));
         m_records.Reserve(int(loaded.size()));
         for (TAlarmRecord &stored : loaded) {
             TAlarmRecord &r = m_records.Append(std::move(stored));

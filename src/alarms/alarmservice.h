@@ -130,9 +130,9 @@ signals:
     void alarmDismissed(const QString &id);
     // An alarm was switched on or off.
     void alarmSwitched(const QString &id, bool on);
-    // A load begins: the records are about to be replaced; and it ended,
-    // after the added event of every alarm.
-    void alarmsLoading();
+    // A load begins: the records are being replaced by `count` alarms,
+    // whose added events follow; and it ended, after the last of them.
+    void alarmsLoading(int count);
     void alarmsLoaded();
     void storeFault(tikvane::StoreFault fault, const QString &reason);
 

@@ -18,8 +18,10 @@ public:
     // `record` was appended after every record the index holds.
     void appended(Record *record) {
         ++m_records;
-        if (!m_first.contains(record->id))
-            m_first.insert(record->id, record);
+        // One lookup: a new identifier's slot starts empty.
+        Record *&first = m_first[record->id];
+        if (!first)
+            first = record;
     }
     // `gone` was removed; `remaining` are the records left, in their order.
     template <class Range>

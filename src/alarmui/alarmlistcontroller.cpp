@@ -38,10 +38,11 @@ AlarmListController::AlarmListController(AppCore &core, TmmAlarmListView &view, 
     }
 }
 
-void AlarmListController::AlarmsLoading() {
+void AlarmListController::AlarmsLoading(int count) {
     // The store is read anew: the list is filled again from its added events.
     m_loading = true;
     m_view.Clear();
+    m_view.ReserveItems(count);
 }
 
 void AlarmListController::AlarmsLoaded() {

@@ -57,7 +57,7 @@ private:
     void AlarmAdded(const AlarmEventData &data);
     void AlarmEdited(const AlarmEventData &data);
     void AlarmDeleted(const QString &id);
-    void AlarmsLoading();
+    void AlarmsLoading(int count);
     void AlarmsLoaded();
     void lvAlarmListDblClickAlarmItem(const QString &id);
     void lvAlarmListChangeSwitchItem(const QString &id, bool Switch);

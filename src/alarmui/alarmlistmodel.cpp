@@ -29,6 +29,12 @@ const TAlarmItem *AlarmListModel::setOn(const QString &id, bool on) {
     return item;
 }
 
+void AlarmListModel::reserve(int count) {
+    AlarmItems.reserve(size_t(count));
+    m_shown.reserve(size_t(count));
+    m_byId.reserve(count);
+}
+
 std::optional<quint64> AlarmListModel::remove(const QString &id) {
     TAlarmItem *item = findMutable(id);
     if (!item)

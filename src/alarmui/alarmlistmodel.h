@@ -24,6 +24,8 @@ public:
     // The serial of the item removed, if any; a removed selection is cleared.
     std::optional<quint64> remove(const QString &id);
     void clear();
+    // Room for `count` items, added next.
+    void reserve(int count);
 
     const TAlarmItem *find(const QString &id) const { return m_byId.find(id); }
     int count() const { return int(AlarmItems.size()); }

@@ -108,6 +108,8 @@ void TmmAlarmListView::AddItem(const TItemData &ItemData, bool doSort) {
 
 void TmmAlarmListView::AddLoadedItem(const TItemData &ItemData) { m_model.add(ItemData); }
 
+void TmmAlarmListView::ReserveItems(int count) { m_model.reserve(count); }
+
 void TmmAlarmListView::EditItem(const TItemData &ItemData, bool doSort) {
     if (const TAlarmItem *item = m_model.edit(ItemData)) {
         updateRow(*item);

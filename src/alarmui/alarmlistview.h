@@ -40,6 +40,8 @@ public:
     // Adds an item of a load without laying the rows out: the load ends
     // with SortAlarmItems(), which lays them out once.
     void AddLoadedItem(const TItemData &ItemData);
+    // Room for `count` items about to be added by AddLoadedItem.
+    void ReserveItems(int count);
     void EditItem(const TItemData &ItemData, bool doSort);
     void DeleteItem(const QString &id);
     void SwitchItem(const QString &id, bool isOn);

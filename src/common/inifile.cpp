@@ -18,14 +18,6 @@ namespace tikvane {
 
 namespace {
 
-QByteArray lowerAscii(QByteArrayView text) {
-    QByteArray out(text.data(), text.size());
-    for (char &c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return out;
-}
-
 bool equalsIgnoreCase(QByteArrayView a, QByteArrayView b) {
     if (a.size() != b.size())
         return false;
@@ -325,7 +317,9 @@ void IniFile::parse() {
         rebuildIndex();
     };
     for (const char *p = begin; p < end;) {
-        const char *breakAt = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+        const char *breakAt = NextBreak(p, end);
+        if (breakAt == end)
+            breakAt = nullptr;
         if (breakAt && ++lines > lineLimit)
             return refuse(QStringLiteral("it has more than %1 lines").arg(lineLimit));
         const char *lineEnd = breakAt ? breakAt : end;
@@ -375,19 +369,19 @@ void IniFile::splitLines(const Section &section) {
 void IniFile::rebuildIndex() {
     m_firstSection.clear();
     m_firstSection.reserve(qsizetype(m_sections.size()));
-    for (size_t i = 0; i < m_sections.size(); ++i) {
-        const QByteArray lower = lowerAscii(m_sections[i].name);
-        if (!m_firstSection.contains(lower))
-            m_firstSection.insert(lower, i);
-    }
+    // Backwards, so that the first of a repeated name is what stays (its
+    // key stays a later copy's name; repeats come only from a read file,
+    // whose names live until the next read).
+    for (size_t i = m_sections.size(); i-- > 0;)
+        m_firstSection.insert(KeyName{m_sections[i].name}, i);
 }
 
 bool IniFile::isFirstOfName(size_t index) const {
-    return m_firstSection.value(lowerAscii(m_sections[index].name), index) == index;
+    return m_firstSection.value(KeyName{m_sections[index].name}, index) == index;
 }
 
 const IniFile::Section *IniFile::findSection(QByteArrayView name) const {
-    const auto it = m_firstSection.constFind(lowerAscii(trimmed(name)));
+    const auto it = m_firstSection.constFind(KeyName{trimmed(name)});
     return it == m_firstSection.constEnd() ? nullptr : &m_sections[*it];
 }
 
@@ -538,7 +532,7 @@ void IniFile::setValue(QByteArrayView section, QByteArrayView key, const QByteAr
         added.name = trimmed(added.header.sliced(1, added.header.size() - 2));
         added.split = true;
         m_sections.push_back(std::move(added));
-        m_firstSection.insert(lowerAscii(trimmed(section)), m_sections.size() - 1);
+        m_firstSection.insert(KeyName{m_sections.back().name}, m_sections.size() - 1);
         s = &m_sections.back();
     }
     splitLines(*s);
@@ -607,7 +601,7 @@ void IniFile::mergeSection(QByteArrayView section, const SectionReader &from) {
     added.text = text;
     added.textBreaks = countBreaks(text);
     m_sections.push_back(std::move(added));
-    m_firstSection.insert(lowerAscii(trimmed(section)), m_sections.size() - 1);
+    m_firstSection.insert(KeyName{m_sections.back().name}, m_sections.size() - 1);
     m_dirty = true;
 }
 
@@ -624,8 +618,9 @@ void IniFile::setBool(QByteArrayView section, QByteArrayView key, bool value) {
 }
 
 bool IniFile::removeSection(QByteArrayView section) {
-    const QByteArray lower = lowerAscii(trimmed(section));
-    const auto it = m_firstSection.constFind(lower);
+    // A copy: `section` may be the very name that goes.
+    const QByteArray name = trimmed(section).toByteArray();
+    const auto it = m_firstSection.constFind(KeyName{name});
     if (it == m_firstSection.constEnd())
         return false;
     const size_t gone = *it;
@@ -637,8 +632,8 @@ bool IniFile::removeSection(QByteArrayView section) {
     m_sections[gone].removed = true;
     ++m_removed;
     for (size_t i = gone + 1; repeats && i < m_sections.size(); ++i) {
-        if (!m_sections[i].removed && equalsIgnoreCase(m_sections[i].name, lower)) {
-            m_firstSection.insert(lower, i);
+        if (!m_sections[i].removed && equalsIgnoreCase(m_sections[i].name, name)) {
+            m_firstSection.insert(KeyName{m_sections[i].name}, i);
             break;
         }
     }

@@ -15,6 +15,8 @@
 // readError() says why, and flush() refuses to write over it, so it is
 // kept as it is.
 
+#include "nextbreak.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QSet>
@@ -223,7 +225,9 @@ private:
     std::vector<Line> m_preamble;
     std::vector<Section> m_sections;
     qsizetype m_removed = 0;                    // removed ones in m_sections
-    QHash<QByteArray, size_t> m_firstSection;   // lower-case name -> index
+    // Name (any case) -> index. Keys are the sections' own names, so the
+    // index of a large store costs no copy of them.
+    QHash<KeyName, size_t> m_firstSection;
     QByteArray m_eol = "\n";
     bool m_loaded = false;
     bool m_dirty = false;
@@ -242,17 +246,15 @@ private:
 
 template <typename Visit>
 void IniFile::forEachRawLine(QByteArrayView body, Visit &&visit) {
-    qsizetype pos = 0;
-    const qsizetype n = body.size();
-    while (pos < n) {
-        qsizetype end = body.indexOf('\n', pos);
-        if (end < 0)
-            end = n;
-        QByteArrayView line = body.sliced(pos, end - pos);
+    const char *p = body.data();
+    const char *const end = p + body.size();
+    while (p < end) {
+        const char *lineEnd = NextBreak(p, end);
+        QByteArrayView line(p, lineEnd - p);
         if (!line.isEmpty() && line.back() == '\r')
             line.chop(1);
         visit(line);
-        pos = end + 1;
+        p = lineEnd + 1;
     }
 }
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <future>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +59,28 @@ TEST_F(IniFileTest, SectionWalkVisitsTheFirstCopyOfEachName) {
         const QList<QByteArray> expected = text == unique ? QList<QByteArray>{"A=1", "b=2"}
                                                           : QList<QByteArray>{"A=1", "b=2", "c=5"};
         EXPECT_EQ(visited, expected);
+    }
+}
+
+// The end of a line is found wherever it lies in the eight-byte steps,
+// whatever bytes come before it, and never past the end given.
+TEST(NextBreak, FindsTheFirstBreakWhereverItLies) {
+    const char fillers[] = {'a', '\x0b', '\x09', '\x80', '\xff', '\x8a', '\0'};
+    for (const char filler : fillers) {
+        for (int size = 0; size <= 24; ++size) {
+            for (int at = 0; at <= size; ++at) {
+                SCOPED_TRACE(testing::Message() << "filler " << int(filler) << ", size " << size << ", break at " << at);
+                // One byte more, a break just past the end.
+                std::string text(size_t(size) + 1, filler);
+                text[size_t(size)] = '\n';
+                if (at < size)
+                    text[size_t(at)] = '\n';
+                if (at + 1 < size)
+                    text[size_t(at) + 1] = '\n';
+                const char *begin = text.data();
+                EXPECT_EQ(NextBreak(begin, begin + size) - begin, at);
+            }
+        }
     }
 }
 
