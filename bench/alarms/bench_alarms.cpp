@@ -178,6 +178,26 @@ BENCHMARK(BM_CheckAlarmsWalkAll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicr
 void BM_CheckAlarmsWalkAllWarm(benchmark::State &state) { WalkAllAfterSwitch(state, true); }
 BENCHMARK(BM_CheckAlarmsWalkAllWarm)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// Tells of a wake from sleep at every look: every tick walks all alarms.
+class ResumedAtEveryLook final : public IClockSteps {
+public:
+    ClockChange sinceLastLook() override { return ClockChange{0, true}; }
+};
+
+// The walk alone: each tick looks at every alarm with nothing done in
+// between (no store write), so the records stay in the cache as far as
+// they fit.
+void BM_CheckAlarmsWalkAllQuiet(benchmark::State &state) {
+    ResumedAtEveryLook resumed;
+    auto alarms = MakeAlarmService(StorePath(int(state.range(0)), true), AlarmPlatform{&g_clock, &g_wake, &resumed});
+    alarms->LoadAlarms();
+    alarms->monitor().Timer()->stop();
+    alarms->monitor().DueTimer()->stop();
+    for (auto _ : state)
+        alarms->CheckAlarms();
+}
+BENCHMARK(BM_CheckAlarmsWalkAllQuiet)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 // A start after a long time away: 5,000 Daily alarms all missed fire in the
 // first tick, move on, and the store is written once.
 void BM_MissedFloodTick(benchmark::State &state) {
