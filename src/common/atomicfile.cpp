@@ -13,6 +13,7 @@
 #include <sys/uio.h>
 #include <climits>
 #include <unistd.h>
+#include <algorithm>
 #include <vector>
 
 namespace tikvane {
@@ -48,6 +49,71 @@ bool writeAll(int fd, std::span<const QByteArrayView> pieces) {
             left[first].iov_base = static_cast<char *>(left[first].iov_base) + done;
             left[first].iov_len -= done;
         }
+    }
+    return true;
+}
+
+// `length` bytes of `from` at `offset`, read and written a part at a time:
+// where the system cannot copy between the two files itself.
+bool copyByReading(int from, off_t offset, size_t length, int to) {
+    std::vector<char> buffer(std::min<size_t>(length, size_t(1) << 20));
+    while (length > 0) {
+        const ssize_t n = ::pread(from, buffer.data(), std::min(length, buffer.size()), offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;   // the file is shorter than it was read
+            return false;
+        }
+        const QByteArrayView part(buffer.data(), n);
+        if (!writeAll(to, std::span<const QByteArrayView>(&part, 1)))
+            return false;
+        offset += n;
+        length -= size_t(n);
+    }
+    return true;
+}
+
+// `length` bytes of `from` at `offset`, copied by the system without
+// passing through this process's memory.
+bool copyRange(int from, off_t offset, size_t length, int to) {
+    while (length > 0) {
+        loff_t in = offset;
+        const ssize_t n = ::copy_file_range(from, &in, to, nullptr, length, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EPERM))
+            return copyByReading(from, offset, length, to);
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        offset += n;
+        length -= size_t(n);
+    }
+    return true;
+}
+
+// The pieces in order: those in the source's buffer copied from its file,
+// the others from memory, as few calls as the system allows.
+bool writePieces(int fd, std::span<const QByteArrayView> pieces, const PieceSource *source) {
+    if (!source)
+        return writeAll(fd, pieces);
+    const auto inSource = [source](QByteArrayView p) {
+        return !p.isEmpty() && p.data() >= source->base && p.data() + p.size() <= source->base + source->size;
+    };
+    size_t first = 0;
+    for (size_t i = 0; i <= pieces.size(); ++i) {
+        if (i < pieces.size() && !inSource(pieces[i]))
+            continue;
+        if (!writeAll(fd, pieces.subspan(first, i - first)))
+            return false;
+        if (i < pieces.size() &&
+            !copyRange(source->fd, off_t(pieces[i].data() - source->base), size_t(pieces[i].size()), fd))
+            return false;
+        first = i + 1;
     }
     return true;
 }
@@ -100,8 +166,10 @@ bool WriteFileAtomically(const QString &path, const QByteArray &data, bool durab
     return WriteFileAtomically(path, std::span<const QByteArrayView>(&whole, 1), durable, error);
 }
 
-bool WriteFileAtomically(const QString &path, std::span<const QByteArrayView> pieces, bool durable,
-                         QString *error) {
+namespace {
+
+bool writeAtomically(const QString &path, std::span<const QByteArrayView> pieces, const PieceSource *source,
+                     bool durable, QString *error) {
     const auto fail = [&](int err) {
         if (error)
             *error = systemReason(err);
@@ -127,11 +195,15 @@ bool WriteFileAtomically(const QString &path, std::span<const QByteArrayView> pi
         mode = 0666 & ~mask;
     }
     int err = 0;
-    bool ok = writeAll(fd, pieces) && ::fchmod(fd, mode) == 0;
+    bool ok = writePieces(fd, pieces, source) && ::fchmod(fd, mode) == 0;
     if (ok && durable)
         ok = ::fdatasync(fd) == 0;
     if (!ok)
         err = errno;
+    if (ok && source && source->unchanged && !source->unchanged()) {
+        ok = false;
+        err = ESTALE;
+    }
     if (ok)
         ok = ::rename(temp.constData(), target.constData()) == 0;
     if (!ok && err == 0)
@@ -140,6 +212,18 @@ bool WriteFileAtomically(const QString &path, std::span<const QByteArrayView> pi
         ::unlink(temp.constData());
     ::close(fd);
     return ok ? true : fail(err);
+}
+
+} // namespace
+
+bool WriteFileAtomically(const QString &path, std::span<const QByteArrayView> pieces, bool durable,
+                         QString *error) {
+    return writeAtomically(path, pieces, nullptr, durable, error);
+}
+
+bool WriteFileAtomically(const QString &path, std::span<const QByteArrayView> pieces, const PieceSource &source,
+                         bool durable, QString *error) {
+    return writeAtomically(path, pieces, &source, durable, error);
 }
 
 } // namespace tikvane

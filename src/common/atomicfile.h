@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <span>
 
 namespace tikvane {
@@ -20,6 +21,20 @@ bool WriteFileAtomically(const QString &path, const QByteArray &data, bool durab
 // The same for a content given as pieces, written in order.
 bool WriteFileAtomically(const QString &path, std::span<const QByteArrayView> pieces, bool durable = true,
                          QString *error = nullptr);
+
+// An open file whose bytes were read into [base, base + size): a piece
+// lying there is copied from the file, at its offset from base, not from
+// memory (which may have been given back meanwhile). Once the pieces are
+// written, `unchanged` says whether the file still holds what was read;
+// false stops the write, and the file written over stays as it was.
+struct PieceSource {
+    int fd = -1;
+    const char *base = nullptr;
+    qsizetype size = 0;
+    std::function<bool()> unchanged;
+};
+bool WriteFileAtomically(const QString &path, std::span<const QByteArrayView> pieces, const PieceSource &source,
+                         bool durable = true, QString *error = nullptr);
 
 // The file a path finally names once symbolic links are followed (the
 // path itself when it is no link); a dangling link gives its target.

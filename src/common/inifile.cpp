@@ -113,34 +113,50 @@ void IniFile::keepTextFile(const RegularFileRead &read) {
 }
 
 void IniFile::releaseText() {
-    if (m_textFd < 0 || m_textReleased || m_dirty || !m_readError.isEmpty() || m_data.size() < kReleasableFrom)
+    // Already released: what was read back for changes since goes again.
+    if (m_textFd < 0 || m_dirty || !m_readError.isEmpty() || m_data.size() < kReleasableFrom)
         return;
     // Nothing else shares the buffer: it was read here and never copied.
     const auto [pages, size] = InnerPages(const_cast<char *>(m_data.constData()), size_t(m_data.size()));
     if (size == 0 || ::madvise(pages, size, MADV_DONTNEED) != 0)
         return;
     m_textReleased = true;
+    for (const Section &s : m_sections)
+        s.extentBack = false;
 }
 
-void IniFile::ensureText() const {
-    if (!m_textReleased)
-        return;
-    m_textReleased = false;
-    char *const base = const_cast<char *>(m_data.constData());
-    const auto [pages, size] = InnerPages(base, size_t(m_data.size()));
+bool IniFile::textFileUnchanged() const {
     struct stat st {};
     // Not the change time: a write here renames over the file, which
     // changes that of the file read.
-    bool same = ::fstat(m_textFd, &st) == 0 && st.st_size == m_data.size() && Nanoseconds(st.st_mtim) == m_textMtimeNs;
-    for (size_t done = 0; same && done < size;) {
-        const ssize_t n = ::pread(m_textFd, pages + done, size - done, off_t(pages - base) + off_t(done));
+    return ::fstat(m_textFd, &st) == 0 && st.st_size == m_data.size() && Nanoseconds(st.st_mtim) == m_textMtimeNs;
+}
+
+bool IniFile::readBack(const char *from, const char *to) const {
+    char *const base = const_cast<char *>(m_data.constData());
+    const auto [pages, size] = InnerPages(base, size_t(m_data.size()));
+    const auto page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    // Bytes outside the whole pages were never given back.
+    const uintptr_t first = std::max(uintptr_t(from) & ~(page - 1), uintptr_t(pages));
+    const uintptr_t last = std::min((uintptr_t(to) + page - 1) & ~(page - 1), uintptr_t(pages) + size);
+    if (last <= first)
+        return true;
+    if (!textFileUnchanged())
+        return false;
+    char *const at = reinterpret_cast<char *>(first);
+    const size_t length = size_t(last - first);
+    for (size_t done = 0; done < length;) {
+        const ssize_t n = ::pread(m_textFd, at + done, length - done, off_t(at - base) + off_t(done));
         if (n < 0 && errno == EINTR)
             continue;
-        same = n > 0;
-        done += size_t(std::max<ssize_t>(n, 0));
+        if (n <= 0)
+            return false;
+        done += size_t(n);
     }
-    if (same)
-        return;
+    return true;
+}
+
+void IniFile::forgetChangedText() const {
     // Only an edit of the very file read, in place, gets here: its parse
     // no longer fits the bytes, so it is read afresh before any change.
     auto *self = const_cast<IniFile *>(this);
@@ -154,6 +170,39 @@ void IniFile::ensureText() const {
     self->m_loaded = false;
     self->m_dirty = false;
     self->closeTextFile();
+}
+
+void IniFile::ensureText() const {
+    if (!m_textReleased)
+        return;
+    const char *const begin = m_data.constData();
+    if (readBack(begin, begin + m_data.size()))
+        m_textReleased = false;
+    else
+        forgetChangedText();
+}
+
+bool IniFile::readBackSection(const Section &section) const {
+    if (!m_textReleased || section.extent.isEmpty() || section.extentBack)
+        return true;
+    section.extentBack = readBack(section.extent.data(), section.extent.data() + section.extent.size());
+    return section.extentBack;
+}
+
+bool IniFile::ensureSectionText(const Section &section) const {
+    if (readBackSection(section))
+        return true;
+    forgetChangedText();
+    return false;
+}
+
+bool IniFile::readBackChangedText() const {
+    if (!m_preamble.empty() && !readBack(m_data.constData(), m_preamble.back().raw.data() + m_preamble.back().raw.size()))
+        return false;
+    for (const Section &s : m_sections)
+        if (!s.removed && s.text.isNull() && !readBackSection(s))
+            return false;
+    return true;
 }
 
 QByteArrayView IniFile::keepName(QByteArrayView name) {
@@ -304,6 +353,7 @@ void IniFile::parse() {
             return;
         Section &s = m_sections.back();
         s.body = QByteArrayView(bodyStart, sectionEnd - bodyStart);
+        s.extent = QByteArrayView(sectionStart, sectionEnd - sectionStart);
         if (verbatim) {
             s.text = QByteArrayView(sectionStart, sectionEnd - sectionStart);
             s.textBreaks = linesBefore - linesBeforeSection;
@@ -462,8 +512,10 @@ QList<QByteArray> IniFile::keys(QByteArrayView section) const {
 }
 
 IniFile::SectionReader IniFile::section(QByteArrayView name) const {
-    ensureText();
-    return SectionReader(this, findSection(name));
+    const Section *s = findSection(name);
+    if (s && !ensureSectionText(*s))
+        s = nullptr;
+    return SectionReader(this, s);
 }
 
 std::optional<QByteArray> IniFile::SectionReader::value(QByteArrayView key) const {
@@ -523,8 +575,10 @@ double IniFile::readFloat(QByteArrayView section, QByteArrayView key, double fal
 }
 
 void IniFile::setValue(QByteArrayView section, QByteArrayView key, const QByteArray &value) {
-    ensureText();
     Section *s = findSection(section);
+    // (The file read changed in place: it now reads as empty.)
+    if (s && !ensureSectionText(*s))
+        s = nullptr;
     if (!s) {
         Section added;
         added.ownHeader = "[" + section.toByteArray() + "]";
@@ -575,7 +629,6 @@ QByteArray IniFile::writtenValue(QByteArrayView value) {
 }
 
 void IniFile::mergeSection(QByteArrayView section, const SectionReader &from) {
-    ensureText();
     if (findSection(section)) {
         from.forEachFirstValue([&](QByteArrayView key, QByteArrayView value) { setValue(section, key, value.toByteArray()); });
         return;
@@ -719,8 +772,10 @@ bool IniFile::flush() {
     }
     if (!m_dirty)
         return true;
-    ensureText();
-    if (!m_readError.isEmpty()) {
+    // A released text is written from the file read, where it lies, but
+    // for what changed since.
+    if (m_textReleased && !(textFileUnchanged() && readBackChangedText())) {
+        forgetChangedText();
         m_error = m_readError;
         return false;
     }
@@ -733,7 +788,18 @@ bool IniFile::flush() {
                       .arg(QDir::toNativeSeparators(m_path), why);
         return false;
     }
-    if (!WriteFileAtomically(m_path, parts, true, &m_error))
+    bool changed = false;
+    PieceSource fileRead{m_textFd, m_data.constData(), m_data.size(), [&] {
+                             changed = !textFileUnchanged();
+                             return !changed;
+                         }};
+    const bool written = m_textReleased ? WriteFileAtomically(m_path, parts, fileRead, true, &m_error)
+                                        : WriteFileAtomically(m_path, parts, true, &m_error);
+    if (changed) {
+        forgetChangedText();
+        m_error = m_readError;
+    }
+    if (!written)
         return false;
     m_dirty = false;
     rememberDiskState();

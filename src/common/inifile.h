@@ -184,6 +184,11 @@ private:
         // Removed, and left empty in its place until the next compaction:
         // removing a section moves no other one.
         bool removed = false;
+        // Where the section lies in the text read (null for one made
+        // here): what a released text must give back for it, and whether
+        // it did since the last release.
+        QByteArrayView extent;
+        mutable bool extentBack = false;
     };
     // Below this many lines a section is searched line by line.
     static constexpr size_t kIndexedFrom = 64;
@@ -213,6 +218,21 @@ private:
     // Reads released text back; when the file read changed since, the
     // file reads as not read (see readError()) instead of as mixed bytes.
     void ensureText() const;
+    // The same for one section's text only; false when the file read
+    // changed (every section is then gone).
+    bool ensureSectionText(const Section &section) const;
+    // One section's text read back unless it is already; false when the
+    // file read changed, with nothing else changed.
+    bool readBackSection(const Section &section) const;
+    // What a write of the released text reads from memory: the preamble
+    // and the sections changed since. False when the file read changed.
+    bool readBackChangedText() const;
+    // The pages holding [from, to) read back from the file read; false,
+    // with nothing else changed, when that file no longer holds them.
+    bool readBack(const char *from, const char *to) const;
+    bool textFileUnchanged() const;
+    // The file read changed in place: it reads as not read.
+    void forgetChangedText() const;
     void closeTextFile();
     void keepTextFile(const RegularFileRead &read);
     // Section names kept apart from the text, so that lookups by name

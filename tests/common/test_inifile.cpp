@@ -551,10 +551,17 @@ TEST_F(IniFileTest, ReleasedTextComesBackForEveryUse) {
         EXPECT_EQ(ini.sectionCount(), sections);
         EXPECT_EQ(ini.sectionNames().value(5), "5") << "names need no text";
         EXPECT_TRUE(ini.textReleased());
+        // A lookup reads back its own section only; a walk, all of them.
         EXPECT_EQ(ini.readInteger("0", "Value", -1), 0);
-        EXPECT_FALSE(ini.textReleased());
-        ini.releaseText();
+        EXPECT_EQ(ini.readString("0", "Text"), QByteArray(600, 'x'));
+        EXPECT_TRUE(ini.textReleased());
         EXPECT_EQ(ini.readInteger(QByteArray::number(sections - 1), "Value", -1), (sections - 1) * 7);
+        qsizetype walked = 0;
+        ini.forEachFirstSection([&](QByteArrayView, const IniFile::SectionReader &section) {
+            walked += section.readString("Value").toInt() == walked * 7 ? 1 : 0;
+        });
+        EXPECT_EQ(walked, sections);
+        EXPECT_FALSE(ini.textReleased());
 
         ini.releaseText();
         ini.setInteger("3", "Value", 4242);
