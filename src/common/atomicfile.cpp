@@ -200,7 +200,9 @@ bool writeAtomically(const QString &path, std::span<const QByteArrayView> pieces
         ok = ::fdatasync(fd) == 0;
     if (!ok)
         err = errno;
-    if (ok && source && source->unchanged && !source->unchanged()) {
+    // Asked after a failed copy too: a file cut short fails it, and then
+    // is what the caller must hear of.
+    if (source && source->unchanged && !source->unchanged()) {
         ok = false;
         err = ESTALE;
     }

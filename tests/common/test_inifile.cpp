@@ -632,3 +632,27 @@ TEST_F(IniFileTest, ReleasedTextComesFromTheFileAsRead) {
     ASSERT_TRUE(ini.refresh());
     EXPECT_EQ(ini.readInteger("1000", "Value", -1), 7009);
 }
+
+// A change in place after an edit, before the write: the write, which
+// copies the unchanged sections from the file read, refuses, and the
+// changed file stays as it is.
+TEST_F(IniFileTest, AReleasedTextChangedBeforeTheWriteIsNotWrittenOver) {
+    const QByteArray original = LargeFile("\n");
+    write(original);
+    IniFile ini(path());
+    ASSERT_TRUE(ini.refresh());
+    ini.releaseText();
+    ini.setInteger("1", "Value", 5);
+    QByteArray changed = original;
+    changed.replace("Value=7000\n", "Value=7009\n");
+    {
+        QFile inPlace(path());
+        ASSERT_TRUE(inPlace.open(QIODevice::ReadWrite));
+        ASSERT_EQ(inPlace.write(changed), changed.size());
+    }
+    const struct timespec later[2] = {{0, UTIME_OMIT}, {QDateTime::currentSecsSinceEpoch() + 5, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path()).constData(), later, 0), 0);
+    EXPECT_FALSE(ini.flush());
+    EXPECT_FALSE(ini.readError().isEmpty());
+    EXPECT_TRUE(read() == changed);
+}
