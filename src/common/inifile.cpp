@@ -121,8 +121,7 @@ void IniFile::releaseText() {
     if (size == 0 || ::madvise(pages, size, MADV_DONTNEED) != 0)
         return;
     m_textReleased = true;
-    for (const Section &s : m_sections)
-        s.extentBack = false;
+    ++m_releases;
 }
 
 bool IniFile::textFileUnchanged() const {
@@ -183,10 +182,12 @@ void IniFile::ensureText() const {
 }
 
 bool IniFile::readBackSection(const Section &section) const {
-    if (!m_textReleased || section.extent.isEmpty() || section.extentBack)
+    if (!m_textReleased || section.extentSize == 0 || section.backAfterRelease == m_releases)
         return true;
-    section.extentBack = readBack(section.extent.data(), section.extent.data() + section.extent.size());
-    return section.extentBack;
+    if (!readBack(section.header.data(), section.header.data() + section.extentSize))
+        return false;
+    section.backAfterRelease = m_releases;
+    return true;
 }
 
 bool IniFile::ensureSectionText(const Section &section) const {
@@ -353,7 +354,7 @@ void IniFile::parse() {
             return;
         Section &s = m_sections.back();
         s.body = QByteArrayView(bodyStart, sectionEnd - bodyStart);
-        s.extent = QByteArrayView(sectionStart, sectionEnd - sectionStart);
+        s.extentSize = qint32(sectionEnd - sectionStart);
         if (verbatim) {
             s.text = QByteArrayView(sectionStart, sectionEnd - sectionStart);
             s.textBreaks = linesBefore - linesBeforeSection;

@@ -165,6 +165,9 @@ private:
         QByteArray ownHeader;     // the header of a section written here
         QByteArrayView body;      // the lines as read, until split up
         bool split = false;
+        // Bytes from the header on that the section takes in the text read
+        // (0 for one made here): what a released text gives back for it.
+        qint32 extentSize = 0;
         std::vector<Line> lines;  // once split up
         // The section exactly as it will be written (header, lines, each
         // with its break) while it is unchanged: a large file whose one
@@ -184,11 +187,8 @@ private:
         // Removed, and left empty in its place until the next compaction:
         // removing a section moves no other one.
         bool removed = false;
-        // Where the section lies in the text read (null for one made
-        // here): what a released text must give back for it, and whether
-        // it did since the last release.
-        QByteArrayView extent;
-        mutable bool extentBack = false;
+        // The release after which its text was last given back.
+        mutable quint32 backAfterRelease = 0;
     };
     // Below this many lines a section is searched line by line.
     static constexpr size_t kIndexedFrom = 64;
@@ -259,6 +259,7 @@ private:
     int m_textFd = -1;
     qint64 m_textMtimeNs = -1;
     mutable bool m_textReleased = false;
+    quint32 m_releases = 0;
     std::vector<std::unique_ptr<char[]>> m_nameChunks;
     char *m_nameChunkNext = nullptr;
     size_t m_nameChunkFree = 0;
