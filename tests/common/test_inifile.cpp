@@ -26,6 +26,19 @@ protected:
     QString path() const { return dir.filePath(QStringLiteral("test.ini")); }
     void write(const QByteArray &data) { ASSERT_TRUE(test::WriteBytes(path(), data)); }
     QByteArray read() const { return test::ReadBytes(path()); }
+    // Writes into the very file (same size, other bytes, a later time), as
+    // an editor that saves in place does; gives what the file now holds.
+    QByteArray changeInPlace(const QByteArray &original) const {
+        QByteArray changed = original;
+        changed.replace("Value=7000\n", "Value=7009\n");
+        QFile inPlace(path());
+        EXPECT_TRUE(inPlace.open(QIODevice::ReadWrite));
+        EXPECT_EQ(inPlace.write(changed), changed.size());
+        inPlace.close();
+        const struct timespec later[2] = {{0, UTIME_OMIT}, {QDateTime::currentSecsSinceEpoch() + 5, 0}};
+        EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path()).constData(), later, 0), 0);
+        return changed;
+    }
 };
 
 } // namespace
@@ -615,16 +628,7 @@ TEST_F(IniFileTest, ReleasedTextComesFromTheFileAsRead) {
     ASSERT_TRUE(ini.refresh());
     ini.releaseText();
     ASSERT_TRUE(ini.textReleased());
-    {
-        // Same size, other bytes, written into the file read.
-        QFile inPlace(path());
-        ASSERT_TRUE(inPlace.open(QIODevice::ReadWrite));
-        QByteArray changed = original;
-        changed.replace("Value=7000\n", "Value=7009\n");
-        ASSERT_EQ(inPlace.write(changed), changed.size());
-    }
-    const struct timespec later[2] = {{0, UTIME_OMIT}, {QDateTime::currentSecsSinceEpoch() + 5, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path()).constData(), later, 0), 0);
+    changeInPlace(original);
     EXPECT_EQ(ini.readInteger("1000", "Value", -1), -1) << "no value from a parse that no longer fits";
     EXPECT_FALSE(ini.readError().isEmpty());
     ini.setInteger("1", "Value", 5);
@@ -643,15 +647,7 @@ TEST_F(IniFileTest, AReleasedTextChangedBeforeTheWriteIsNotWrittenOver) {
     ASSERT_TRUE(ini.refresh());
     ini.releaseText();
     ini.setInteger("1", "Value", 5);
-    QByteArray changed = original;
-    changed.replace("Value=7000\n", "Value=7009\n");
-    {
-        QFile inPlace(path());
-        ASSERT_TRUE(inPlace.open(QIODevice::ReadWrite));
-        ASSERT_EQ(inPlace.write(changed), changed.size());
-    }
-    const struct timespec later[2] = {{0, UTIME_OMIT}, {QDateTime::currentSecsSinceEpoch() + 5, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path()).constData(), later, 0), 0);
+    const QByteArray changed = changeInPlace(original);
     EXPECT_FALSE(ini.flush());
     EXPECT_FALSE(ini.readError().isEmpty());
     EXPECT_TRUE(read() == changed);
