@@ -109,7 +109,7 @@ namespace {
 
 // Stores write the keys as the table spells them: the exact match is
 // tried first, any other case after.
-bool SameKey(QByteArrayView a, QByteArrayView b) {
+inline bool SameKey(QByteArrayView a, QByteArrayView b) {
     const qsizetype n = a.size();
     if (n != b.size())
         return false;
@@ -129,11 +129,10 @@ bool SameKey(QByteArrayView a, QByteArrayView b) {
 // the table's order, so the one after the last match is tried first.
 int KeyIndex(QByteArrayView key, int expected) {
     constexpr int count = int(std::size(kKeys));
-    for (int k = 0; k < count; ++k) {
-        const int i = (expected + k) % count;
+    int i = expected < count ? expected : 0;
+    for (int k = 0; k < count; ++k, i = i + 1 < count ? i + 1 : 0)
         if (SameKey(key, kKeys[i].name))
             return i;
-    }
     return -1;
 }
 
