@@ -294,8 +294,9 @@ void IniFile::refuseToRead(const QString &why) {
 IniFile::Line IniFile::makeLine(QByteArrayView raw) {
     Line entry;
     entry.raw = raw;
-    const qsizetype eq = raw.indexOf('=');
-    if (eq <= 0)
+    // A key is a few bytes: a plain scan, not a call per line.
+    const qsizetype eq = std::find(raw.begin(), raw.end(), '=') - raw.begin();
+    if (eq <= 0 || eq == raw.size())
         return entry;
     const QByteArrayView key = trimmed(raw.first(eq));
     if (key.isEmpty())
