@@ -131,7 +131,6 @@ AlarmItemTexts::AlarmItemTexts(const TLanguageStrings &labels, const QLocale &lo
       m_timeFormat(HoursAndMinutes(timeFormat.isEmpty() ? locale.timeFormat(QLocale::ShortFormat) : timeFormat)),
       m_dayMonthFormat(DayMonthFormat(locale)) {}
 
-
 int AlarmItemTexts::DayOffset(TDateTime t, TDateTime now) {
     if (t < now)
         return -1;

@@ -66,8 +66,6 @@ qsizetype countBreaks(QByteArrayView text) {
     return std::count(text.cbegin(), text.cend(), '\n');
 }
 
-qint64 Nanoseconds(const struct timespec &t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; }
-
 bool statFile(const QString &path, struct stat &st) {
     return ::stat(QFile::encodeName(path).constData(), &st) == 0;
 }
@@ -791,12 +789,13 @@ bool IniFile::flush() {
         return false;
     }
     bool changed = false;
-    PieceSource fileRead{m_textFd, m_data.constData(), m_data.size(), [&] {
-                             changed = !textFileUnchanged();
-                             return !changed;
-                         }};
-    const bool written = m_textReleased ? WriteFileAtomically(m_path, parts, fileRead, true, &m_error)
-                                        : WriteFileAtomically(m_path, parts, true, &m_error);
+    PieceSource fileRead;
+    if (m_textReleased)
+        fileRead = PieceSource{m_textFd, m_data.constData(), m_data.size(), [&] {
+                                   changed = !textFileUnchanged();
+                                   return !changed;
+                               }};
+    const bool written = WriteFileAtomically(m_path, parts, fileRead, true, &m_error);
     if (changed) {
         forgetChangedText();
         m_error = m_readError;

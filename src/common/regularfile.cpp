@@ -46,7 +46,7 @@ RegularFileRead ReadRegularFile(const QString &path, qint64 limit, bool keepOpen
         result.status = RegularFileRead::Failed;
         return result;
     }
-    result.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    result.modifiedNs = Nanoseconds(st.st_mtim);
     if (st.st_size > limit) {
         ::close(fd);
         result.status = RegularFileRead::TooLarge;

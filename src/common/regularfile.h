@@ -5,8 +5,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <ctime>
 
 namespace tikvane {
+
+// A file time (st_mtim and the like) in nanoseconds.
+inline qint64 Nanoseconds(const struct timespec &t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; }
 
 struct RegularFileRead {
     enum Status {
