@@ -360,10 +360,19 @@ TEST(WakeServiceProgram, HoldsTheTimerTheProgramAsksFor) {
 
     timers.cancel(handle);
     EXPECT_TRUE(waitTimers([](const QList<ArmedTimer> &t) { return t.isEmpty(); }));
+    // The service logs the withdrawal just after removing the timer: wait
+    // for the line, or a terminate can land between the two.
+    QByteArray output;
+    QElapsedTimer waited;
+    waited.start();
+    while (!output.contains("withdrawn") && waited.elapsed() < 20000) {
+        service.waitForReadyRead(100);
+        output += service.readAllStandardOutput();
+    }
 
     service.terminate();
     service.waitForFinished(10000);
-    const QString log = QString::fromLocal8Bit(service.readAllStandardOutput() + service.readAllStandardError());
+    const QString log = QString::fromLocal8Bit(output + service.readAllStandardOutput() + service.readAllStandardError());
     EXPECT_TRUE(log.contains(QStringLiteral("is not in the group"))) << qPrintable(log);
     EXPECT_TRUE(log.contains(QStringLiteral("armed for"))) << qPrintable(log);
     EXPECT_TRUE(log.contains(QStringLiteral("withdrawn"))) << qPrintable(log);
