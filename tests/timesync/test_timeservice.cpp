@@ -8,6 +8,7 @@
 #include "platform/systemclock.h"
 #include "serviceinstaller.h"
 #include "timefile.h"
+#include "support/processoutput.h"
 #include "timefilewatcher.h"
 
 #include <QCoreApplication>
@@ -650,6 +651,7 @@ TEST(ServiceProgram, RunUnprivilegedItConsumesFilesButCannotSetTheClock) {
     env.insert(QStringLiteral("TIKVANE_COMMON_DIR"), common);
     env.remove(QStringLiteral("JOURNAL_STREAM"));
     service.setProcessEnvironment(env);
+    service.setProcessChannelMode(QProcess::MergedChannels);
     service.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
                                               QStringLiteral("--clear-groups"), program});
     ASSERT_TRUE(service.waitForStarted(10000));
@@ -669,9 +671,9 @@ TEST(ServiceProgram, RunUnprivilegedItConsumesFilesButCannotSetTheClock) {
     ASSERT_TRUE(QFile::link(target, file));
     EXPECT_TRUE(waitGone()) << "the link was removed";
     EXPECT_TRUE(QFileInfo::exists(target));
+    const QString log = QString::fromLocal8Bit(test::OutputOnceItHolds(service, {"could not set the clock", "refused"}));
     service.terminate();
     service.waitForFinished(10000);
-    const QString log = QString::fromLocal8Bit(service.readAllStandardError());
     EXPECT_TRUE(log.contains(QStringLiteral("could not set the clock"))) << qPrintable(log);
     EXPECT_TRUE(log.contains(QStringLiteral("refused"))) << qPrintable(log);
 }

@@ -7,6 +7,7 @@
 #include "platform/wakerequest.h"
 #include "platform/waketimer.h"
 #include "platform/wakeway.h"
+#include "support/processoutput.h"
 #include "support/timerfds.h"
 #include "wakerequests.h"
 
@@ -327,6 +328,7 @@ TEST(WakeServiceProgram, HoldsTheTimerTheProgramAsksFor) {
     env.insert(QStringLiteral("TIKVANE_COMMON_DIR"), folder);
     env.remove(QStringLiteral("JOURNAL_STREAM"));
     service.setProcessEnvironment(env);
+    service.setProcessChannelMode(QProcess::MergedChannels);
     service.start(QStringLiteral(VELTRAHOST), QStringList{});
     ASSERT_TRUE(service.waitForStarted(10000));
     const qint64 pid = service.processId();
@@ -360,19 +362,10 @@ TEST(WakeServiceProgram, HoldsTheTimerTheProgramAsksFor) {
 
     timers.cancel(handle);
     EXPECT_TRUE(waitTimers([](const QList<ArmedTimer> &t) { return t.isEmpty(); }));
-    // The service logs the withdrawal just after removing the timer: wait
-    // for the line, or a terminate can land between the two.
-    QByteArray output;
-    QElapsedTimer waited;
-    waited.start();
-    while (!output.contains("withdrawn") && waited.elapsed() < 20000) {
-        service.waitForReadyRead(100);
-        output += service.readAllStandardOutput();
-    }
-
+    const QString log = QString::fromLocal8Bit(
+        test::OutputOnceItHolds(service, {"is not in the group", "armed for", "withdrawn"}));
     service.terminate();
     service.waitForFinished(10000);
-    const QString log = QString::fromLocal8Bit(output + service.readAllStandardOutput() + service.readAllStandardError());
     EXPECT_TRUE(log.contains(QStringLiteral("is not in the group"))) << qPrintable(log);
     EXPECT_TRUE(log.contains(QStringLiteral("armed for"))) << qPrintable(log);
     EXPECT_TRUE(log.contains(QStringLiteral("withdrawn"))) << qPrintable(log);
