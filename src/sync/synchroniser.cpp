@@ -111,7 +111,8 @@ void Synchroniser::withAlarmsApplying(const std::function<void()> &change) {
 void Synchroniser::noteLocalChange(const QString &id) {
     if (m_applying)
         return;
-    const std::optional<TAlarmRecord> r = m_alarms.Find(id);
+    // Read in place: a load tells every alarm of a large store as added.
+    const TAlarmRecord *r = m_state.items.isEmpty() ? nullptr : m_alarms.ReadAlarm(id);
     if (!r || r->UID.isEmpty() || !m_state.items.contains(r->UID)) {
         scheduleSoon();
         return;
