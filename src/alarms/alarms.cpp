@@ -13,8 +13,12 @@ int TAlarms::IdToIndex(const QString &id) const {
 }
 
 TAlarmRecord &TAlarms::Append(TAlarmRecord record) {
-    AlarmDataBase.push_back(std::make_unique<TAlarmRecord>(std::move(record)));
-    TAlarmRecord *r = AlarmDataBase.back().get();
+    return Append(std::make_unique<TAlarmRecord>(std::move(record)));
+}
+
+TAlarmRecord &TAlarms::Append(std::unique_ptr<TAlarmRecord> record) {
+    TAlarmRecord *r = record.get();
+    AlarmDataBase.push_back(std::move(record));
     m_byId.appended(r);
     return *r;
 }

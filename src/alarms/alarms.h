@@ -24,6 +24,7 @@ public:
     TAlarmRecord *Find(const QString &id) { return m_byId.find(id); }
 
     TAlarmRecord &Append(TAlarmRecord record);
+    TAlarmRecord &Append(std::unique_ptr<TAlarmRecord> record);
     // The record at `index` is replaced by `record`, which goes to the end.
     TAlarmRecord &Replace(int index, TAlarmRecord record);
     void RemoveAt(int index);

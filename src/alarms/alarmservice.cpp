@@ -31,10 +31,10 @@ void AlarmService::LoadAlarms() {
         const AlarmWakeTimers::Batch batch(m_wakeTimers);
         m_wakeTimers.ReleaseAll();
         m_records.Clear();
-        std::vector<TAlarmRecord> loaded = m_store.Load();
+        std::vector<std::unique_ptr<TAlarmRecord>> loaded = m_store.Load();
         emit alarmsLoading(int(loaded.size()));
         m_records.Reserve(int(loaded.size()));
-        for (TAlarmRecord &stored : loaded) {
+        for (std::unique_ptr<TAlarmRecord> &stored : loaded) {
             TAlarmRecord &r = m_records.Append(std::move(stored));
             if (r.isUsed)
                 ComputeDueTimeOf(r);

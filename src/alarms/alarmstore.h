@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QSet>
+#include <memory>
 #include <vector>
 
 namespace tikvane {
@@ -35,8 +36,9 @@ public:
 
     using QObject::QObject;
 
-    // The stored alarms in store order, each identifier once.
-    virtual std::vector<TAlarmRecord> Load() = 0;
+    // The stored alarms in store order, each identifier once, each where
+    // the collection keeps it: a large store is not moved once more.
+    virtual std::vector<std::unique_ptr<TAlarmRecord>> Load() = 0;
     // Writes every change not written yet; false when the store still
     // cannot be written (or read: what could not be read is never replaced).
     virtual bool Flush() = 0;

@@ -36,17 +36,17 @@ UnsavedAlarms IniAlarmStore::Close() {
     return unsaved;
 }
 
-std::vector<TAlarmRecord> IniAlarmStore::Load() {
+std::vector<std::unique_ptr<TAlarmRecord>> IniAlarmStore::Load() {
     if (!m_file->refresh())
         ReportFault(StoreFault::Unreadable, m_file->errorString());
     m_storeWritten = m_file->existedOnDisk();
-    std::vector<TAlarmRecord> records;
+    std::vector<std::unique_ptr<TAlarmRecord>> records;
     records.reserve(size_t(m_file->sectionCount()));
     AlarmSectionReader reader;
     // A repeated section reads as its first copy: load it once.
     m_file->forEachFirstSection([&](QByteArrayView name, const IniFile::SectionReader &section) {
         if (IsAlarmSectionName(name))
-            records.push_back(reader.read(section, name));
+            records.push_back(std::make_unique<TAlarmRecord>(reader.read(section, name)));
     });
     // The records hold what the alarms need; the text waits on disk for
     // the next write.

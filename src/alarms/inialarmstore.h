@@ -25,7 +25,7 @@ public:
     void SetPath(const QString &path);
     QString Path() const { return m_path; }
 
-    std::vector<TAlarmRecord> Load() override;
+    std::vector<std::unique_ptr<TAlarmRecord>> Load() override;
     bool Flush() override;
     bool HasUnsavedChanges() const override { return !m_pendingOrder.isEmpty(); }
     QSet<QString> StoredIds() override;
