@@ -7,7 +7,53 @@
 
 namespace tikvane {
 
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The plain decimals the program writes ("47484.2916666667", "0", "1,5"),
+// at most 15 digits with an optional sign: the digits as an integer and
+// the power of ten are both exact, so one division rounds as the full
+// parser would. Anything else is left to it.
+std::optional<double> ParsePlainDecimal(QByteArrayView text) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char *p = text.data();
+    const char *end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+'))
+        ++p;
+    quint64 digits = 0;
+    int count = 0;
+    int fractionDigits = -1;   // -1 until the separator
+    for (; p != end; ++p) {
+        if (IsDigit(*p)) {
+            if (++count > 15)
+                return std::nullopt;
+            digits = digits * 10 + quint64(*p - '0');
+            fractionDigits += fractionDigits >= 0;
+        } else if ((*p == '.' || *p == ',') && fractionDigits < 0 && count > 0) {
+            fractionDigits = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (count == 0 || fractionDigits == 0)
+        return std::nullopt;
+    const double value = double(digits) / kPowersOfTen[std::max(fractionDigits, 0)];
+    return negative ? -value : value;
+}
+
+} // namespace
+
 std::optional<qint32> ParseInteger(QByteArrayView text) {
+    // Most stored numbers are a digit or two: no sign or prefix to look for.
+    if (!text.isEmpty() && text.size() <= 9 && std::all_of(text.begin(), text.end(), IsDigit)) {
+        qint32 value = 0;
+        for (char c : text)
+            value = value * 10 + (c - '0');
+        return value;
+    }
     const char *p = text.data();
     const char *end = p + text.size();
     bool negative = false;
@@ -48,6 +94,8 @@ qint32 ParseIntegerOr(QByteArrayView text, qint32 fallback) {
 std::optional<double> ParseFloat(QByteArrayView text) {
     if (text.isEmpty() || text.size() > 64)
         return std::nullopt;
+    if (const auto plain = ParsePlainDecimal(text))
+        return plain;
     // A copy on the stack: a store's load parses several per alarm.
     char copy[64];
     std::copy(text.begin(), text.end(), copy);
