@@ -44,15 +44,15 @@ std::optional<double> ParsePlainDecimal(QByteArrayView text) {
     return negative ? -value : value;
 }
 
-} // namespace
-
-std::optional<qint32> ParseInteger(QByteArrayView text) {
+// The value through a reference: an optional built and read back on the
+// stack stalled the store's load, which reads some 35 numbers per alarm.
+bool ReadInteger(QByteArrayView text, qint32 &value) {
     // Most stored numbers are a digit or two: no sign or prefix to look for.
     if (!text.isEmpty() && text.size() <= 9 && std::all_of(text.begin(), text.end(), IsDigit)) {
-        qint32 value = 0;
+        value = 0;
         for (char c : text)
             value = value * 10 + (c - '0');
-        return value;
+        return true;
     }
     const char *p = text.data();
     const char *end = p + text.size();
@@ -70,25 +70,35 @@ std::optional<qint32> ParseInteger(QByteArrayView text) {
         p += 2;
     }
     if (p == end)
-        return std::nullopt;
-    quint64 value = 0;
-    const auto [last, ec] = std::from_chars(p, end, value, base);
+        return false;
+    quint64 digits = 0;
+    const auto [last, ec] = std::from_chars(p, end, digits, base);
     if (ec != std::errc() || last != end)
-        return std::nullopt;
+        return false;
     if (base == 16) {
         // Hexadecimal covers the full 32-bit pattern ($FFFFFFFF is -1).
-        if (value > 0xFFFFFFFFull)
-            return std::nullopt;
-        const auto bits = qint32(quint32(value));
-        return negative ? qint32(0u - quint32(bits)) : bits;
+        if (digits > 0xFFFFFFFFull)
+            return false;
+        const auto bits = qint32(quint32(digits));
+        value = negative ? qint32(0u - quint32(bits)) : bits;
+        return true;
     }
-    if (negative ? value > 0x80000000ull : value > 0x7FFFFFFFull)
-        return std::nullopt;
-    return negative ? qint32(-qint64(value)) : qint32(value);
+    if (negative ? digits > 0x80000000ull : digits > 0x7FFFFFFFull)
+        return false;
+    value = negative ? qint32(-qint64(digits)) : qint32(digits);
+    return true;
+}
+
+} // namespace
+
+std::optional<qint32> ParseInteger(QByteArrayView text) {
+    qint32 value = 0;
+    return ReadInteger(text, value) ? std::optional<qint32>(value) : std::nullopt;
 }
 
 qint32 ParseIntegerOr(QByteArrayView text, qint32 fallback) {
-    return ParseInteger(text).value_or(fallback);
+    qint32 value = 0;
+    return ReadInteger(text, value) ? value : fallback;
 }
 
 std::optional<double> ParseFloat(QByteArrayView text) {

@@ -19,8 +19,10 @@ TEST(ValueText, IntegerForms) {
         {"0x", std::nullopt}, {"$", std::nullopt}, {"-", std::nullopt}, {"4.5", std::nullopt},
         {"999999999", 999999999}, {"0999999999", 999999999}, {"007", 7}, {"9999999999", std::nullopt},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(ParseInteger(c.text), c.value) << c.text;
+        EXPECT_EQ(ParseIntegerOr(c.text, 12345), c.value.value_or(12345)) << c.text;
+    }
 }
 
 TEST(ValueText, FloatGeneralFormat) {
